@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The program's options: quillmark [--home DIR] [--headless] [--lang en|zh] [--http-port N] [--search-interval S].
+class CCommandLine
+{
+public:
+    bool Parse(const QStringList& arguments);
+
+    QString m_strHome;
+    bool m_bHeadless = false;
+    // -1 follows the Language setting; 0 Chinese, 1 English.
+    int m_nLanguage = -1;
+    // 0 keeps the default port sequence.
+    int m_nHttpPort = 0;
+    int m_nSearchInterval = 60;
+    bool m_bHelp = false;
+    bool m_bVersion = false;
+    QString m_strError;
+    QString m_strHelpText;
+
+    // Whether argv asks for a mode that needs no display, checked before any application object exists.
+    static bool WantsNoDisplay(int argc, char** argv);
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// Names that become folders (camera codes from the network, patient names typed by users) must
+// never leave their root folder.
+class CFolderName
+{
+public:
+    // False for an empty name, one longer than `maxLength`, one made only of dots, or one holding
+    // / \ : * ? " < > | or a control character.
+    static bool IsSafe(const QString& name, int maxLength);
+};

@@ -1,0 +1,76 @@
+#include "CHeadlessRunner.h"
+
+#include "app/CCommandLine.h"
+#include "app/CMainData.h"
+#include "app/CSingleInstance.h"
+#include "app/CStartup.h"
+#include "app/CSignalWatcher.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <cstdio>
+
+CHeadlessRunner::CHeadlessRunner(CMainData& data, const SOptions& options, QObject* parent)
+    : QObject(parent), m_data(data), m_options(options)
+{
+}
+
+CHeadlessRunner::~CHeadlessRunner() = default;
+
+void CHeadlessRunner::Line(const QString& text)
+{
+    std::fputs(qUtf8Printable(text), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+bool CHeadlessRunner::Start()
+{
+    m_signals = new CSignalWatcher(this);
+    connect(m_signals, &CSignalWatcher::terminationRequested, this, [](int) {
+        Line(QCoreApplication::translate("CHeadlessRunner", "Stopping"));
+        QCoreApplication::quit();
+    });
+    Line(QCoreApplication::translate("CHeadlessRunner", "Quillmark %1 running without a window; data folder %2")
+             .arg(QStringLiteral(QUILLMARK_VERSION), QDir::toNativeSeparators(m_data.GetAppFolder())));
+    return true;
+}
+
+int CHeadlessRunner::Main(const QStringList& arguments)
+{
+    CCommandLine options;
+    if (!options.Parse(arguments)) {
+        std::fprintf(stderr, "%s\n\n%s", qUtf8Printable(options.m_strError), qUtf8Printable(options.m_strHelpText));
+        return 2;
+    }
+    if (options.m_bHelp) {
+        std::fputs(qUtf8Printable(options.m_strHelpText), stdout);
+        return 0;
+    }
+    if (options.m_bVersion) {
+        Line(QStringLiteral("Quillmark " QUILLMARK_VERSION));
+        return 0;
+    }
+    const QString folder = CMainData::ResolveDataFolder(options.m_strHome);
+    CSingleInstance instance(folder);
+    instance.SetActivationHandler([] { return CSingleInstance::Headless; });
+    const CSingleInstance::EResult owner = instance.Start();
+    if (owner == CSingleInstance::ActivatedOther || owner == CSingleInstance::OtherIsHeadless) {
+        std::fprintf(stderr, "%s\n",
+                     qUtf8Printable(QCoreApplication::translate("CHeadlessRunner",
+                                                                "Quillmark is already running for the data folder %1.")
+                                        .arg(QDir::toNativeSeparators(folder))));
+        return 1;
+    }
+    CMainData data(folder);
+    QString error;
+    if (!CStartup::Run(data, options.m_nLanguage, error)) {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(error));
+        return 1;
+    }
+    CHeadlessRunner runner(data, {options.m_nHttpPort, options.m_nSearchInterval});
+    if (!runner.Start())
+        return 1;
+    return QCoreApplication::exec();
+}

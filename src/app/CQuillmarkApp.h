@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <memory>
+
+class CMainData;
+class CSingleInstance;
+class QWidget;
+
+// The windowed run: single instance, start-up steps, then the main window.
+class CQuillmarkApp final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CQuillmarkApp)
+
+public:
+    CQuillmarkApp();
+    ~CQuillmarkApp() override;
+
+    // Returns the process exit code.
+    int Run(const QStringList& arguments);
+    // Brings the login dialog or main window forward, restoring it when minimised.
+    bool ActivateWindow();
+
+private:
+    std::unique_ptr<CSingleInstance> m_instance;
+    std::unique_ptr<CMainData> m_data;
+    QPointer<QWidget> m_window;
+};

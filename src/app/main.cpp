@@ -1,0 +1,20 @@
+#include "app/CCommandLine.h"
+#include "app/CHeadlessRunner.h"
+#include "app/CQuillmarkApp.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Quillmark"));
+    QCoreApplication::setApplicationName(QStringLiteral("Quillmark"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUILLMARK_VERSION));
+    // Decided before any application object exists: the headless run must not need a display.
+    if (CCommandLine::WantsNoDisplay(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        return CHeadlessRunner::Main(QCoreApplication::arguments());
+    }
+    QApplication app(argc, argv);
+    CQuillmarkApp quillmark;
+    return quillmark.Run(QCoreApplication::arguments());
+}

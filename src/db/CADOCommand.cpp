@@ -1,0 +1,43 @@
+#include "CADOCommand.h"
+
+#include "CADODatabase.h"
+#include "CADOException.h"
+#include "CJetSql.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+CADOCommand::CADOCommand(CADODatabase* db, const QString& text, const QVariantList& params, int /*type*/)
+    : m_pDb(db), m_strText(text), m_params(params)
+{
+}
+
+CADOCommand::~CADOCommand() = default;
+
+bool CADOCommand::Execute()
+{
+    m_nRecordsAffected = 0;
+    if (!m_pDb || !m_pDb->IsOpen()) {
+        m_strLastErrorText = QStringLiteral("CADOCommand Error\n\tDescription = The connection is not open\n");
+        m_hrLastError = -1;
+        throw CADOException(QStringLiteral("The connection is not open"), -1);
+    }
+    QSqlQuery q(m_pDb->Connection());
+    bool ok = q.prepare(CJetSql::Translate(m_strText));
+    if (ok) {
+        for (const QVariant& v : std::as_const(m_params))
+            q.addBindValue(v);
+        ok = q.exec();
+    }
+    if (!ok) {
+        const QSqlError error = q.lastError();
+        m_hrLastError = error.nativeErrorCode().toInt();
+        m_strLastErrorText = QStringLiteral("CADOCommand Error\n\tCode = %1\n\tCode meaning = %2\n\tSource = "
+                                            "QSQLITE\n\tDescription = %3\n")
+                                 .arg(QStringLiteral("%1").arg(m_hrLastError, 8, 16, QLatin1Char('0')),
+                                      error.driverText(), error.databaseText());
+        throw CADOException(error.databaseText(), m_hrLastError);
+    }
+    m_nRecordsAffected = q.numRowsAffected();
+    return true;
+}

@@ -1,0 +1,141 @@
+#include "CADODatabase.h"
+
+#include "CADOException.h"
+
+#include <QAtomicInt>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+QAtomicInt g_connectionCounter;
+
+QString ErrorReport(const QString& header, const QSqlError& error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return QStringLiteral("%1\n\tCode = %2\n\tCode meaning = %3\n\tSource = %4\n\tDescription = %5\n")
+        .arg(header, QStringLiteral("%1").arg(ok ? code : 0, 8, 16, QLatin1Char('0')), error.driverText(),
+             QStringLiteral("QSQLITE"), error.databaseText());
+}
+} // namespace
+
+CADODatabase::CADODatabase()
+    : m_strConnectionName(QStringLiteral("quillmark_db_%1").arg(g_connectionCounter.fetchAndAddRelaxed(1)))
+{
+}
+
+CADODatabase::~CADODatabase()
+{
+    Close();
+    if (QSqlDatabase::contains(m_strConnectionName))
+        QSqlDatabase::removeDatabase(m_strConnectionName);
+}
+
+QString CADODatabase::DataSourceOf(const QString& connectionString)
+{
+    static const QRegularExpression source(QStringLiteral(R"((?:^|;)\s*Data\s*source\s*=\s*([^;]*))"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = source.match(connectionString);
+    if (m.hasMatch())
+        return m.captured(1).trimmed();
+    return connectionString.contains(QLatin1Char('=')) ? QString() : connectionString.trimmed();
+}
+
+QSqlDatabase CADODatabase::Connection() const
+{
+    return QSqlDatabase::database(m_strConnectionName, false);
+}
+
+void CADODatabase::Fail(const QString& description, int code)
+{
+    m_strErrorDescription = description;
+    m_hrLastError = code;
+    throw CADOException(description, code);
+}
+
+bool CADODatabase::Open(const QString& connectionString)
+{
+    if (IsOpen())
+        Close();
+    if (!connectionString.isEmpty())
+        m_strConnectionString = connectionString;
+    const QString path = DataSourceOf(m_strConnectionString);
+
+    QSqlDatabase db = QSqlDatabase::contains(m_strConnectionName)
+                          ? QSqlDatabase::database(m_strConnectionName, false)
+                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_strConnectionName);
+    if (!db.isValid()) {
+        m_strLastErrorText = QStringLiteral("Connection String = %1\nCADODataBase Error\n\tDescription = %2\n")
+                                 .arg(m_strConnectionString, QStringLiteral("The SQLite driver is not available"));
+        Fail(QStringLiteral("The SQLite driver is not available"), -1);
+    }
+    QString failure;
+    QSqlError error;
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        failure = QStringLiteral("The database file does not exist: %1").arg(path);
+    } else {
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        if (!db.open()) {
+            error = db.lastError();
+        } else {
+            // Opening is lazy: read the schema once so a file that is not a database fails here,
+            // before anything is written to it.
+            QSqlQuery probe(db);
+            if (!probe.exec(QStringLiteral("PRAGMA schema_version"))) {
+                error = probe.lastError();
+            } else {
+                probe.finish();
+                // WAL with full sync: a save that reported success survives a crash of the machine.
+                QSqlQuery pragma(db);
+                if (!pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL")) ||
+                    !pragma.exec(QStringLiteral("PRAGMA synchronous=FULL")))
+                    error = pragma.lastError();
+            }
+            if (error.isValid())
+                db.close();
+        }
+    }
+    if (failure.isEmpty() && !error.isValid()) {
+        m_bOpen = true;
+        return true;
+    }
+    const QString description = failure.isEmpty() ? error.databaseText() : failure;
+    const QString report = failure.isEmpty()
+                               ? ErrorReport(QStringLiteral("CADODataBase Error"), error)
+                               : QStringLiteral("CADODataBase Error\n\tDescription = %1\n").arg(failure);
+    m_strLastErrorText = QStringLiteral("Connection String = %1\n%2").arg(m_strConnectionString, report);
+    Fail(description, failure.isEmpty() ? error.nativeErrorCode().toInt() : -1);
+    return false;
+}
+
+bool CADODatabase::IsOpen() const
+{
+    return m_bOpen && Connection().isOpen();
+}
+
+void CADODatabase::Close()
+{
+    if (QSqlDatabase::contains(m_strConnectionName)) {
+        QSqlDatabase db = QSqlDatabase::database(m_strConnectionName, false);
+        if (db.isOpen())
+            db.close();
+    }
+    m_bOpen = false;
+}
+
+bool CADODatabase::GetTableNames(QStringList& names) const
+{
+    if (!IsOpen())
+        return false;
+    QSqlQuery q(Connection());
+    if (!q.exec(QStringLiteral(
+            "SELECT name FROM sqlite_master WHERE type IN ('table','view') AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'")))
+        return false;
+    names.clear();
+    while (q.next())
+        names.append(q.value(0).toString());
+    return true;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+// One connection to the application's database file (SQLite behind the JET-style interface).
+// Open() raises CADOException on failure; everything else reports through its result.
+class CADODatabase
+{
+public:
+    CADODatabase();
+    virtual ~CADODatabase();
+    CADODatabase(const CADODatabase&) = delete;
+    CADODatabase& operator=(const CADODatabase&) = delete;
+
+    // The connection string names the file with "Data source = <path>"; an empty string reopens the last one.
+    bool Open(const QString& connectionString = QString());
+    bool IsOpen() const;
+    void Close();
+    bool GetTableNames(QStringList& names) const;
+    QString GetLastErrorText() const { return m_strLastErrorText; }
+    QString GetErrorDescription() const { return m_strErrorDescription; }
+    int GetLastError() const { return m_hrLastError; }
+
+    // The Qt connection used by recordsets and commands on this database.
+    QSqlDatabase Connection() const;
+    static QString DataSourceOf(const QString& connectionString);
+
+private:
+    void Fail(const QString& description, int code);
+
+    QString m_strConnectionName;
+    QString m_strConnectionString;
+    QString m_strLastErrorText;
+    QString m_strErrorDescription;
+    int m_hrLastError = 0;
+    int m_nConnectTimeout = 0;
+    bool m_bOpen = false;
+};

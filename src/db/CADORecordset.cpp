@@ -1,0 +1,579 @@
+#include "CADORecordset.h"
+
+#include "CADODatabase.h"
+#include "CJetSql.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <algorithm>
+
+namespace {
+const QString kRowIdColumn = QStringLiteral("quillmark__rowid");
+const QString kDateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+// The table a single-table SELECT reads from; empty when the query joins or is not a SELECT.
+QString SingleTableOf(const QString& sql)
+{
+    static const QRegularExpression from(
+        QStringLiteral(R"(\bfrom\s+(?:\[([^\]]+)\]|(\w+))\s*(?:$|;|\bwhere\b|\border\b|\blimit\b|\bgroup\b))"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (!sql.startsWith(QLatin1String("select"), Qt::CaseInsensitive))
+        return QString();
+    static const QRegularExpression join(QStringLiteral(R"(\bjoin\b|\bunion\b|\bgroup\s+by\b|\bdistinct\b)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    if (join.match(sql).hasMatch())
+        return QString();
+    const QRegularExpressionMatch m = from.match(sql);
+    if (!m.hasMatch())
+        return QString();
+    return m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
+}
+
+// Orders values the way the sort of a result does: NULL first, numbers by value, text without case.
+int CompareValues(const QVariant& a, const QVariant& b)
+{
+    const bool an = a.isNull(), bn = b.isNull();
+    if (an || bn)
+        return an == bn ? 0 : (an ? -1 : 1);
+    const int ta = a.typeId(), tb = b.typeId();
+    const auto numeric = [](int t) {
+        return t == QMetaType::LongLong || t == QMetaType::Int || t == QMetaType::Double || t == QMetaType::ULongLong;
+    };
+    if (numeric(ta) && numeric(tb)) {
+        const double da = a.toDouble(), db = b.toDouble();
+        return da < db ? -1 : (da > db ? 1 : 0);
+    }
+    return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);
+}
+} // namespace
+
+CADORecordset::CADORecordset() = default;
+
+CADORecordset::CADORecordset(CADODatabase* db) : m_pDb(db) {}
+
+CADORecordset::~CADORecordset()
+{
+    Close();
+}
+
+void CADORecordset::SetDatabase(CADODatabase* db)
+{
+    m_pDb = db;
+}
+
+void CADORecordset::RecordError(const QString& description, int code, const QString& meaning)
+{
+    m_hrLastError = code;
+    m_strLastErrorText = QStringLiteral("Query = %1\nCADORecordset Error\n\tCode = %2\n\tCode meaning = %3\n\tSource = "
+                                        "QSQLITE\n\tDescription = %4\n")
+                             .arg(m_strQuery, QStringLiteral("%1").arg(code, 8, 16, QLatin1Char('0')), meaning,
+                                  description);
+}
+
+bool CADORecordset::Open(const QString& query, const QVariantList& params, int /*mode*/)
+{
+    Close();
+    if (!query.isEmpty()) {
+        m_strQuery = query.trimmed();
+        m_params = params;
+    }
+    if (!m_pDb || !m_pDb->IsOpen()) {
+        RecordError(QStringLiteral("The connection is not open"), -1);
+        return false;
+    }
+    const QString sql = CJetSql::Translate(m_strQuery);
+    m_strTable = SingleTableOf(sql);
+
+    QSqlQuery q(m_pDb->Connection());
+    q.setForwardOnly(true);
+    const auto run = [&](const QString& text) {
+        if (!q.prepare(text))
+            return false;
+        for (const QVariant& v : std::as_const(m_params))
+            q.addBindValue(v);
+        return q.exec();
+    };
+    bool withRowId = false;
+    if (!m_strTable.isEmpty()) {
+        // The hidden row id lets a change find its row again; views have none, so fall back.
+        QString withId = sql;
+        withId.insert(6, QStringLiteral(" rowid AS ") + kRowIdColumn + QLatin1Char(','));
+        withRowId = run(withId);
+        if (!withRowId)
+            m_strTable.clear();
+    }
+    if (!withRowId && !run(sql)) {
+        const QSqlError error = q.lastError();
+        RecordError(error.databaseText(), error.nativeErrorCode().toInt(), error.driverText());
+        return false;
+    }
+
+    const QSqlRecord record = q.record();
+    const int first = withRowId ? 1 : 0;
+    const int columns = record.count();
+    for (int i = first; i < columns; ++i) {
+        m_fieldNames.append(record.fieldName(i));
+        m_fieldIndex.insert(record.fieldName(i).toLower(), i - first);
+    }
+    const int width = columns - first;
+    qsizetype order = 0;
+    while (q.next()) {
+        SRow row;
+        row.order = order++;
+        row.rowid = withRowId ? q.value(0).toLongLong() : -1;
+        row.values.reserve(width);
+        for (int i = first; i < columns; ++i)
+            row.values.append(q.value(i));
+        m_rows.append(std::move(row));
+    }
+    m_nCurrent = 0;
+    m_bOpen = true;
+    return true;
+}
+
+void CADORecordset::Close()
+{
+    if (m_bOpen && m_nEditStatus != EditNone)
+        CancelUpdate();
+    m_nEditStatus = EditNone;
+    m_bOpen = false;
+    m_rows.clear();
+    m_fieldNames.clear();
+    m_fieldIndex.clear();
+    m_nCurrent = 0;
+}
+
+bool CADORecordset::IsOpen() const
+{
+    return m_bOpen && m_pDb && m_pDb->IsOpen();
+}
+
+bool CADORecordset::IsEof() const
+{
+    return !m_bOpen || m_nCurrent >= m_rows.size();
+}
+
+bool CADORecordset::IsBof() const
+{
+    return !m_bOpen || m_nCurrent < 0 || m_rows.isEmpty();
+}
+
+void CADORecordset::MoveFirst()
+{
+    m_nCurrent = 0;
+}
+
+void CADORecordset::MoveNext()
+{
+    if (m_nCurrent < m_rows.size())
+        ++m_nCurrent;
+}
+
+void CADORecordset::MovePrevious()
+{
+    if (m_nCurrent >= 0)
+        --m_nCurrent;
+}
+
+void CADORecordset::MoveLast()
+{
+    m_nCurrent = m_rows.isEmpty() ? 0 : m_rows.size() - 1;
+}
+
+unsigned CADORecordset::GetRecordCount() const
+{
+    return static_cast<unsigned>(m_rows.size());
+}
+
+int CADORecordset::GetPosition() const
+{
+    if (m_rows.isEmpty())
+        return 0;
+    if (m_nCurrent >= m_rows.size())
+        return static_cast<int>(m_rows.size());
+    if (m_nCurrent < 0)
+        return 1;
+    return static_cast<int>(m_nCurrent) + 1;
+}
+
+void CADORecordset::MoveToPosition(int position)
+{
+    if (m_rows.isEmpty() || position < 1 || position - 1 >= m_rows.size())
+        return;
+    m_nCurrent = position - 1;
+}
+
+int CADORecordset::FieldIndex(const QString& field) const
+{
+    QString key = field.trimmed().toLower();
+    if (key.startsWith(QLatin1Char('[')) && key.endsWith(QLatin1Char(']')))
+        key = key.mid(1, key.size() - 2);
+    return m_fieldIndex.value(key, -1);
+}
+
+const QVariant* CADORecordset::CurrentValue(int index) const
+{
+    if (!HasCurrentRow() || index < 0 || index >= m_fieldNames.size())
+        return nullptr;
+    return &m_rows[m_nCurrent].values[index];
+}
+
+bool CADORecordset::ReadText(int index, QString& value, const QString& dateFormat) const
+{
+    const QVariant* v = CurrentValue(index);
+    if (!v)
+        return false;
+    if (v->isNull()) {
+        value.clear();
+        return true;
+    }
+    switch (v->typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::ULongLong:
+        value = QString::number(v->toLongLong());
+        return true;
+    case QMetaType::Double:
+        value = QString::number(v->toDouble(), 'g', 15);
+        return true;
+    case QMetaType::QString:
+        if (!dateFormat.isEmpty()) {
+            const QDateTime date = ParseDate(v->toString());
+            if (date.isValid()) {
+                value = FormatDate(date, dateFormat);
+                return true;
+            }
+        }
+        value = v->toString();
+        return true;
+    default:
+        value.clear();
+        return false;
+    }
+}
+
+bool CADORecordset::ReadInt(int index, int& value) const
+{
+    const QVariant* v = CurrentValue(index);
+    if (!v)
+        return false;
+    if (v->isNull()) {
+        value = 0;
+        return true;
+    }
+    // Integer columns hold 16-bit values: only the low 16 bits count, sign-extended.
+    qlonglong raw = 0;
+    if (v->typeId() == QMetaType::QString)
+        raw = v->toString().trimmed().toLongLong();
+    else
+        raw = v->toLongLong();
+    value = static_cast<qint16>(static_cast<quint16>(raw & 0xffff));
+    return true;
+}
+
+bool CADORecordset::ReadDate(int index, QDateTime& value) const
+{
+    const QVariant* v = CurrentValue(index);
+    if (!v)
+        return false;
+    if (v->isNull()) {
+        value = QDateTime();
+        return true;
+    }
+    const QDateTime date = ParseDate(v->toString());
+    if (!date.isValid())
+        return false;
+    value = date;
+    return true;
+}
+
+bool CADORecordset::GetFieldValue(const QString& field, QString& value, const QString& dateFormat) const
+{
+    return ReadText(FieldIndex(field), value, dateFormat);
+}
+
+bool CADORecordset::GetFieldValue(int index, QString& value, const QString& dateFormat) const
+{
+    return ReadText(index, value, dateFormat);
+}
+
+bool CADORecordset::GetFieldValue(const QString& field, int& value) const
+{
+    return ReadInt(FieldIndex(field), value);
+}
+
+bool CADORecordset::GetFieldValue(int index, int& value) const
+{
+    return ReadInt(index, value);
+}
+
+bool CADORecordset::GetFieldValue(const QString& field, QDateTime& value) const
+{
+    return ReadDate(FieldIndex(field), value);
+}
+
+bool CADORecordset::GetFieldValue(int index, QDateTime& value) const
+{
+    return ReadDate(index, value);
+}
+
+bool CADORecordset::GetFieldNameAt(int index, QString& name) const
+{
+    if (index < 0 || index >= m_fieldNames.size())
+        return false;
+    name = m_fieldNames.at(index);
+    return true;
+}
+
+bool CADORecordset::WriteValue(const QString& field, const QVariant& value)
+{
+    if (m_nEditStatus == EditNone || !HasCurrentRow())
+        return false;
+    const int index = FieldIndex(field);
+    if (index < 0) {
+        RecordError(QStringLiteral("Item cannot be found in the collection: %1").arg(field), -1);
+        return false;
+    }
+    m_rows[m_nCurrent].values[index] = value;
+    m_dirty[index] = true;
+    return true;
+}
+
+bool CADORecordset::SetFieldValue(const QString& field, const QString& value)
+{
+    // An empty text is stored as NULL.
+    return WriteValue(field, value.isEmpty() ? QVariant() : QVariant(value));
+}
+
+bool CADORecordset::SetFieldValue(const QString& field, int value)
+{
+    return WriteValue(field, QVariant(static_cast<int>(static_cast<qint16>(static_cast<quint16>(value & 0xffff)))));
+}
+
+bool CADORecordset::SetFieldValue(const QString& field, const QDateTime& value)
+{
+    return WriteValue(field, value.isValid() ? QVariant(value.toLocalTime().toString(kDateFormat)) : QVariant());
+}
+
+bool CADORecordset::AddNew()
+{
+    if (m_nEditStatus != EditNone)
+        CancelUpdate();
+    m_nEditStatus = EditNone;
+    if (!m_bOpen || m_strTable.isEmpty()) {
+        RecordError(QStringLiteral("The result cannot be updated"), -1);
+        return false;
+    }
+    m_nBeforeAdd = m_nCurrent;
+    SRow row;
+    row.order = m_rows.isEmpty() ? 0 : m_rows.last().order + 1;
+    row.values.resize(m_fieldNames.size());
+    m_rows.append(std::move(row));
+    m_nCurrent = m_rows.size() - 1;
+    m_dirty = QList<bool>(m_fieldNames.size(), false);
+    m_nEditStatus = EditAdd;
+    return true;
+}
+
+void CADORecordset::Edit()
+{
+    m_nEditStatus = EditModify;
+    m_dirty = QList<bool>(m_fieldNames.size(), false);
+    if (HasCurrentRow())
+        m_backup = m_rows[m_nCurrent];
+}
+
+void CADORecordset::CancelUpdate()
+{
+    if (m_nEditStatus == EditAdd && !m_rows.isEmpty() && m_nCurrent == m_rows.size() - 1) {
+        m_rows.removeLast();
+        m_nCurrent = m_nBeforeAdd;
+    } else if (m_nEditStatus == EditModify && HasCurrentRow() && m_backup.rowid == m_rows[m_nCurrent].rowid) {
+        m_rows[m_nCurrent] = m_backup;
+    }
+    m_nEditStatus = EditNone;
+}
+
+bool CADORecordset::Update()
+{
+    if (m_nEditStatus == EditNone)
+        return true;
+    bool ok = false;
+    if (HasCurrentRow() && !m_strTable.isEmpty() && m_pDb && m_pDb->IsOpen()) {
+        SRow& row = m_rows[m_nCurrent];
+        QStringList names;
+        QVariantList values;
+        for (int i = 0; i < m_fieldNames.size(); ++i) {
+            if (m_dirty.value(i)) {
+                names.append(QLatin1Char('[') + m_fieldNames.at(i) + QLatin1Char(']'));
+                values.append(row.values.at(i));
+            }
+        }
+        QSqlQuery q(m_pDb->Connection());
+        const QString table = QLatin1Char('[') + m_strTable + QLatin1Char(']');
+        QString sql;
+        if (m_nEditStatus == EditAdd) {
+            sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                                  : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                        .arg(table, names.join(QLatin1Char(',')),
+                                             QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+        } else if (!names.isEmpty()) {
+            sql = QStringLiteral("UPDATE %1 SET %2=? WHERE rowid=?")
+                      .arg(table, names.join(QStringLiteral("=?,")));
+            values.append(row.rowid);
+        }
+        if (sql.isEmpty()) {
+            ok = true;
+        } else if (q.prepare(sql)) {
+            for (const QVariant& v : std::as_const(values))
+                q.addBindValue(v);
+            ok = q.exec();
+        }
+        if (!ok && !sql.isEmpty()) {
+            const QSqlError error = q.lastError();
+            RecordError(error.databaseText(), error.nativeErrorCode().toInt(), error.driverText());
+        }
+        if (ok && m_nEditStatus == EditAdd)
+            row.rowid = q.lastInsertId().toLongLong();
+    }
+    if (!ok)
+        CancelUpdate();
+    m_nEditStatus = EditNone;
+    return ok;
+}
+
+bool CADORecordset::Delete()
+{
+    if (m_rows.isEmpty() || !m_pDb || !m_pDb->IsOpen() || m_strTable.isEmpty())
+        return false;
+    if (m_nCurrent < 0)
+        m_nCurrent = 0;
+    else if (m_nCurrent >= m_rows.size())
+        m_nCurrent = m_rows.size() - 1;
+    QSqlQuery q(m_pDb->Connection());
+    if (!q.prepare(QStringLiteral("DELETE FROM [%1] WHERE rowid=?").arg(m_strTable))) {
+        RecordError(q.lastError().databaseText(), q.lastError().nativeErrorCode().toInt());
+        return false;
+    }
+    q.addBindValue(m_rows[m_nCurrent].rowid);
+    if (!q.exec()) {
+        RecordError(q.lastError().databaseText(), q.lastError().nativeErrorCode().toInt());
+        return false;
+    }
+    m_rows.removeAt(m_nCurrent);
+    if (!m_rows.isEmpty() && m_nCurrent >= m_rows.size())
+        m_nCurrent = m_rows.size() - 1;
+    m_nEditStatus = EditNone;
+    return true;
+}
+
+bool CADORecordset::FindFirst(const QString& criteria)
+{
+    m_strFindCriteria = criteria;
+    // Only the "field='value'" form is understood; the value may double its quotes.
+    static const QRegularExpression form(
+        QStringLiteral(R"(^\s*\[?(\w+)\]?\s*=\s*(?:'((?:[^']|'')*)'|(-?\d+(?:\.\d+)?))\s*$)"));
+    const QRegularExpressionMatch m = form.match(criteria);
+    if (!m.hasMatch()) {
+        RecordError(QStringLiteral("Unsupported find criteria: %1").arg(criteria), -1);
+        m_nCurrent = m_rows.size();
+        return false;
+    }
+    const int index = FieldIndex(m.captured(1));
+    if (index < 0) {
+        RecordError(QStringLiteral("Item cannot be found in the collection: %1").arg(m.captured(1)), -1);
+        m_nCurrent = m_rows.size();
+        return false;
+    }
+    const bool quoted = m.capturedLength(3) == 0;
+    const QVariant wanted = quoted ? QVariant(m.captured(2).replace(QStringLiteral("''"), QStringLiteral("'")))
+                                   : QVariant(m.captured(3).toDouble());
+    for (qsizetype i = std::max<qsizetype>(m_nCurrent, 0); i < m_rows.size(); ++i) {
+        const QVariant& v = m_rows[i].values[index];
+        if (v.isNull())
+            continue;
+        const bool same = quoted ? QString::compare(v.toString(), wanted.toString(), Qt::CaseInsensitive) == 0
+                                 : v.toDouble() == wanted.toDouble();
+        if (same) {
+            m_nCurrent = i;
+            return true;
+        }
+    }
+    m_nCurrent = m_rows.size();
+    return false;
+}
+
+bool CADORecordset::SetSort(const QString& sort)
+{
+    struct SKey
+    {
+        int index;
+        bool descending;
+    };
+    QList<SKey> keys;
+    const QStringList parts = sort.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString& part : parts) {
+        QStringList words = part.simplified().split(QLatin1Char(' '));
+        bool descending = false;
+        if (words.size() > 1) {
+            descending = words.last().compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
+            words.removeLast();
+        }
+        const int index = FieldIndex(words.join(QLatin1Char(' ')));
+        if (index < 0) {
+            RecordError(QStringLiteral("Unknown sort field: %1").arg(part), -1);
+            return false;
+        }
+        keys.append({index, descending});
+    }
+    std::stable_sort(m_rows.begin(), m_rows.end(), [&keys](const SRow& a, const SRow& b) {
+        for (const SKey& key : keys) {
+            const int c = CompareValues(a.values.at(key.index), b.values.at(key.index));
+            if (c != 0)
+                return key.descending ? c > 0 : c < 0;
+        }
+        return a.order < b.order;
+    });
+    m_nCurrent = 0;
+    return true;
+}
+
+bool CADORecordset::ClearFilter()
+{
+    return true;
+}
+
+QString CADORecordset::FormatDate(const QDateTime& value, const QString& format)
+{
+    QString out;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format.at(i);
+        if (c != QLatin1Char('%') || i + 1 >= format.size()) {
+            out += c;
+            continue;
+        }
+        const QChar spec = format.at(++i);
+        switch (spec.unicode()) {
+        case 'Y': out += QString::number(value.date().year()).rightJustified(4, QLatin1Char('0')); break;
+        case 'm': out += QString::number(value.date().month()).rightJustified(2, QLatin1Char('0')); break;
+        case 'd': out += QString::number(value.date().day()).rightJustified(2, QLatin1Char('0')); break;
+        case 'H': out += QString::number(value.time().hour()).rightJustified(2, QLatin1Char('0')); break;
+        case 'M': out += QString::number(value.time().minute()).rightJustified(2, QLatin1Char('0')); break;
+        case 'S': out += QString::number(value.time().second()).rightJustified(2, QLatin1Char('0')); break;
+        case '%': out += QLatin1Char('%'); break;
+        default: out += QLatin1Char('%'); out += spec; break;
+        }
+    }
+    return out;
+}
+
+QDateTime CADORecordset::ParseDate(const QString& text)
+{
+    QDateTime date = QDateTime::fromString(text, kDateFormat);
+    if (!date.isValid())
+        date = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    return date;
+}
