@@ -1,96 +1,96 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
-<context>
-    <name>CCommandLine</name>
-    <message>
-        <source>Quillmark: photos from the practice&apos;s Wi-Fi intraoral cameras.</source>
-        <translation>Quillmark：接收诊所 WIFI 口腔内窥镜拍摄的照片。</translation>
-    </message>
-    <message>
-        <source>Show this help and exit.</source>
-        <translation>显示此帮助并退出。</translation>
-    </message>
-    <message>
-        <source>Show the version and exit.</source>
-        <translation>显示版本并退出。</translation>
-    </message>
-    <message>
-        <source>Data folder (database, photos).</source>
-        <translation>数据文件夹（数据库、照片）。</translation>
-    </message>
-    <message>
-        <source>Run the services without any window; stop with Ctrl-C.</source>
-        <translation>无窗口运行服务；按 Ctrl-C 停止。</translation>
-    </message>
-    <message>
-        <source>Language of this run: en or zh.</source>
-        <translation>本次运行的语言：en 或 zh。</translation>
-    </message>
-    <message>
-        <source>First port tried for the photo service (then +2 up to +40).</source>
-        <translation>照片服务首先尝试的端口（之后每次加 2，最多加 40）。</translation>
-    </message>
-    <message>
-        <source>Seconds between camera searches in headless mode.</source>
-        <translation>无窗口模式下两次搜索内窥镜之间的秒数。</translation>
-    </message>
-    <message>
-        <source>Unknown language &apos;%1&apos;: use en or zh.</source>
-        <translation>未知语言“%1”：请使用 en 或 zh。</translation>
-    </message>
-    <message>
-        <source>The port must be a number from 1 to 65535.</source>
-        <translation>端口必须是 1 到 65535 之间的数字。</translation>
-    </message>
-    <message>
-        <source>The search interval must be a positive number.</source>
-        <translation>搜索间隔必须是正数。</translation>
-    </message>
-    <message>
-        <source>Unexpected argument &apos;%1&apos;.</source>
-        <translation>多余的参数“%1”。</translation>
-    </message>
-</context>
-<context>
-    <name>CHeadlessRunner</name>
-    <message>
-        <source>Stopping</source>
-        <translation>正在停止</translation>
-    </message>
-    <message>
-        <source>Quillmark %1 running without a window; data folder %2</source>
-        <translation>Quillmark %1 正在无窗口运行；数据文件夹 %2</translation>
-    </message>
-    <message>
-        <source>Quillmark is already running for the data folder %1.</source>
-        <translation>Quillmark 已在使用数据文件夹 %1 运行。</translation>
-    </message>
-</context>
-<context>
-    <name>CQuillmarkApp</name>
-    <message>
-        <source>Quillmark</source>
-        <translation>Quillmark</translation>
-    </message>
-    <message>
-        <source>Quillmark is already running for the data folder %1.</source>
-        <translation>Quillmark 已在使用数据文件夹 %1 运行。</translation>
-    </message>
-    <message>
-        <source>Quillmark V2.1</source>
-        <translation>Quillmark V2.1</translation>
-    </message>
-</context>
-<context>
-    <name>CStartup</name>
-    <message>
-        <source>The database %1 cannot be opened.
+    <context>
+        <name>CCommandLine</name>
+        <message>
+            <source>Quillmark: photos from the practice's Wi-Fi intraoral cameras.</source>
+            <translation>Quillmark：接收诊所 WIFI 口腔内窥镜拍摄的照片。</translation>
+        </message>
+        <message>
+            <source>Show this help and exit.</source>
+            <translation>显示此帮助并退出。</translation>
+        </message>
+        <message>
+            <source>Show the version and exit.</source>
+            <translation>显示版本并退出。</translation>
+        </message>
+        <message>
+            <source>Data folder (database, photos).</source>
+            <translation>数据文件夹（数据库、照片）。</translation>
+        </message>
+        <message>
+            <source>Run the services without any window; stop with Ctrl-C.</source>
+            <translation>无窗口运行服务；按 Ctrl-C 停止。</translation>
+        </message>
+        <message>
+            <source>Language of this run: en or zh.</source>
+            <translation>本次运行的语言：en 或 zh。</translation>
+        </message>
+        <message>
+            <source>First port tried for the photo service (then +2 up to +40).</source>
+            <translation>照片服务首先尝试的端口（之后每次加 2，最多加 40）。</translation>
+        </message>
+        <message>
+            <source>Seconds between camera searches in headless mode.</source>
+            <translation>无窗口模式下两次搜索内窥镜之间的秒数。</translation>
+        </message>
+        <message>
+            <source>Unknown language '%1': use en or zh.</source>
+            <translation>未知语言“%1”：请使用 en 或 zh。</translation>
+        </message>
+        <message>
+            <source>The port must be a number from 1 to 65535.</source>
+            <translation>端口必须是 1 到 65535 之间的数字。</translation>
+        </message>
+        <message>
+            <source>The search interval must be a positive number.</source>
+            <translation>搜索间隔必须是正数。</translation>
+        </message>
+        <message>
+            <source>Unexpected argument '%1'.</source>
+            <translation>多余的参数“%1”。</translation>
+        </message>
+    </context>
+    <context>
+        <name>CHeadlessRunner</name>
+        <message>
+            <source>Stopping</source>
+            <translation>正在停止</translation>
+        </message>
+        <message>
+            <source>Quillmark %1 running without a window; data folder %2</source>
+            <translation>Quillmark %1 正在无窗口运行；数据文件夹 %2</translation>
+        </message>
+        <message>
+            <source>Quillmark is already running for the data folder %1.</source>
+            <translation>Quillmark 已在使用数据文件夹 %1 运行。</translation>
+        </message>
+    </context>
+    <context>
+        <name>CQuillmarkApp</name>
+        <message>
+            <source>Quillmark</source>
+            <translation>Quillmark</translation>
+        </message>
+        <message>
+            <source>Quillmark is already running for the data folder %1.</source>
+            <translation>Quillmark 已在使用数据文件夹 %1 运行。</translation>
+        </message>
+        <message>
+            <source>Quillmark V2.1</source>
+            <translation>Quillmark V2.1</translation>
+        </message>
+    </context>
+    <context>
+        <name>CStartup</name>
+        <message>
+            <source>The database %1 cannot be opened.
 
 %2</source>
-        <translation>无法打开数据库 %1。
+            <translation>无法打开数据库 %1。
 
 %2</translation>
-    </message>
-</context>
+        </message>
+    </context>
 </TS>
