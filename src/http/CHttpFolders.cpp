@@ -18,8 +18,11 @@ bool CHttpFolders::Configure(const QString& patientRoot, const QString& imagesRo
     m_strPatientRoot = CleanRoot(patientRoot);
     m_strImagesRoot = CleanRoot(imagesRoot);
     m_strTmpRoot = CleanRoot(tmpRoot);
-    const qsizetype slash = m_strTmpRoot.lastIndexOf(QLatin1Char('/'));
-    m_strTmpName = slash >= 0 ? m_strTmpRoot.mid(slash + 1).toLower() : QString();
+    // After the last backslash, else after the last slash: "Tmp" for the program's folder.
+    qsizetype cut = tmpRoot.lastIndexOf(QLatin1Char('\\'));
+    if (cut < 0)
+        cut = tmpRoot.lastIndexOf(QLatin1Char('/'));
+    m_strTmpName = cut >= 0 ? tmpRoot.mid(cut + 1).toLower() : QString();
     return true;
 }
 

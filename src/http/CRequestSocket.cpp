@@ -44,7 +44,7 @@ bool CRequestSocket::Accept(qintptr descriptor)
     connect(m_pSocket, &QTcpSocket::readyRead, this, &CRequestSocket::OnReceive);
     connect(m_pSocket, &QTcpSocket::bytesWritten, this, &CRequestSocket::OnSend);
     connect(m_pSocket, &QTcpSocket::disconnected, this, &CRequestSocket::OnClose);
-    if (!m_listen.Data().IsPeerAllowed(m_pSocket->peerAddress())) {
+    if (!m_listen.IsPeerAllowed(m_pSocket->peerAddress())) {
         m_response.StuffError(QStringLiteral("403 Forbidden"));
         StartSending(true);
         return true;
