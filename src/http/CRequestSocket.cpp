@@ -201,7 +201,9 @@ void CRequestSocket::End()
     m_response.m_file.reset();
     if (m_pSocket) {
         m_pSocket->disconnect(this);
-        m_pSocket->abort();
+        // Also reached from the socket's own disconnected signal, when there is nothing to abort.
+        if (m_pSocket->state() != QAbstractSocket::UnconnectedState)
+            m_pSocket->abort();
     }
     m_listen.RemoveConnection(m_nKey);
 }
