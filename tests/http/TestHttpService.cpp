@@ -2,9 +2,12 @@
 #include "http/CHttpService.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -112,4 +115,31 @@ TEST(HttpService, StatusLines)
     EXPECT_EQ(CHttpService::StatusLine(CHttpService::StartupErrors, 0), "Service Status: Startup errors");
     EXPECT_EQ(CHttpService::StatusLine(CHttpService::RootFailed, 0),
               "Service Status: Failed to create HTTP root directory");
+}
+
+TEST(HttpServiceHeadless, PrintsOneLinePerChange)
+{
+    QTemporaryDir home;
+    const int base = FreeEvenBase();
+    const auto busy = Occupy(base);
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral(QM_BINARY_DIR "/src/quillmark"),
+                  {QStringLiteral("--headless"), QStringLiteral("--lang"), QStringLiteral("en"),
+                   QStringLiteral("--home"), home.path(), QStringLiteral("--http-port"), QString::number(base)});
+    QByteArray out;
+    const QByteArray started = "Service Status: Started Port: " + QByteArray::number(base + 2) + "\n";
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            out += process.readAll();
+            return out.contains(started) || process.state() == QProcess::NotRunning;
+        },
+        30000))
+        << out.constData();
+    process.terminate();
+    EXPECT_TRUE(process.waitForFinished(10000));
+    out += process.readAll();
+    const qsizetype starting = out.indexOf("Service Status: Starting up...\n");
+    EXPECT_GE(starting, 0) << out.constData();
+    EXPECT_GT(out.indexOf(started), starting) << out.constData();
 }
