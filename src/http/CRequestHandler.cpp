@@ -161,7 +161,7 @@ void CRequestHandler::SendTarget(CRequest& request, CResponse& response, bool he
         response.m_file = std::move(file);
 }
 
-bool CRequestHandler::BeginUpload(CRequest& request, CResponse& response, std::unique_ptr<QSaveFile>& file)
+bool CRequestHandler::BeginUpload(CRequest& request, CResponse& response, std::unique_ptr<CUploadFile>& file)
 {
     QString path;
     if (!m_folders.URLtoPath(request.m_strURL, false, path)) {
@@ -170,9 +170,8 @@ bool CRequestHandler::BeginUpload(CRequest& request, CResponse& response, std::u
     }
     // The body goes to a temporary file beside the target, which replaces the target only once the
     // whole body is there: an aborted upload leaves the old photo as it was.
-    auto save = std::make_unique<QSaveFile>(path);
-    save->setDirectWriteFallback(false);
-    if (!save->open(QIODevice::WriteOnly)) {
+    auto save = std::make_unique<CUploadFile>(path);
+    if (!save->Open()) {
         response.StuffError(kNotSave);
         return false;
     }
@@ -181,10 +180,10 @@ bool CRequestHandler::BeginUpload(CRequest& request, CResponse& response, std::u
     return true;
 }
 
-void CRequestHandler::FinishUpload(CRequest& request, CResponse& response, std::unique_ptr<QSaveFile> file)
+void CRequestHandler::FinishUpload(CRequest& request, CResponse& response, std::unique_ptr<CUploadFile> file)
 {
     const QString& path = request.m_strFullPath;
-    if (!file || !file->commit()) {
+    if (!file || !file->Commit()) {
         response.StuffError(kNotSave);
         return;
     }

@@ -3,8 +3,8 @@
 #include "CHttpFolders.h"
 #include "CRequest.h"
 #include "CResponse.h"
+#include "CUploadFile.h"
 
-#include <QSaveFile>
 #include <QString>
 
 #include <memory>
@@ -26,9 +26,9 @@ public:
     static bool IsUpload(const CRequest& request);
     // Maps the target and opens the file that the body streams into; false with the error answer
     // written when that fails.
-    bool BeginUpload(CRequest& request, CResponse& response, std::unique_ptr<QSaveFile>& file);
+    bool BeginUpload(CRequest& request, CResponse& response, std::unique_ptr<CUploadFile>& file);
     // The whole body has arrived: replace the target, notify, copy for a bound patient, answer.
-    void FinishUpload(CRequest& request, CResponse& response, std::unique_ptr<QSaveFile> file);
+    void FinishUpload(CRequest& request, CResponse& response, std::unique_ptr<CUploadFile> file);
 
     // Resolves the URL to m_strFullPath with the patient redirect; for a folder, the listing.
     bool FindTarget(CRequest& request, CResponse& response);

@@ -42,11 +42,10 @@ CRequestSocket::~CRequestSocket()
 bool CRequestSocket::Accept(qintptr descriptor)
 {
     m_pSocket = new QTcpSocket(this);
-    // Unbuffered: reads go straight from the kernel into m_buf, so a fast sender is held back by
-    // TCP rather than by memory, and writes go straight out with only the unsent rest kept.
-    if (!m_pSocket->setSocketDescriptor(descriptor, QAbstractSocket::ConnectedState,
-                                        QIODevice::ReadWrite | QIODevice::Unbuffered))
+    if (!m_pSocket->setSocketDescriptor(descriptor))
         return false;
+    // Qt reads no further ahead than this, so a fast sender is held back by TCP, not by memory.
+    m_pSocket->setReadBufferSize(BlockSize);
     m_buf.resize(BlockSize);
     Touch();
     connect(m_pSocket, &QTcpSocket::readyRead, this, &CRequestSocket::OnReceive);
@@ -95,15 +94,13 @@ void CRequestSocket::Feed(const char* data, qsizetype size)
         m_body.resize(0);
         const CRequestParser::EResult result = m_parser.Feed(data + pos, size - pos, used, m_body);
         pos += used;
-        // QSaveFile remembers a failed write; the commit then fails and the answer says so.
+        // A failed write is remembered; the commit then fails and the answer says so.
         if (m_upload && !m_body.isEmpty())
-            m_upload->write(m_body);
+            m_upload->Write(m_body.constData(), m_body.size());
         switch (result) {
         case CRequestParser::Incomplete:
             return;
         case CRequestParser::BadRequest:
-            if (m_upload)
-                m_upload->cancelWriting();
             m_upload.reset();
             m_response = CResponse();
             m_response.StuffError(QStringLiteral("400 Bad Request"));
@@ -212,9 +209,16 @@ bool CRequestSocket::SendFileDirect()
 
 void CRequestSocket::FillSendBuffer()
 {
-    if (m_response.m_file && m_pSocket->bytesToWrite() == 0 && SendFileDirect()) {
-        if (m_response.m_file || m_eState == Ended)
+    if (m_response.m_file && !m_bNoSendfile) {
+        // The head goes out through the socket first, then the kernel takes the file.
+        if (m_pSocket->bytesToWrite() > 0)
             return;
+        if (SendFileDirect()) {
+            if (m_response.m_file || m_eState == Ended)
+                return;
+        } else {
+            m_bNoSendfile = true;
+        }
     }
     while (m_response.m_file && m_pSocket->bytesToWrite() < kHighWater) {
         const qint64 n = m_response.m_file->read(m_buf.data(), m_buf.size());

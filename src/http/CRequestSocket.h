@@ -2,10 +2,10 @@
 
 #include "CRequestParser.h"
 #include "CResponse.h"
+#include "CUploadFile.h"
 
 #include <QByteArray>
 #include <QObject>
-#include <QSaveFile>
 
 #include <memory>
 
@@ -61,7 +61,7 @@ private:
     QTcpSocket* m_pSocket = nullptr;
     CRequestParser m_parser;
     CResponse m_response;
-    std::unique_ptr<QSaveFile> m_upload;
+    std::unique_ptr<CUploadFile> m_upload;
     QByteArray m_buf;
     QByteArray m_body;
     EState m_eState = Reading;
@@ -70,5 +70,6 @@ private:
     qint64 m_nLingerStart = 0;
     qint64 m_nFileOffset = 0;
     qint64 m_nFileLeft = -1;
+    bool m_bNoSendfile = false;
     QSocketNotifier* m_pWriteNotifier = nullptr;
 };

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryFile>
+
+// An upload on its way to disk: the body goes to a hidden temporary file beside the target, which
+// replaces the target in one rename only when the whole body has been written. Until then (and
+// when the upload is dropped) the old file of that name stays as it was.
+class CUploadFile
+{
+public:
+    explicit CUploadFile(const QString& target);
+    ~CUploadFile();
+    CUploadFile(const CUploadFile&) = delete;
+    CUploadFile& operator=(const CUploadFile&) = delete;
+
+    // False when the target's folder is missing or not writable, or the target is a folder.
+    bool Open();
+    // A failed write is remembered and makes Commit fail.
+    void Write(const char* data, qint64 size);
+    // Replaces the target; false (and the target untouched) after any failure.
+    bool Commit();
+    const QString& Target() const { return m_strTarget; }
+
+private:
+    QString m_strTarget;
+    QTemporaryFile m_file;
+    bool m_bFailed = false;
+};
