@@ -155,6 +155,8 @@ void CRequestSocket::StartSending(bool unread)
         m_pSocket->write(m_response.m_listing);
         m_response.m_listing.clear();
     }
+    // Out now rather than on the next turn of the event loop, so a file can follow at once.
+    m_pSocket->flush();
     FillSendBuffer();
 }
 
