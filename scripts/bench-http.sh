@@ -72,28 +72,25 @@ pids+=("$!")
 start_quillmark
 sleep 0.5
 
-# Best MB/s of three rounds, the two servers taking turns.
-best() { # port op path size clients per-client
-    local top=0 out rate
-    for _ in 1 2 3; do
-        out="$("$client" "$1" "$2" "$3" "$4" "$5" "$6")" || { echo "failed requests: $out" >&2; exit 1; }
-        rate="$(echo "$out" | awk '{print $4}')"
-        top="$(awk -v a="$top" -v b="$rate" 'BEGIN {print (b > a) ? b : a}')"
-    done
-    echo "$top"
+run_rate() { # port op path size clients per-client -> MB/s
+    local out
+    out="$("$client" "$@")" || { echo "failed requests: $out" >&2; exit 1; }
+    echo "$out" | awk '{print $4}'
 }
+max() { awk -v a="$1" -v b="$2" 'BEGIN {print (b > a) ? b : a}'; }
 
-echo "HTTP, 5 MB bodies, one request per connection (MB/s, best of 3)"
+rounds=5
+echo "HTTP, 5 MB bodies, one request per connection (MB/s, best of $rounds rounds, servers taking turns)"
 printf '%-5s %-8s %12s %12s %8s\n' op clients quillmark nginx ratio
 for op in GET PUT; do
     for clients in 1 4; do
         per=$((40 / clients))
         path=/cam/get5.jpg
         [ "$op" = PUT ] && path=/cam
-        q=""; n=""
-        for _ in 1; do
-            q="$(best $qport $op $path $((5 * mb)) $clients $per)"
-            n="$(best $nport $op $path $((5 * mb)) $clients $per)"
+        q=0; n=0
+        for _ in $(seq $rounds); do
+            q="$(max "$q" "$(run_rate $qport $op $path $((5 * mb)) $clients $per)")"
+            n="$(max "$n" "$(run_rate $nport $op $path $((5 * mb)) $clients $per)")"
         done
         printf '%-5s %-8s %12s %12s %8s\n' "$op" "$clients" "$q" "$n" "$(awk -v a="$q" -v b="$n" 'BEGIN {printf "%.2f", a / b}')"
     done

@@ -46,6 +46,8 @@ bool CRequestSocket::Accept(qintptr descriptor)
         return false;
     // Qt reads no further ahead than this, so a fast sender is held back by TCP, not by memory.
     m_pSocket->setReadBufferSize(BlockSize);
+    // The head goes out alone before the file: no Nagle wait behind it.
+    m_pSocket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_buf.resize(BlockSize);
     Touch();
     connect(m_pSocket, &QTcpSocket::readyRead, this, &CRequestSocket::OnReceive);
@@ -171,12 +173,17 @@ bool CRequestSocket::SendFileDirect()
 {
 #ifdef Q_OS_LINUX
     QFile* file = m_response.m_file.get();
-    if (m_nFileLeft < 0)
+    if (m_nFileLeft < 0) {
         m_nFileLeft = file->size();
+        // A large kernel buffer lets a photo go out in a few calls instead of many small wake-ups.
+        if (m_nFileLeft > BlockSize)
+            m_pSocket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption,
+                                       int(qMin<qint64>(m_nFileLeft, 4 * 1024 * 1024)));
+    }
     const int out = int(m_pSocket->socketDescriptor());
     while (m_nFileLeft > 0) {
         off_t offset = off_t(m_nFileOffset);
-        const ssize_t sent = ::sendfile(out, file->handle(), &offset, size_t(qMin<qint64>(m_nFileLeft, 4 * BlockSize)));
+        const ssize_t sent = ::sendfile(out, file->handle(), &offset, size_t(qMin<qint64>(m_nFileLeft, 0x7ffff000)));
         if (sent > 0) {
             m_nFileOffset += sent;
             m_nFileLeft -= sent;
