@@ -64,7 +64,7 @@ long long OneRequest(int port, const std::string& head, const std::string& body,
         const size_t end = answerHead.find("\r\n\r\n");
         if (end != std::string::npos) {
             inBody = true;
-            received += (long long)(answerHead.size() - end - 4);
+            received += static_cast<long long>(answerHead.size() - end - 4);
             answerHead.resize(end);
         }
     }
@@ -74,7 +74,7 @@ long long OneRequest(int port, const std::string& head, const std::string& body,
                          answerHead.compare(0, 12, "HTTP/1.1 204") == 0;
     if (!ok || !success)
         return -1;
-    return get ? received : (long long)body.size();
+    return get ? received : static_cast<long long>(body.size());
 }
 } // namespace
 
