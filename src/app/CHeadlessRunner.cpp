@@ -2,9 +2,10 @@
 
 #include "app/CCommandLine.h"
 #include "app/CMainData.h"
+#include "app/CSignalWatcher.h"
 #include "app/CSingleInstance.h"
 #include "app/CStartup.h"
-#include "app/CSignalWatcher.h"
+#include "device/CHeadlessDevices.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,6 +35,9 @@ bool CHeadlessRunner::Start()
     });
     Line(QCoreApplication::translate("CHeadlessRunner", "Quillmark %1 running without a window; data folder %2")
              .arg(QStringLiteral(QUILLMARK_VERSION), QDir::toNativeSeparators(m_data.GetAppFolder())));
+    // Cameras: a search now and every --search-interval seconds; every camera found is connected.
+    m_devices = new CHeadlessDevices(m_data, m_options.searchInterval, &CHeadlessRunner::Line, this);
+    m_devices->Start();
     return true;
 }
 

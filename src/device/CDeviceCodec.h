@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QMetaType>
 #include <QString>
 #include <QtGlobal>
 
@@ -32,6 +33,7 @@ struct S_DEVICE_MSG
     // The payload of an accepted MSG_FIND_DEVIC_RESP (up to the first NUL, at most 255 bytes); else empty.
     QByteArray data;
 };
+Q_DECLARE_METATYPE(S_DEVICE_MSG)
 
 // Building and reading the 8-byte big-endian header and the payloads of the camera protocol.
 class CDeviceCodec

@@ -36,7 +36,7 @@ bool CDeviceSearch::Start(const QStringList& localAddresses)
     m_dwStart = CClock::Ticks();
     for (const QString& address : addresses) {
         auto* socket = new CSocketUDPClient(this);
-        socket->m_nPort = CDeviceCodec::kDiscoveryPort;
+        socket->m_nPort = m_nPort;
         if (!socket->Open() || !socket->EnableBroadcast() || !socket->Bind(address)) {
             delete socket;
             continue;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/CDeviceCodec.h"
+
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -40,6 +42,8 @@ public:
     // Takes one answer as it arrived; public for the window-free checks of the rule.
     void AddAnswer(const QString& rawCode, const QString& address);
 
+    // Destination port of the broadcast.
+    int m_nPort = CDeviceCodec::kDiscoveryPort;
     // Lower-cased code -> code as received, a line feed, the camera's dotted address. First answer wins.
     QMap<QString, QString> m_mapResults;
 

@@ -170,18 +170,21 @@ void CDeviceSession::OnConnectFinished(bool connected)
 
 void CDeviceSession::Disconnect()
 {
+    DropConnection();
+    SetState(EState::Idle, StatusDisconnected, InfoNone);
+}
+
+void CDeviceSession::DropConnection()
+{
     m_keepAlive->stop();
     m_client->Disconnect();
     RemoveFromConnected();
-    SetState(EState::Idle, StatusDisconnected, InfoNone);
 }
 
 void CDeviceSession::Close()
 {
     m_client->disconnect(this);
-    m_keepAlive->stop();
-    m_client->Disconnect();
-    RemoveFromConnected();
+    DropConnection();
 }
 
 void CDeviceSession::RemoveFromConnected()
@@ -196,7 +199,7 @@ void CDeviceSession::OnDeviceMessage(const S_DEVICE_MSG& msg)
     case MSG_CONNECT_BUSY:
         if (!m_client->IsConnected())
             return;
-        Disconnect();
+        DropConnection();
         SetState(EState::Busy, StatusBusy, InfoDeviceBusy);
         break;
     case MSG_INFO_RESP:
@@ -220,7 +223,8 @@ void CDeviceSession::OnDeviceMessage(const S_DEVICE_MSG& msg)
 
 void CDeviceSession::KeepAliveTick()
 {
-    if (!m_client->IsConnected())
+    // The rule runs only once the camera has answered MSG_SET_INFO: a waiting session has no timer.
+    if (!m_client->IsConnected() || m_state != EState::Established)
         return;
     const qint64 now = CClock::Ticks();
     if (now - m_client->m_dwLastResponse <= kKeepAliveLimitMs) {

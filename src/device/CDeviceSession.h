@@ -98,6 +98,8 @@ Q_SIGNALS:
 private:
     void Connect();
     void Disconnect();
+    // Closes the connection without reporting a state; the caller sets the one that follows.
+    void DropConnection();
     void OnConnectFinished(bool connected);
     void SetState(EState state, int status, int info);
     void RemoveFromConnected();

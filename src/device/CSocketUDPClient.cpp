@@ -81,3 +81,8 @@ int CSocketUDPClient::ReceiveFrom(S_DEVICE_MSG* msg)
         CDeviceCodec::DecodeDatagram(buffer, ip, senderPort, *msg);
     return static_cast<int>(got);
 }
+
+quint16 CSocketUDPClient::LocalPort() const
+{
+    return m_socket ? m_socket->localPort() : 0;
+}

@@ -26,6 +26,7 @@ public:
     int ReceiveFrom(S_DEVICE_MSG* msg);
     bool IsOpen() const { return m_socket != nullptr; }
     bool HasPendingDatagrams() const;
+    quint16 LocalPort() const;
 
     // Destination port of the broadcast.
     int m_nPort = 0;
