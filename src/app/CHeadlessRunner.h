@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class CHeadlessDevices;
+class CHttpService;
 class CMainData;
 class CSignalWatcher;
 
@@ -35,5 +36,6 @@ private:
     CMainData& m_data;
     SOptions m_options;
     CSignalWatcher* m_signals = nullptr;
+    CHttpService* m_pHttp = nullptr;
     CHeadlessDevices* m_devices = nullptr;
 };

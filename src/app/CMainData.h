@@ -16,7 +16,8 @@
 #include <vector>
 
 // Settings the program reads and writes, each stored under one key text in the SysParam table.
-enum class EParam {
+enum class EParam
+{
     ScreenPushRatio,
     PicMaxWidth,
     PicMaxHeight,
@@ -45,7 +46,11 @@ class CMainData final : public QObject
 
 public:
     using ImageNotice = std::function<void(const QString& text, int code)>;
-    enum { ImageStored = 2, ImageDeleted = 3 };
+    enum
+    {
+        ImageStored = 2,
+        ImageDeleted = 3
+    };
 
     // `dataFolder` is the folder that holds appinfo.adb, Tmp, Patient and Images.
     explicit CMainData(const QString& dataFolder, QObject* parent = nullptr);
@@ -76,6 +81,8 @@ public:
     QString GetOpenError() const { return m_strOpenError; }
     bool TableExists(const QString& name);
     bool CreateTable(const QString& name, const QString& statement);
+    // Drops the cache of table names, so the next TableExists reads them again (after a rollback).
+    void ForgetTableNames() { m_mapTableNames.clear(); }
     bool ExecuteStatement(const QString& statement, const QVariantList& params = {});
     QString GetSysParamTable();
     QString GetDeviceInfoTable();

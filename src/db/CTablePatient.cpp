@@ -1,0 +1,369 @@
+#include "CTablePatient.h"
+
+#include "CADORecordset.h"
+#include "app/CClock.h"
+#include "app/CMainData.h"
+
+namespace {
+const char* const kFieldNames[] = {
+    "ID",
+    "Doctor",
+    "Name",
+    "Sex",
+    "Age",
+    "Married",
+    "Phone",
+    "Company",
+    "Address",
+    "Allergy",
+    "Complaint",
+    "PresentIllness",
+    "PastHistory",
+    "SpecialExamined",
+    "OralExamine",
+    "PrimaryDiagnosis",
+    "TreatmentPlan",
+    "TreatmentHistory",
+    "DoctorAdvice",
+    "MedicalImage",
+    "ModfiyDate",
+    "CreateDate",
+    "BindDevice",
+};
+static_assert(std::size(kFieldNames) == CTablePatient::FieldCount);
+
+// A day's count never needs more digits than this; longer tails are not generated numbers.
+constexpr int kMaxCountDigits = 9;
+} // namespace
+
+CTablePatient::CTablePatient()
+{
+    m_strTableName = QStringLiteral("Patient");
+    Clear();
+}
+
+QDateTime CTablePatient::Now()
+{
+    QDateTime now = CClock::Now().toLocalTime();
+    now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
+    return now;
+}
+
+QString CTablePatient::GetFieldName(int field) const
+{
+    if (field < 0 || field >= FieldCount)
+        return QString();
+    return QString::fromLatin1(kFieldNames[field]);
+}
+
+QString CTablePatient::GetCreateSql() const
+{
+    QStringList defs;
+    for (int field = 0; field < FieldCount; ++field) {
+        switch (field) {
+        case FieldID:
+            defs << TextFieldDef(field, 50, true);
+            break;
+        case FieldDoctor:
+        case FieldName:
+            defs << TextFieldDef(field, 50);
+            break;
+        case FieldPhone:
+        case FieldBindDevice:
+            defs << TextFieldDef(field, 100);
+            break;
+        case FieldCompany:
+        case FieldAddress:
+        case FieldAllergy:
+            defs << TextFieldDef(field, 250);
+            break;
+        case FieldSex:
+        case FieldAge:
+        case FieldMarried:
+            defs << IntFieldDef(field);
+            break;
+        case FieldModifyDate:
+        case FieldCreateDate:
+            defs << DateFieldDef(field);
+            break;
+        default:
+            defs << MemoFieldDef(field);
+            break;
+        }
+    }
+    return QStringLiteral("CREATE TABLE %1(%2, CONSTRAINT [Index1] PRIMARY KEY ([%3]));")
+        .arg(GetTableName(), defs.join(QLatin1Char(',')), GetFieldName(FieldID));
+}
+
+bool CTablePatient::OnTableCreated()
+{
+    CMainData* data = Data();
+    if (!data)
+        return false;
+    for (const int field : {FieldDoctor, FieldName, FieldPhone, FieldBindDevice, FieldCreateDate}) {
+        const QString name = GetFieldName(field);
+        if (!data->ExecuteStatement(QStringLiteral("Create Index i%1 ON %2 ([%1]);").arg(name, GetTableName())))
+            return false;
+    }
+    return true;
+}
+
+void CTablePatient::Clear()
+{
+    m_strID = m_strID.trimmed();
+    for (int field = FieldDoctor; field < FieldCount; ++field) {
+        if (QString* text = TextMember(field))
+            text->clear();
+    }
+    m_nSex = 2;
+    m_nAge = 0;
+    m_nMarried = 2;
+    m_dtModify = m_dtCreate = Now();
+}
+
+QString* CTablePatient::TextMember(int field)
+{
+    switch (field) {
+    case FieldID:
+        return &m_strID;
+    case FieldDoctor:
+        return &m_strDoctor;
+    case FieldName:
+        return &m_strName;
+    case FieldPhone:
+        return &m_strPhone;
+    case FieldCompany:
+        return &m_strCompany;
+    case FieldAddress:
+        return &m_strAddress;
+    case FieldAllergy:
+        return &m_strAllergy;
+    case FieldComplaint:
+        return &m_strComplaint;
+    case FieldPresentIllness:
+        return &m_strPresentIllness;
+    case FieldPastHistory:
+        return &m_strPastHistory;
+    case FieldSpecialExamined:
+        return &m_strSpecialExamined;
+    case FieldOralExamine:
+        return &m_strOralExamine;
+    case FieldPrimaryDiagnosis:
+        return &m_strPrimaryDiagnosis;
+    case FieldTreatmentPlan:
+        return &m_strTreatmentPlan;
+    case FieldTreatmentHistory:
+        return &m_strTreatmentHistory;
+    case FieldDoctorAdvice:
+        return &m_strDoctorAdvice;
+    case FieldMedicalImage:
+        return &m_strMedicalImage;
+    case FieldBindDevice:
+        return &m_strBindDevice;
+    default:
+        return nullptr;
+    }
+}
+
+int* CTablePatient::IntMember(int field)
+{
+    switch (field) {
+    case FieldSex:
+        return &m_nSex;
+    case FieldAge:
+        return &m_nAge;
+    case FieldMarried:
+        return &m_nMarried;
+    default:
+        return nullptr;
+    }
+}
+
+void CTablePatient::WriteFields(CADORecordset& rs, int first, int last)
+{
+    for (int field = first; field <= last; ++field) {
+        if (const QString* text = TextMember(field))
+            rs.SetFieldValue(GetFieldName(field), *text);
+        else if (const int* number = IntMember(field))
+            rs.SetFieldValue(GetFieldName(field), *number);
+    }
+}
+
+void CTablePatient::ReadRow(const CADORecordset& rs)
+{
+    Clear();
+    for (int field = 0; field < FieldCount; ++field) {
+        if (QString* text = TextMember(field))
+            rs.GetFieldValue(GetFieldName(field), *text);
+        else if (int* number = IntMember(field))
+            rs.GetFieldValue(GetFieldName(field), *number);
+    }
+    rs.GetFieldValue(GetFieldName(FieldModifyDate), m_dtModify);
+    rs.GetFieldValue(GetFieldName(FieldCreateDate), m_dtCreate);
+}
+
+QString CTablePatient::MakeNewId()
+{
+    if (!EnsureTable(true))
+        return QString();
+    const QDate today = CClock::Now().toLocalTime().date();
+    const QString prefix = QStringLiteral("%1%2%3")
+                               .arg(today.year())
+                               .arg(today.month(), 2, 10, QLatin1Char('0'))
+                               .arg(today.day(), 2, 10, QLatin1Char('0'));
+    // The day's IDs are the key range [prefix, prefix with its last digit raised), read from the key
+    // index. Their counts compare as numbers, so the 1000th of a day is followed by 1001, not by
+    // another 1000 (as text, "999" sorts after "1000").
+    QString upper = prefix;
+    upper.back() = QChar(upper.back().unicode() + 1);
+    const QString id = GetFieldName(FieldID);
+    CADORecordset rs(Database());
+    const QString sql = QStringLiteral("Select Max(CAST(substr([%1], %2) AS INTEGER)) AS [Count] From [%3] "
+                                       "Where [%1] >= ? And [%1] < ? And length([%1]) <= ?")
+                            .arg(id)
+                            .arg(prefix.size() + 1)
+                            .arg(GetTableName());
+    qint64 count = 0;
+    QString text;
+    if (rs.Open(sql, {prefix, upper, static_cast<int>(prefix.size() + kMaxCountDigits)}) && rs.GetRecordCount() == 1 &&
+        rs.GetFieldValue(0, text))
+        count = qMax<qint64>(text.toLongLong(), 0);
+    return prefix + QStringLiteral("%1").arg(count + 1, 3, 10, QLatin1Char('0'));
+}
+
+bool CTablePatient::Add()
+{
+    if (!EnsureTable(true) || m_strID.isEmpty())
+        return false;
+    CADORecordset rs(Database());
+    if (!rs.Open(QStringLiteral("Select * From [%1] where 1=0;").arg(GetTableName())) || !rs.AddNew())
+        return false;
+    const QDateTime now = Now();
+    WriteFields(rs, FieldID, FieldMedicalImage);
+    rs.SetFieldValue(GetFieldName(FieldModifyDate), now);
+    rs.SetFieldValue(GetFieldName(FieldCreateDate), now);
+    rs.SetFieldValue(GetFieldName(FieldBindDevice), m_strBindDevice);
+    if (!rs.Update())
+        return false;
+    m_dtModify = m_dtCreate = now;
+    return true;
+}
+
+bool CTablePatient::Modify()
+{
+    if (!EnsureTable(true) || m_strID.isEmpty())
+        return false;
+    CADORecordset rs(Database());
+    if (!rs.Open(QStringLiteral("Select * From [%1] Where [%2]=?").arg(GetTableName(), GetFieldName(FieldID)),
+                 {m_strID}) ||
+        rs.GetRecordCount() != 1)
+        return false;
+    const QDateTime now = Now();
+    rs.Edit();
+    WriteFields(rs, FieldDoctor, FieldMedicalImage);
+    rs.SetFieldValue(GetFieldName(FieldModifyDate), now);
+    rs.SetFieldValue(GetFieldName(FieldBindDevice), m_strBindDevice);
+    if (!rs.Update())
+        return false;
+    m_dtModify = now;
+    return true;
+}
+
+bool CTablePatient::Load(const QString& id)
+{
+    const QString key = id.isEmpty() ? m_strID : id;
+    if (!EnsureTable(true) || key.isEmpty())
+        return false;
+    CADORecordset rs(Database());
+    if (!rs.Open(QStringLiteral("Select * From [%1] Where [%2]=?").arg(GetTableName(), GetFieldName(FieldID)), {key}) ||
+        rs.GetRecordCount() != 1)
+        return false;
+    ReadRow(rs);
+    return true;
+}
+
+bool CTablePatient::LoadLatestByDevice(int kind, const QString& value)
+{
+    if (!EnsureTable(true))
+        return false;
+    QString key;
+    if (kind == BindByDeviceCode && !value.isEmpty()) {
+        key = Data()->GetDeviceName(value);
+        if (key.isEmpty())
+            key = value;
+    } else if (kind == BindByKey) {
+        key = value;
+    }
+    if (key.isEmpty())
+        key = m_strBindDevice;
+    if (key.isEmpty())
+        return false;
+    // Two patients bound within the same second: the one inserted later wins.
+    CADORecordset rs(Database());
+    if (!rs.Open(QStringLiteral("Select TOP 1 * From [%1] Where [%2]=? Order By [%3] DESC, rowid DESC")
+                     .arg(GetTableName(), GetFieldName(FieldBindDevice), GetFieldName(FieldCreateDate)),
+                 {key}) ||
+        rs.GetRecordCount() != 1)
+        return false;
+    ReadRow(rs);
+    return true;
+}
+
+const QList<int>& CTablePatient::ListFields()
+{
+    static const QList<int> fields = {FieldID,         FieldDoctor,  FieldName,    FieldSex,
+                                      FieldAge,        FieldMarried, FieldPhone,   FieldCreateDate,
+                                      FieldModifyDate, FieldCompany, FieldAddress, FieldBindDevice};
+    return fields;
+}
+
+bool CTablePatient::ListIdNames(const std::optional<CSqlCondition>& where, QStringList& list)
+{
+    if (!EnsureTable(true))
+        return false;
+    CADORecordset rs(Database());
+    bool opened = false;
+    if (where) {
+        opened = OpenSelect(rs, *where, FieldID, true, ListFields());
+    } else {
+        opened = rs.Open(
+            QStringLiteral("Select [%1],[%2] From [%3] Order By [%4] DESC, rowid DESC")
+                .arg(GetFieldName(FieldID), GetFieldName(FieldName), GetTableName(), GetFieldName(FieldCreateDate)));
+    }
+    if (!opened)
+        return false;
+    const QString idField = GetFieldName(FieldID);
+    const QString nameField = GetFieldName(FieldName);
+    list.reserve(list.size() + rs.GetRecordCount());
+    QString id, name;
+    for (rs.MoveFirst(); !rs.IsEof(); rs.MoveNext()) {
+        rs.GetFieldValue(idField, id);
+        rs.GetFieldValue(nameField, name);
+        list.append(id + QLatin1Char('-') + name);
+    }
+    return true;
+}
+
+void CTablePatient::ClearAllBindings()
+{
+    if (!EnsureTable(true))
+        return;
+    // One statement, so an interrupted shutdown never leaves half of the bindings in place.
+    Data()->ExecuteStatement(QStringLiteral("UPDATE [%1] SET [%2]=?, [%3]=NULL WHERE [%3] IS NOT NULL")
+                                 .arg(GetTableName(), GetFieldName(FieldModifyDate), GetFieldName(FieldBindDevice)),
+                             {Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+}
+
+bool CTablePatient::Delete(const QString& id)
+{
+    const QString key = id.isEmpty() ? m_strID : id;
+    if (!EnsureTable(true) || key.isEmpty())
+        return false;
+    CADORecordset rs(Database());
+    if (!rs.Open(QStringLiteral("Select [%1] From [%2] Where [%1]=?").arg(GetFieldName(FieldID), GetTableName()),
+                 {key}))
+        return false;
+    if (rs.GetRecordCount() != 1)
+        return true;
+    return rs.Delete();
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "CSqlCondition.h"
+#include "CTableBase.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The patients ("Patient") and the record of one patient. A patient may be bound to a camera by a
+// binding key (the camera's stored name, or its code), so photos from that camera are filed under it.
+class CTablePatient : public CTableBase
+{
+public:
+    enum EField
+    {
+        FieldID,
+        FieldDoctor,
+        FieldName,
+        FieldSex,
+        FieldAge,
+        FieldMarried,
+        FieldPhone,
+        FieldCompany,
+        FieldAddress,
+        FieldAllergy,
+        FieldComplaint,
+        FieldPresentIllness,
+        FieldPastHistory,
+        FieldSpecialExamined,
+        FieldOralExamine,
+        FieldPrimaryDiagnosis,
+        FieldTreatmentPlan,
+        FieldTreatmentHistory,
+        FieldDoctorAdvice,
+        FieldMedicalImage,
+        FieldModifyDate,
+        FieldCreateDate,
+        FieldBindDevice,
+        FieldCount
+    };
+    // How LoadLatestByDevice reads its value.
+    enum EBindKind
+    {
+        BindByDeviceCode = 1,
+        BindByKey = 2
+    };
+
+    CTablePatient();
+
+    QString GetFieldName(int field) const override;
+    QString GetCreateSql() const override;
+    bool OnTableCreated() override;
+    void Clear() override;
+
+    // Today's next number: the day as yyyyMMdd followed by a count of at least three digits.
+    QString MakeNewId();
+    // Inserts the record; both dates become the time of insertion.
+    bool Add();
+    // Saves the record under m_strID; ID and CreateDate stay, ModfiyDate becomes now.
+    bool Modify();
+    // Loads `id`, or m_strID when `id` is empty.
+    bool Load(const QString& id = QString());
+    // Loads the latest-created patient bound to a camera: kind 1 takes a camera code (its stored
+    // name is the key when there is one), kind 2 the key itself; an empty key falls back to m_strBindDevice.
+    bool LoadLatestByDevice(int kind, const QString& value);
+    // Appends "ID-Name" of every patient matching `where` (newest ID first), or of every patient
+    // (newest created first) when there is no condition.
+    bool ListIdNames(const std::optional<CSqlCondition>& where, QStringList& list);
+    // Unbinds every patient from its camera.
+    void ClearAllBindings();
+    // Deletes `id`, or m_strID when `id` is empty; an ID without a row counts as done.
+    bool Delete(const QString& id = QString());
+
+    // The fields of the patient list, in its column order.
+    static const QList<int>& ListFields();
+
+    QString m_strID;
+    QString m_strDoctor;
+    QString m_strName;
+    int m_nSex = 2;
+    int m_nAge = 0;
+    int m_nMarried = 2;
+    QString m_strPhone;
+    QString m_strCompany;
+    QString m_strAddress;
+    QString m_strAllergy;
+    QString m_strComplaint;
+    QString m_strPresentIllness;
+    QString m_strPastHistory;
+    QString m_strSpecialExamined;
+    QString m_strOralExamine;
+    QString m_strPrimaryDiagnosis;
+    QString m_strTreatmentPlan;
+    QString m_strTreatmentHistory;
+    QString m_strDoctorAdvice;
+    // File names, each followed by a comma.
+    QString m_strMedicalImage;
+    QDateTime m_dtModify;
+    QDateTime m_dtCreate;
+    QString m_strBindDevice;
+
+private:
+    QString* TextMember(int field);
+    int* IntMember(int field);
+    void WriteFields(CADORecordset& rs, int first, int last);
+    void ReadRow(const CADORecordset& rs);
+    static QDateTime Now();
+};
