@@ -16,7 +16,8 @@
 #include <vector>
 
 // Settings the program reads and writes, each stored under one key text in the SysParam table.
-enum class EParam {
+enum class EParam
+{
     ScreenPushRatio,
     PicMaxWidth,
     PicMaxHeight,
@@ -45,7 +46,11 @@ class CMainData final : public QObject
 
 public:
     using ImageNotice = std::function<void(const QString& text, int code)>;
-    enum { ImageStored = 2, ImageDeleted = 3 };
+    enum
+    {
+        ImageStored = 2,
+        ImageDeleted = 3
+    };
 
     // `dataFolder` is the folder that holds appinfo.adb, Tmp, Patient and Images.
     explicit CMainData(const QString& dataFolder, QObject* parent = nullptr);
