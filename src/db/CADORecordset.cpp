@@ -98,6 +98,14 @@ bool CADORecordset::Open(const QString& query, const QVariantList& params, int /
     };
     bool withRowId = false;
     if (!m_strTable.isEmpty()) {
+        // Only base tables take changes; a view reads fine but has no row to write back to.
+        QSqlQuery kind(m_pDb->Connection());
+        kind.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE"));
+        kind.addBindValue(m_strTable);
+        if (!kind.exec() || !kind.next())
+            m_strTable.clear();
+    }
+    if (!m_strTable.isEmpty()) {
         // The hidden row id lets a change find its row again; views have none, so fall back.
         QString withId = sql;
         withId.insert(6, QStringLiteral(" rowid AS ") + kRowIdColumn + QLatin1Char(','));
@@ -437,6 +445,10 @@ bool CADORecordset::Update()
         if (!ok && !sql.isEmpty()) {
             const QSqlError error = q.lastError();
             RecordError(error.databaseText(), error.nativeErrorCode().toInt(), error.driverText());
+        } else if (ok && m_nEditStatus == EditModify && !sql.isEmpty() && q.numRowsAffected() != 1) {
+            // A change that reached no row did not save anything.
+            ok = false;
+            RecordError(QStringLiteral("The row to change no longer exists"), -1);
         }
         if (ok && m_nEditStatus == EditAdd)
             row.rowid = q.lastInsertId().toLongLong();
@@ -463,6 +475,10 @@ bool CADORecordset::Delete()
     q.addBindValue(m_rows[m_nCurrent].rowid);
     if (!q.exec()) {
         RecordError(q.lastError().databaseText(), q.lastError().nativeErrorCode().toInt());
+        return false;
+    }
+    if (q.numRowsAffected() != 1) {
+        RecordError(QStringLiteral("The row to delete no longer exists"), -1);
         return false;
     }
     m_rows.removeAt(m_nCurrent);
