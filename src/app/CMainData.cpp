@@ -398,6 +398,13 @@ bool CMainData::IsPeerAllowed(const QHostAddress& address)
     return GetParamInt(EParam::HttpAllowAnyPeer, 0) == 1;
 }
 
+bool CMainData::IsDiscoveredPeer(const QHostAddress& address) const
+{
+    bool ok = false;
+    const quint32 v4 = address.toIPv4Address(&ok);
+    return m_allowedPeers.contains(ok ? QHostAddress(v4) : address);
+}
+
 QString CMainData::AutoStartEntryPath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +

@@ -3,6 +3,7 @@
 #include "app/CClock.h"
 #include "app/CFolderName.h"
 #include "app/CMainData.h"
+#include "db/CTablePatient.h"
 #include "device/CDeviceSearch.h"
 #include "device/CSocketTCPClientAsy.h"
 
@@ -13,6 +14,9 @@
 #include <QTimer>
 
 namespace {
+// The longest patient name the Patient table holds.
+constexpr int kMaxPatientName = 50;
+
 // Replaces the target only once the whole copy is written, so a failed copy never leaves half a photo.
 bool CopyReplacing(const QString& source, const QString& target)
 {
@@ -288,7 +292,18 @@ bool CDeviceSession::PushPicture(const QString& jpegPath, bool copyToPatient)
 
 bool CDeviceSession::CopyToPatient(const QString& jpegPath, const QString& fileName)
 {
-    Q_UNUSED(jpegPath);
-    Q_UNUSED(fileName);
-    return false;
+    CTablePatient patient;
+    if (!patient.LoadLatestByDevice(CTablePatient::BindByDeviceCode, m_strCode))
+        return false;
+    // A name written to the database by other means that cannot be a folder binds nothing.
+    if (!patient.m_strName.isEmpty() && !CFolderName::IsSafe(patient.m_strName, kMaxPatientName))
+        return false;
+    QString folder = m_data.GetPatientFolder();
+    CMainData::EnsureFolder(folder);
+    if (!patient.m_strName.isEmpty())
+        folder += QLatin1Char('/') + patient.m_strName;
+    if (!CMainData::EnsureFolder(folder) || !CopyReplacing(jpegPath, folder + QLatin1Char('/') + fileName))
+        return false;
+    patient.m_strMedicalImage += fileName + QLatin1Char(',');
+    return patient.Modify();
 }

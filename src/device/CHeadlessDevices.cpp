@@ -41,6 +41,8 @@ void CHeadlessDevices::SearchNow()
     if (m_search)
         return;
     m_search = new CDeviceSearch(&m_data, this);
+    if (m_nSearchPort > 0)
+        m_search->m_nPort = m_nSearchPort;
     connect(m_search, &CDeviceSearch::finished, this, &CHeadlessDevices::OnSearchFinished);
     m_search->Start();
 }

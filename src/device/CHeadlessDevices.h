@@ -27,6 +27,8 @@ public:
 
     void Start();
     void SearchNow();
+    // For tests that search on a port of their own.
+    void SetSearchPort(int port) { m_nSearchPort = port; }
     CDeviceSessionList& Sessions() { return *m_sessions; }
 
 Q_SIGNALS:
@@ -42,4 +44,5 @@ private:
     CDeviceSearch* m_search = nullptr;
     QTimer* m_timer = nullptr;
     QHash<const CDeviceSession*, QString> m_lastLine;
+    int m_nSearchPort = 0;
 };

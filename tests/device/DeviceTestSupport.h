@@ -2,8 +2,10 @@
 
 #include "CSimCamera.h"
 
+#include <QDeadlineTimer>
 #include <QNetworkInterface>
 #include <QString>
+#include <QTest>
 
 #include <memory>
 
@@ -16,6 +18,20 @@ inline bool OnlyLoopbackIsUp()
         const auto flags = iface.flags();
         if (flags.testFlag(QNetworkInterface::IsUp) && !flags.testFlag(QNetworkInterface::IsLoopBack))
             return false;
+    }
+    return true;
+}
+
+// Runs the event loop until `condition` holds or `timeoutMs` passed. Qt's QTRY_* macros only return
+// from the function on a timeout, which a GoogleTest body would take for success.
+template <class Condition>
+bool WaitFor(Condition condition, int timeoutMs = 5000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(10);
     }
     return true;
 }

@@ -31,7 +31,7 @@ TEST_F(SearchWndTest, EscCancelsAndAClickDoesNothing)
     wnd.SetSearchPort(21671);
     wnd.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&wnd));
-    QTRY_VERIFY_WITH_TIMEOUT(wnd.IsSearchStarted(), 3000);
+    ASSERT_TRUE(WaitFor([&] { return wnd.IsSearchStarted(); }, 3000));
     QTest::mouseClick(&wnd, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
     EXPECT_TRUE(wnd.isVisible());
     QTest::keyClick(&wnd, Qt::Key_Escape);
@@ -61,7 +61,8 @@ TEST_F(SearchWndTest, ShowsTheSecondsAndClosesWithTheAnswers)
             return;
         EXPECT_EQ(wnd.TimingText(), QString()); // the first second
         m_ticks += 1000;
-        QTRY_COMPARE_WITH_TIMEOUT(wnd.TimingText(), QStringLiteral("Timing: 1 seconds"), 1000);
+        ASSERT_TRUE(WaitFor([&] { return wnd.TimingText() == QStringLiteral("Timing: 1 seconds"); }, 1000))
+            << qPrintable(wnd.TimingText());
         const QLabel* picture = wnd.findChild<QLabel*>();
         EXPECT_TRUE(picture && picture->movie() && picture->movie()->isValid() && picture->movie()->frameCount() > 1);
         if (!qEnvironmentVariableIsEmpty("QM_SCREENSHOT_DIR"))

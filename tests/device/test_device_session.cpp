@@ -2,6 +2,7 @@
 
 #include "CTempDataFolder.h"
 #include "app/CClock.h"
+#include "db/CTablePatient.h"
 #include "device/CDeviceSession.h"
 #include "device/CDeviceSessionList.h"
 #include "device/CSocketTCPClientAsy.h"
@@ -216,7 +217,7 @@ TEST_P(KeepAliveTest, SilenceDropsTheSessionAndMakesOneNewAttempt)
         m_ticks = answeredAt + step * 2000;
         session.KeepAliveTick();
         EXPECT_EQ(session.State(), EState::Established) << "at " << step * 2000 << " ms";
-        QTRY_VERIFY_WITH_TIMEOUT(camera->m_nKeepAlives >= step, 3000);
+        ASSERT_TRUE(WaitFor([&] { return camera->m_nKeepAlives >= step; }, 3000));
     }
     if (!cameraStays)
         camera.reset();
@@ -251,7 +252,7 @@ TEST_F(SessionTest, AnsweringKeepAlivesKeepTheSessionUp)
     for (int step = 1; step <= 15; ++step) {
         m_ticks += 2000;
         session.KeepAliveTick();
-        QTRY_VERIFY_WITH_TIMEOUT(session.Client().m_dwLastResponse == m_ticks, 3000);
+        ASSERT_TRUE(WaitFor([&] { return session.Client().m_dwLastResponse == m_ticks; }, 3000));
     }
     EXPECT_EQ(session.State(), EState::Established);
     EXPECT_EQ(camera->m_nSessions, 1);
@@ -292,11 +293,61 @@ TEST_F(SessionTest, PushCopiesIntoTheCameraFolderAndSendsTheTmpPath)
     session.ToggleConnection();
     ASSERT_TRUE(Reached(session, EState::Established));
     ASSERT_TRUE(session.PushPicture(jpeg, false));
-    QTRY_COMPARE_WITH_TIMEOUT(camera->m_pictures.size(), 1, 3000);
+    ASSERT_TRUE(WaitFor([&] { return camera->m_pictures.size() == 1; }, 3000))
+        << qPrintable(camera->m_pictures.join(QLatin1Char(' ')));
     EXPECT_EQ(camera->m_pictures.at(0), QStringLiteral("Tmp/20240101120000p.jpg"));
     QFile copy(m_root + QStringLiteral("/Cam-I/20240101120000p.jpg"));
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(copy.readAll(), CSimCamera::MakePhoto(QSize(32, 24), 1));
+}
+
+// A screen share also files the picture under the patient bound to the camera.
+TEST_F(SessionTest, ShareCopiesToTheBoundPatientWhoseNameIsASafeFolder)
+{
+    struct Case
+    {
+        const char* id;
+        QString name;
+        QString folder; // relative to the data folder; empty: no copy
+    };
+    const Case cases[] = {
+        {"20240101001", QStringLiteral("Ann"), QStringLiteral("Patient/Ann")},
+        {"20240101002", QString(), QStringLiteral("Patient")},
+        {"20240101003", QStringLiteral("../Escape"), QString()},
+    };
+    auto camera = Camera("Cam-J", 18);
+    CDeviceSession session(Data(), QStringLiteral("Cam-J"), Address(18));
+    session.ToggleConnection();
+    ASSERT_TRUE(Reached(session, EState::Established));
+    ASSERT_TRUE(QDir().mkpath(Data().GetTmpFolder()));
+    int n = 0;
+    for (const Case& c : cases) {
+        CTablePatient patient;
+        patient.m_strID = QString::fromLatin1(c.id);
+        patient.m_strName = c.name;
+        patient.m_strBindDevice = QStringLiteral("Cam-J");
+        ASSERT_TRUE(patient.Add());
+        const QString fileName = QStringLiteral("2024010112000%1p.jpg").arg(n++);
+        const QString jpeg = Data().GetTmpFolder() + QLatin1Char('/') + fileName;
+        QFile file(jpeg);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("jpeg");
+        file.close();
+
+        ASSERT_TRUE(session.PushPicture(jpeg, true)) << c.id;
+        CTablePatient stored;
+        ASSERT_TRUE(stored.Load(QString::fromLatin1(c.id)));
+        if (c.folder.isEmpty()) {
+            EXPECT_TRUE(stored.m_strMedicalImage.isEmpty()) << c.id;
+            EXPECT_FALSE(QFileInfo::exists(m_folder.FilePath(QStringLiteral("Escape/") + fileName)));
+        } else {
+            EXPECT_TRUE(QFileInfo::exists(m_folder.FilePath(c.folder + QLatin1Char('/') + fileName))) << c.id;
+            EXPECT_EQ(stored.m_strMedicalImage, fileName + QLatin1Char(',')) << c.id;
+        }
+        EXPECT_TRUE(QFileInfo::exists(m_root + QStringLiteral("/Cam-J/") + fileName)) << c.id;
+    }
+    ASSERT_TRUE(WaitFor([&] { return camera->m_pictures.size() == 3; }, 3000))
+        << qPrintable(camera->m_pictures.join(QLatin1Char(' ')));
 }
 
 class SessionListTest : public SessionTest

@@ -205,8 +205,12 @@ void CSimCamera::OnSessionData()
         qsizetype size = CDeviceCodec::kHeaderSize;
         if (id == MSG_SET_INFO)
             size = 16;
-        else if (id == MSG_PIC)
-            size = buffer.size(); // the path runs to the end of the segment
+        else if (id == MSG_PIC) {
+            // The path has no length; it ends where the next header starts (text never holds NUL) or
+            // with what has arrived.
+            const qsizetype next = buffer.indexOf(QByteArray::fromHex("0000aabb"), CDeviceCodec::kHeaderSize);
+            size = next > 0 ? next : buffer.size();
+        }
         if (buffer.size() < size)
             break;
         HandleMessage(id, buffer.left(size));
