@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
+#include <QNetworkInterface>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -25,6 +26,23 @@ bool WriteFile(const QString& path, const QByteArray& bytes)
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
+
+// A headless run searches for cameras at once (a broadcast): only where nothing but loopback is up.
+bool OnlyLoopbackIsUp()
+{
+    const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface& iface : interfaces) {
+        if (iface.flags().testFlag(QNetworkInterface::IsUp) && !iface.flags().testFlag(QNetworkInterface::IsLoopBack))
+            return false;
+    }
+    return true;
+}
+
+#define REQUIRE_LOOPBACK_ONLY()                                                                                        \
+    do {                                                                                                               \
+        if (!OnlyLoopbackIsUp())                                                                                       \
+            GTEST_SKIP() << "a non-loopback interface is up: run inside scripts/netns.sh";                             \
+    } while (false)
 
 // Starts `quillmark --headless` and waits for its first line.
 bool StartHeadless(QProcess& process, const QString& home, const QStringList& extra = {})
@@ -67,6 +85,7 @@ QByteArray Ask(const QString& home)
 
 TEST(Processes, HeadlessStartEmptiesTmpAndStopsOnSignal)
 {
+    REQUIRE_LOOPBACK_ONLY();
     QTemporaryDir home;
     ASSERT_TRUE(WriteFile(home.filePath(QStringLiteral("Tmp/20240101000000p.jpg")), "old capture"));
     ASSERT_TRUE(WriteFile(home.filePath(QStringLiteral("Tmp/sub/x.jpg")), "x"));
@@ -96,6 +115,7 @@ TEST(Processes, HeadlessStartEmptiesTmpAndStopsOnSignal)
 
 TEST(Processes, LanguageSettingChoosesChinese)
 {
+    REQUIRE_LOOPBACK_ONLY();
     QTemporaryDir home;
     {
         CMainData data(home.path());

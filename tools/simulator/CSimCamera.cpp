@@ -1,15 +1,12 @@
 #include "CSimCamera.h"
 
+#include "CSimHttpClient.h"
 #include "device/CDeviceCodec.h"
 
 #include <QBuffer>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QNetworkAccessManager>
-#include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPainter>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -90,9 +87,6 @@ bool CSimCamera::Start(QString& error)
         return false;
     }
     connect(m_server, &QTcpServer::newConnection, this, &CSimCamera::OnNewConnection);
-    m_http = new QNetworkAccessManager(this);
-    // Never through a proxy of the environment: the PC is on this machine.
-    m_http->setProxy(QNetworkProxy::NoProxy);
     return true;
 }
 
@@ -267,14 +261,12 @@ void CSimCamera::SendToPc(quint32 id, const QByteArray& payload)
     m_session->flush();
 }
 
-QUrl CSimCamera::PcUrl(const QString& path) const
+CSimHttpClient* CSimCamera::Request(const QByteArray& method, const QString& path, const QByteArray& body)
 {
-    QUrl url;
-    url.setScheme(QStringLiteral("http"));
-    url.setHost(m_pcAddress.toString());
-    url.setPort(m_nHttpPort);
-    url.setPath(path);
-    return url;
+    auto* client = new CSimHttpClient(m_address, this);
+    connect(client, &CSimHttpClient::finished, client, &QObject::deleteLater);
+    client->Send(method, m_pcAddress, static_cast<quint16>(m_nHttpPort), path, body);
+    return client;
 }
 
 QString CSimCamera::NextPhotoName()
@@ -309,7 +301,7 @@ QByteArray CSimCamera::MakePhoto(const QSize& size, int seed)
 
 void CSimCamera::UploadNext()
 {
-    if (!m_session || !m_http || m_nHttpPort <= 0 || !IsLoopback(m_pcAddress))
+    if (!m_session || m_nHttpPort <= 0 || !IsLoopback(m_pcAddress))
         return;
     if (m_nPhotosSent >= m_config.photos) {
         if (m_config.listAfterUpload)
@@ -318,16 +310,13 @@ void CSimCamera::UploadNext()
     }
     const int index = m_nPhotosSent++;
     const QString name = NextPhotoName();
-    QNetworkRequest request(PcUrl(QLatin1Char('/') + QString::fromLatin1(m_config.code) + QLatin1Char('/') + name));
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("image/jpeg"));
-    request.setRawHeader("Connection", "close");
-    QNetworkReply* reply = m_http->put(request, MakePhoto(m_config.photoSize, index));
-    connect(reply, &QNetworkReply::finished, this, [this, reply, name] {
-        reply->deleteLater();
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QString code = QString::fromLatin1(m_config.code);
+    CSimHttpClient* client =
+        Request("PUT", QLatin1Char('/') + code + QLatin1Char('/') + name, MakePhoto(m_config.photoSize, index));
+    connect(client, &CSimHttpClient::finished, this, [this, name, code](int status, const QByteArray&) {
         if (status >= 200 && status < 300)
             m_uploaded.append(name);
-        Q_EMIT logLine(QStringLiteral("%1 uploaded %2: %3").arg(QString::fromLatin1(m_config.code), name).arg(status));
+        Q_EMIT logLine(QStringLiteral("%1 uploaded %2: %3").arg(code, name).arg(status));
         Q_EMIT photoUploaded(name, status);
         m_uploadTimer->start(m_nPhotosSent >= m_config.photos ? 0 : m_config.photoIntervalMs);
     });
@@ -335,35 +324,27 @@ void CSimCamera::UploadNext()
 
 void CSimCamera::ListPhotos()
 {
-    QNetworkRequest request(PcUrl(QLatin1Char('/') + QString::fromLatin1(m_config.code) + QLatin1Char('/')));
-    request.setRawHeader("Connection", "close");
-    QNetworkReply* reply = m_http->get(request);
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        reply->deleteLater();
-        m_nListedStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        m_listing = reply->readAll();
+    const QString code = QString::fromLatin1(m_config.code);
+    CSimHttpClient* client = Request("GET", QLatin1Char('/') + code + QLatin1Char('/'));
+    connect(client, &CSimHttpClient::finished, this, [this, code](int status, const QByteArray& body) {
+        m_nListedStatus = status;
+        m_listing = body;
         const int count = static_cast<int>(m_listing.count("<Key>"));
-        Q_EMIT logLine(QStringLiteral("%1 listed its photos: %2, %3 entries")
-                           .arg(QString::fromLatin1(m_config.code))
-                           .arg(m_nListedStatus)
-                           .arg(count));
-        Q_EMIT photosListed(m_nListedStatus);
+        Q_EMIT logLine(QStringLiteral("%1 listed its photos: %2, %3 entries").arg(code).arg(status).arg(count));
+        Q_EMIT photosListed(status);
     });
 }
 
 void CSimCamera::Fetch(const QString& path)
 {
-    if (!m_http || m_nHttpPort <= 0 || !IsLoopback(m_pcAddress))
+    if (m_nHttpPort <= 0 || !IsLoopback(m_pcAddress))
         return;
-    QNetworkRequest request(PcUrl(QLatin1Char('/') + path));
-    request.setRawHeader("Connection", "close");
-    QNetworkReply* reply = m_http->get(request);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, path] {
-        reply->deleteLater();
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const QByteArray body = reply->readAll();
-        if (status == 200)
+    CSimHttpClient* client = Request("GET", QLatin1Char('/') + path);
+    connect(client, &CSimHttpClient::finished, this, [this, path](int status, const QByteArray& body) {
+        if (status == 200) {
             m_fetched.append(path);
+            m_lastFetchedBody = body;
+        }
         Q_EMIT logLine(QStringLiteral("%1 fetched /%2: %3, %4 bytes")
                            .arg(QString::fromLatin1(m_config.code), path)
                            .arg(status)

@@ -6,9 +6,8 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
-#include <QUrl>
 
-class QNetworkAccessManager;
+class CSimHttpClient;
 class QTcpServer;
 class QTcpSocket;
 class QTimer;
@@ -70,6 +69,7 @@ public:
     QStringList m_fetched;
     // Every MSG_PIC path, fetched or not.
     QStringList m_pictures;
+    QByteArray m_lastFetchedBody;
     int m_nListedStatus = 0;
     QByteArray m_listing;
 
@@ -96,7 +96,8 @@ private:
     void ListPhotos();
     void Fetch(const QString& path);
     QString NextPhotoName();
-    QUrl PcUrl(const QString& path) const;
+    // Sends one HTTP request to the PC from this camera's address; the client deletes itself after finished().
+    CSimHttpClient* Request(const QByteArray& method, const QString& path, const QByteArray& body = {});
     bool OpenNeverAccepting(QString& error);
 
     SConfig m_config;
@@ -105,7 +106,6 @@ private:
     QUdpSocket* m_answerer = nullptr;
     QTcpServer* m_server = nullptr;
     QTcpSocket* m_session = nullptr;
-    QNetworkAccessManager* m_http = nullptr;
     QTimer* m_uploadTimer = nullptr;
     QHostAddress m_pcAddress;
     qint64 m_establishedAt = 0;
