@@ -83,8 +83,10 @@ void CSocketTCPClientAsy::FailAttempt()
 void CSocketTCPClientAsy::OnReadyRead()
 {
     // Like one receive per read notification: each chunk of at most 1024 bytes is one message.
-    while (m_socket && m_bConnected && m_socket->bytesAvailable() > 0) {
-        const QByteArray chunk = m_socket->read(CDeviceCodec::kSessionBufferSize);
+    // A handler may close this connection (or even start another), which ends the loop.
+    QTcpSocket* const socket = m_socket;
+    while (socket && m_socket == socket && m_bConnected && socket->bytesAvailable() > 0) {
+        const QByteArray chunk = socket->read(CDeviceCodec::kSessionBufferSize);
         S_DEVICE_MSG msg;
         if (!CDeviceCodec::DecodeSessionRead(chunk, msg))
             continue;

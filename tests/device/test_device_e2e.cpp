@@ -93,7 +93,9 @@ TEST_F(HeadlessWithCameras, PhotosArrivePushedPicturesAreFetchedAndStrangersAreR
 
     ASSERT_TRUE(WaitFor([&] { return bound->m_nListedStatus != 0 && free->m_nListedStatus != 0; }, 20000))
         << qPrintable(lines.join(QLatin1Char('\n')));
-    EXPECT_TRUE(lines.contains(QStringLiteral("PAT1 Connected")));
+    // One line per change: waiting for the camera's answer adds no line of its own.
+    EXPECT_EQ(lines.filter(QStringLiteral("PAT1 ")),
+              (QStringList{QStringLiteral("PAT1 Connecting..."), QStringLiteral("PAT1 Connected")}));
     EXPECT_TRUE(lines.contains(QStringLiteral("FREE1 Connected")));
     EXPECT_EQ(Data().m_mapConnectedDevices.size(), 2);
 
