@@ -1,5 +1,6 @@
 #include "CHttpFolders.h"
 
+#include "app/CFolderName.h"
 #include "app/CMainData.h"
 
 #include <QDir>
@@ -54,7 +55,7 @@ bool CHttpFolders::URLtoPath(const QString& url, bool patientMode, QString& path
     // A bound camera's folder URL must list even before the patient's folder exists; create that
     // folder, never one named after a requested file.
     if (patientMode && root == m_strPatientRoot && full != root && !QFileInfo::exists(full) &&
-        QFileInfo(full).path() == root)
+        QFileInfo(full).path() == root && CFolderName::IsSafe(QFileInfo(full).fileName(), 255))
         CMainData::EnsureFolder(full);
     path = full;
     return true;

@@ -5,12 +5,18 @@
 #include "http/CListenSocket.h"
 #include "http/CRequestHandler.h"
 
+#include <QSocketNotifier>
 #include <QTcpSocket>
 
 #ifdef Q_OS_WIN
 #include <winsock2.h>
 #else
 #include <sys/socket.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <sys/sendfile.h>
+
+#include <cerrno>
 #endif
 
 namespace {
@@ -26,6 +32,7 @@ CRequestSocket::~CRequestSocket()
 {
     // An upload not committed by now is discarded with its temporary file.
     m_upload.reset();
+    delete m_pWriteNotifier;
     if (m_pSocket) {
         m_pSocket->disconnect(this);
         m_pSocket->abort();
@@ -35,10 +42,11 @@ CRequestSocket::~CRequestSocket()
 bool CRequestSocket::Accept(qintptr descriptor)
 {
     m_pSocket = new QTcpSocket(this);
-    if (!m_pSocket->setSocketDescriptor(descriptor))
+    // Unbuffered: reads go straight from the kernel into m_buf, so a fast sender is held back by
+    // TCP rather than by memory, and writes go straight out with only the unsent rest kept.
+    if (!m_pSocket->setSocketDescriptor(descriptor, QAbstractSocket::ConnectedState,
+                                        QIODevice::ReadWrite | QIODevice::Unbuffered))
         return false;
-    // Qt reads no further ahead than this, so a fast sender is held back by TCP, not by memory.
-    m_pSocket->setReadBufferSize(BlockSize);
     m_buf.resize(BlockSize);
     Touch();
     connect(m_pSocket, &QTcpSocket::readyRead, this, &CRequestSocket::OnReceive);
@@ -160,8 +168,54 @@ void CRequestSocket::OnSend()
         FillSendBuffer();
 }
 
+bool CRequestSocket::SendFileDirect()
+{
+#ifdef Q_OS_LINUX
+    QFile* file = m_response.m_file.get();
+    if (m_nFileLeft < 0)
+        m_nFileLeft = file->size();
+    const int out = int(m_pSocket->socketDescriptor());
+    while (m_nFileLeft > 0) {
+        off_t offset = off_t(m_nFileOffset);
+        const ssize_t sent = ::sendfile(out, file->handle(), &offset, size_t(qMin<qint64>(m_nFileLeft, 4 * BlockSize)));
+        if (sent > 0) {
+            m_nFileOffset += sent;
+            m_nFileLeft -= sent;
+            Touch();
+            continue;
+        }
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // The socket is full: go on when it can take more.
+            if (!m_pWriteNotifier) {
+                m_pWriteNotifier = new QSocketNotifier(m_pSocket->socketDescriptor(), QSocketNotifier::Write, this);
+                connect(m_pWriteNotifier, &QSocketNotifier::activated, this, &CRequestSocket::OnSend);
+            }
+            m_pWriteNotifier->setEnabled(true);
+            return true;
+        }
+        if (sent < 0 && m_nFileOffset == 0 && (errno == EINVAL || errno == ENOSYS))
+            return false; // no sendfile for this pair: send by blocks instead
+        break;            // an error, or the file shrank: what was announced cannot be sent
+    }
+    if (m_pWriteNotifier)
+        m_pWriteNotifier->setEnabled(false);
+    m_response.m_file.reset();
+    if (m_nFileLeft > 0)
+        End();
+    return true;
+#else
+    return false;
+#endif
+}
+
 void CRequestSocket::FillSendBuffer()
 {
+    if (m_response.m_file && m_pSocket->bytesToWrite() == 0 && SendFileDirect()) {
+        if (m_response.m_file || m_eState == Ended)
+            return;
+    }
     while (m_response.m_file && m_pSocket->bytesToWrite() < kHighWater) {
         const qint64 n = m_response.m_file->read(m_buf.data(), m_buf.size());
         if (n > 0)
@@ -199,9 +253,14 @@ void CRequestSocket::End()
     m_eState = Ended;
     m_upload.reset();
     m_response.m_file.reset();
+    // Before the socket goes: never watch a closed descriptor.
+    delete m_pWriteNotifier;
+    m_pWriteNotifier = nullptr;
     if (m_pSocket) {
         m_pSocket->disconnect(this);
-        m_pSocket->abort();
+        // Also reached from the socket's own disconnected signal, when there is nothing to abort.
+        if (m_pSocket->state() != QAbstractSocket::UnconnectedState)
+            m_pSocket->abort();
     }
     m_listen.RemoveConnection(m_nKey);
 }

@@ -10,6 +10,7 @@
 #include <memory>
 
 class CListenSocket;
+class QSocketNotifier;
 class QTcpSocket;
 
 // One accepted connection: reads one request, streams an upload's body to disk, sends one
@@ -50,6 +51,8 @@ private:
     // half-closes and drains the rest instead of resetting the connection under the answer.
     void StartSending(bool unread);
     void FillSendBuffer();
+    // Linux: hands the file to the kernel (sendfile) once the head is out; false where unavailable.
+    bool SendFileDirect();
     void End();
     void Touch();
 
@@ -65,4 +68,7 @@ private:
     bool m_bUnread = false;
     qint64 m_nLastActivity = 0;
     qint64 m_nLingerStart = 0;
+    qint64 m_nFileOffset = 0;
+    qint64 m_nFileLeft = -1;
+    QSocketNotifier* m_pWriteNotifier = nullptr;
 };

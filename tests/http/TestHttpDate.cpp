@@ -30,6 +30,7 @@ TEST(HttpDate, IfModifiedSinceForms)
         // A month name not in the list counts as 13: January of the next year.
         {"Sun, 06 Foo 1994 08:49:37 GMT", true, QDateTime(QDate(1995, 1, 6), QTime(8, 49, 37), Qt::UTC)},
         {"Su", false, {}},
+        {"Sun", false, {}},
         {"Sunday 06-Nov-94 08:49:37 GMT", false, {}},
         {"Sun, 06 Nov 0000 08:49:37 GMT", false, {}},
         {"Sun, 06 Nov 1994 08:61:37 GMT", false, {}},
