@@ -149,7 +149,7 @@ int main(int argc, char** argv)
     CTablePatient table;
     const QString select = CJetSql::Translate(
         table.BuildSelect(CSqlCondition(), CTablePatient::FieldID, true, CTablePatient::ListFields()));
-    std::vector<double> open, openRead, cli;
+    std::vector<double> open, openRead, cli, driver;
     qint64 cells = 0;
     for (int r = 0; r < runs; ++r) {
         CADORecordset rs;
@@ -165,6 +165,19 @@ int main(int argc, char** argv)
         }
         openRead.push_back(timer.nsecsElapsed() / 1e6);
 
+        // The floor set by Qt's SQLite driver: the same rows fetched and dropped.
+        timer.start();
+        {
+            QSqlQuery raw(data.m_db.Connection());
+            raw.setForwardOnly(true);
+            raw.exec(select);
+            while (raw.next()) {
+                for (int k = 0; k < 12; ++k)
+                    cells += raw.value(k).isNull() ? 0 : 1;
+            }
+        }
+        driver.push_back(timer.nsecsElapsed() / 1e6);
+
         QProcess process;
         process.setStandardOutputFile(QProcess::nullDevice());
         timer.start();
@@ -177,6 +190,7 @@ int main(int argc, char** argv)
     std::printf("patient list select:      %s\n", qUtf8Printable(select));
     std::printf("  OpenSelect              %8.1f ms\n", Median(open));
     std::printf("  OpenSelect + read all   %8.1f ms\n", Median(openRead));
+    std::printf("  Qt driver fetch only    %8.1f ms\n", Median(driver));
     std::printf("  sqlite3 CLI             %8.1f ms\n", Median(cli));
     std::printf("  ratio (open+read / CLI) %8.2f   (goal <= 1.5)\n", Median(openRead) / Median(cli));
     PrintPlan(data, "MakeNewId",
