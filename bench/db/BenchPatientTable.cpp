@@ -145,6 +145,54 @@ int main(int argc, char** argv)
     }
     std::printf("patient table: %d rows, filled in %.1f s\n", rows, timer.elapsed() / 1000.0);
 
+    // The patient list: 12 columns ordered by ID descending, every cell read as text.
+    CTablePatient table;
+    const QString select = CJetSql::Translate(
+        table.BuildSelect(CSqlCondition(), CTablePatient::FieldID, true, CTablePatient::ListFields()));
+    std::vector<double> open, openRead, cli, driver;
+    qint64 cells = 0;
+    for (int r = 0; r < runs; ++r) {
+        CADORecordset rs;
+        timer.start();
+        table.OpenSelect(rs, CSqlCondition(), CTablePatient::FieldID, true, CTablePatient::ListFields());
+        open.push_back(timer.nsecsElapsed() / 1e6);
+        QString text;
+        for (rs.MoveFirst(); !rs.IsEof(); rs.MoveNext()) {
+            for (int k = 0; k < rs.GetFieldCount(); ++k) {
+                rs.GetFieldValue(k, text);
+                cells += text.size();
+            }
+        }
+        openRead.push_back(timer.nsecsElapsed() / 1e6);
+
+        // The floor set by Qt's SQLite driver: the same rows fetched and dropped.
+        timer.start();
+        {
+            QSqlQuery raw(data.m_db.Connection());
+            raw.setForwardOnly(true);
+            raw.exec(select);
+            while (raw.next()) {
+                for (int k = 0; k < 12; ++k)
+                    cells += raw.value(k).isNull() ? 0 : 1;
+            }
+        }
+        driver.push_back(timer.nsecsElapsed() / 1e6);
+
+        QProcess process;
+        process.setStandardOutputFile(QProcess::nullDevice());
+        timer.start();
+        process.start(sqlite3, {data.GetDatabasePath(), select});
+        process.waitForFinished(-1);
+        cli.push_back(timer.nsecsElapsed() / 1e6);
+        if (process.exitCode() != 0)
+            std::fprintf(stderr, "sqlite3 failed: %s\n", process.readAllStandardError().constData());
+    }
+    std::printf("patient list select:      %s\n", qUtf8Printable(select));
+    std::printf("  OpenSelect              %8.1f ms\n", Median(open));
+    std::printf("  OpenSelect + read all   %8.1f ms\n", Median(openRead));
+    std::printf("  Qt driver fetch only    %8.1f ms\n", Median(driver));
+    std::printf("  sqlite3 CLI             %8.1f ms\n", Median(cli));
+    std::printf("  ratio (open+read / CLI) %8.2f   (goal <= 1.5)\n", Median(openRead) / Median(cli));
     PrintPlan(data, "MakeNewId",
               QStringLiteral("Select Max(CAST(substr([ID], 9) AS INTEGER)) From [Patient] Where [ID] >= ? And [ID] < ? "
                              "And length([ID]) <= ?"),
@@ -197,39 +245,5 @@ int main(int argc, char** argv)
     std::printf("ListIdNames, all rows     %8.1f ms  (by CreateDate; %.1f ms with an empty condition)\n",
                 Median(listAll), Median(listWhere));
 
-    // The patient list: 12 columns ordered by ID descending, every cell read as text.
-    CTablePatient table;
-    const QString select = CJetSql::Translate(
-        table.BuildSelect(CSqlCondition(), CTablePatient::FieldID, true, CTablePatient::ListFields()));
-    std::vector<double> open, openRead, cli;
-    qint64 cells = 0;
-    for (int r = 0; r < runs; ++r) {
-        CADORecordset rs;
-        timer.start();
-        table.OpenSelect(rs, CSqlCondition(), CTablePatient::FieldID, true, CTablePatient::ListFields());
-        open.push_back(timer.nsecsElapsed() / 1e6);
-        QString text;
-        for (rs.MoveFirst(); !rs.IsEof(); rs.MoveNext()) {
-            for (int k = 0; k < rs.GetFieldCount(); ++k) {
-                rs.GetFieldValue(k, text);
-                cells += text.size();
-            }
-        }
-        openRead.push_back(timer.nsecsElapsed() / 1e6);
-
-        QProcess process;
-        process.setStandardOutputFile(QProcess::nullDevice());
-        timer.start();
-        process.start(sqlite3, {data.GetDatabasePath(), select});
-        process.waitForFinished(-1);
-        cli.push_back(timer.nsecsElapsed() / 1e6);
-        if (process.exitCode() != 0)
-            std::fprintf(stderr, "sqlite3 failed: %s\n", process.readAllStandardError().constData());
-    }
-    std::printf("patient list select:      %s\n", qUtf8Printable(select));
-    std::printf("  OpenSelect              %8.1f ms\n", Median(open));
-    std::printf("  OpenSelect + read all   %8.1f ms\n", Median(openRead));
-    std::printf("  sqlite3 CLI             %8.1f ms\n", Median(cli));
-    std::printf("  ratio (open+read / CLI) %8.2f   (goal <= 1.5)\n", Median(openRead) / Median(cli));
     return cells > 0 ? 0 : 1;
 }
