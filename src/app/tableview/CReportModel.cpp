@@ -98,20 +98,24 @@ void CReportModel::SetRowCount(int count)
     endResetModel();
 }
 
-void CReportModel::InsertRows(int first, int count)
+void CReportModel::InsertRows(int first, int count, const std::function<void()>& change)
 {
     if (count <= 0 || first < 0 || first > m_nRows)
         return;
     beginInsertRows(QModelIndex(), first, first + count - 1);
+    if (change)
+        change();
     m_nRows += count;
     endInsertRows();
 }
 
-void CReportModel::RemoveRows(int first, int count)
+void CReportModel::RemoveRows(int first, int count, const std::function<void()>& change)
 {
     if (count <= 0 || first < 0 || first + count > m_nRows)
         return;
     beginRemoveRows(QModelIndex(), first, first + count - 1);
+    if (change)
+        change();
     m_nRows -= count;
     endRemoveRows();
 }

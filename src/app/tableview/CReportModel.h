@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class CToolBarTableView;
 
 // The list's model. It holds no cell data: every text, icon and kind is asked of the view, so a
@@ -40,8 +42,9 @@ public:
 
     // Virtual rows: the view says how many, the model asks for their cells.
     void SetRowCount(int count);
-    void InsertRows(int first, int count);
-    void RemoveRows(int first, int count);
+    // Out-of-range requests change nothing and do not run `change`.
+    void InsertRows(int first, int count, const std::function<void()>& change = {});
+    void RemoveRows(int first, int count, const std::function<void()>& change = {});
     void RefreshCells();
 
 private:

@@ -109,15 +109,17 @@ void CToolBarTableView::InitReportControl()
     m_wndReport->horizontalHeader()->setStretchLastSection(false);
     m_wndReport->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_wndReport->horizontalHeader()->setTextElideMode(Qt::ElideRight);
+    m_wndReport->horizontalHeader()->setMinimumSectionSize(10);
     connect(m_wndReport->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
-        QHeaderView* header = m_wndReport->horizontalHeader();
         // Each click on the same column turns the order around; a new column starts ascending.
-        Qt::SortOrder order = Qt::AscendingOrder;
-        if (header->isSortIndicatorShown() && header->sortIndicatorSection() == column)
-            order = header->sortIndicatorOrder() == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+        // The header keeps its own idea of the order, so the view's is the one that counts.
+        m_eSortOrder = column == m_nSortColumn && m_eSortOrder == Qt::AscendingOrder ? Qt::DescendingOrder
+                                                                                     : Qt::AscendingOrder;
+        m_nSortColumn = column;
+        QHeaderView* header = m_wndReport->horizontalHeader();
         header->setSortIndicatorShown(true);
-        header->setSortIndicator(column, order);
-        m_model->sort(column, order);
+        header->setSortIndicator(column, m_eSortOrder);
+        m_model->sort(column, m_eSortOrder);
     });
     SetRowHeight(40);
 }
@@ -286,14 +288,14 @@ void CToolBarTableView::SetRowCount(int count)
     m_model->SetRowCount(count);
 }
 
-void CToolBarTableView::InsertRows(int first, int count)
+void CToolBarTableView::InsertRows(int first, int count, const std::function<void()>& change)
 {
-    m_model->InsertRows(first, count);
+    m_model->InsertRows(first, count, change);
 }
 
-void CToolBarTableView::RemoveRows(int first, int count)
+void CToolBarTableView::RemoveRows(int first, int count, const std::function<void()>& change)
 {
-    m_model->RemoveRows(first, count);
+    m_model->RemoveRows(first, count, change);
 }
 
 void CToolBarTableView::timerEvent(QTimerEvent* event)

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class CMainData;
 class CReportModel;
 class QAction;
@@ -97,8 +99,10 @@ protected:
     void SetViewName(const QString& name);
     void SetRowHeight(int height);
     void SetRowCount(int count);
-    void InsertRows(int first, int count);
-    void RemoveRows(int first, int count);
+    // `change` alters the view's own rows between the model's announcements, so that lists
+    // watching the model see the rows before and after, never a mix.
+    void InsertRows(int first, int count, const std::function<void()>& change = {});
+    void RemoveRows(int first, int count, const std::function<void()>& change = {});
 
     void timerEvent(QTimerEvent* event) override;
 
@@ -119,4 +123,6 @@ private:
     bool m_bCreated = false;
     bool m_bDestroyed = false;
     QList<int> m_selectionOrder;
+    int m_nSortColumn = -1;
+    Qt::SortOrder m_eSortOrder = Qt::AscendingOrder;
 };
