@@ -123,7 +123,8 @@ TEST_F(LoginTest, SecondStartShowsAPlaceholderThatLogsInBySavedValue)
         auto dialog = Open();
         EXPECT_EQ(Box(*dialog, "account")->text(), QStringLiteral("nurse"));
         const QString placeholder = dialog->GetPlaceholder();
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-8]{6}$")).match(placeholder).hasMatch()) << placeholder.toStdString();
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-8]{6}$")).match(placeholder).hasMatch())
+            << placeholder.toStdString();
         EXPECT_EQ(Box(*dialog, "password")->text(), placeholder);
         if (c.typed)
             Box(*dialog, "password")->setText(QString::fromLatin1(c.typed));
@@ -233,8 +234,7 @@ TEST_F(LoginTest, UncheckedRememberKeepsNoPasswordAndNoAutoLogin)
 TEST_F(LoginTest, LegacyDigestIsReplacedOnSuccessfulLogin)
 {
     AddAccount(QStringLiteral("old"), QStringLiteral("x"));
-    const QString md5 =
-        QString::fromLatin1(QCryptographicHash::hash("abc", QCryptographicHash::Md5).toHex());
+    const QString md5 = QString::fromLatin1(QCryptographicHash::hash("abc", QCryptographicHash::Md5).toHex());
     ASSERT_TRUE(Data().ExecuteStatement(QStringLiteral("UPDATE [UserInfo] SET [Password]=? WHERE [Code]=?"),
                                         {md5, QStringLiteral("old")}));
     ASSERT_TRUE(Login(*Open(), QStringLiteral("old"), QStringLiteral("abc")));

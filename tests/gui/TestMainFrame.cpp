@@ -32,10 +32,7 @@ QString PlainText(const QString& markup)
 class MainFrameTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_folder.Data().SetParam(EParam::HttpPath, m_folder.FilePath(QStringLiteral("Photos")));
-    }
+    void SetUp() override { m_folder.Data().SetParam(EParam::HttpPath, m_folder.FilePath(QStringLiteral("Photos"))); }
     void TearDown() override { CMessageBox::ResetSeam(); }
 
     // An even port that is free together with the next 40 ports above it, so a test can occupy some.

@@ -26,7 +26,9 @@ public:
 
     QString GetItemText(int row, int item) const override
     {
-        return QStringLiteral("%1i%2").arg(row < m_rows.size() ? m_rows.at(row) : QStringLiteral("r%1").arg(row)).arg(item);
+        return QStringLiteral("%1i%2")
+            .arg(row < m_rows.size() ? m_rows.at(row) : QStringLiteral("r%1").arg(row))
+            .arg(item);
     }
     EItemKind GetItemKind(int, int item) const override
     {
@@ -204,8 +206,7 @@ TEST_F(TableViewTest, ClicksReachTheHooksWithRowAndItem)
     const QPoint c(header->sectionViewportPosition(2) + 10, header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, c);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, c);
-    EXPECT_EQ(view->m_sorts,
-              (QList<QPair<int, Qt::SortOrder>>{{1, Qt::AscendingOrder}, {1, Qt::DescendingOrder}}));
+    EXPECT_EQ(view->m_sorts, (QList<QPair<int, Qt::SortOrder>>{{1, Qt::AscendingOrder}, {1, Qt::DescendingOrder}}));
 }
 
 TEST_F(TableViewTest, CommandsThatNoViewHandlesAreAnnounced)

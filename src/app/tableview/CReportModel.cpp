@@ -2,7 +2,9 @@
 
 #include "app/tableview/CToolBarTableView.h"
 
+#include <QHeaderView>
 #include <QIcon>
+#include <QTableView>
 
 CReportModel::CReportModel(CToolBarTableView& view, QObject* parent) : QAbstractTableModel(parent), m_view(view) {}
 
@@ -49,8 +51,19 @@ QVariant CReportModel::headerData(int section, Qt::Orientation orientation, int 
         return {};
     if (role == Qt::DisplayRole)
         return m_columns.at(section).caption;
-    if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(m_columns.at(section).alignment | Qt::AlignVCenter);
+    if (role == Qt::TextAlignmentRole) {
+        // A caption wider than its column is cut at its end, never at both ends.
+        Qt::Alignment alignment = m_columns.at(section).alignment;
+        if (const QTableView* report = m_view.GetReportControl()) {
+            const QHeaderView* header = report->horizontalHeader();
+            if (header->fontMetrics().horizontalAdvance(m_columns.at(section).caption) + 16 >
+                header->sectionSize(section))
+                alignment = Qt::AlignLeft;
+        }
+        return QVariant::fromValue(alignment | Qt::AlignVCenter);
+    }
+    if (role == Qt::ToolTipRole)
+        return m_columns.at(section).caption;
     return {};
 }
 

@@ -113,8 +113,8 @@ void CToolBarTableView::InitReportControl()
     connect(m_wndReport->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         // Each click on the same column turns the order around; a new column starts ascending.
         // The header keeps its own idea of the order, so the view's is the one that counts.
-        m_eSortOrder = column == m_nSortColumn && m_eSortOrder == Qt::AscendingOrder ? Qt::DescendingOrder
-                                                                                     : Qt::AscendingOrder;
+        m_eSortOrder =
+            column == m_nSortColumn && m_eSortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
         m_nSortColumn = column;
         QHeaderView* header = m_wndReport->horizontalHeader();
         header->setSortIndicatorShown(true);
