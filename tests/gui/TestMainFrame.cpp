@@ -2,6 +2,7 @@
 #include "app/CMainFrame.h"
 #include "app/CMainView.h"
 #include "app/CMessageBox.h"
+#include "app/tableview/CReportModel.h"
 #include "app/tableview/CToolBarTableView.h"
 #include "db/CTablePatient.h"
 #include "device/CDeviceListView.h"
@@ -194,6 +195,34 @@ TEST_F(MainFrameTest, ClosingUnbindsEveryPatientAndSavesWidths)
     EXPECT_TRUE(m_folder.Data()
                     .GetParam(QStringLiteral("ReportCol_CDeviceView"), QString())
                     .startsWith(QStringLiteral("141,")));
+}
+
+TEST_F(MainFrameTest, TextsFollowTheChosenLanguage)
+{
+    struct SCase
+    {
+        int language;
+        const char* caption;
+        const char* settings;
+        const char* status;
+        const char* header;
+    };
+    const SCase cases[] = {
+        {0, "WIFI内窥镜", "系统设置", "服务器状态: 已启动 端口: ", "内窥镜编码"},
+        {1, "WIFI Camera", "Settings", "Service Status: Started Port: ", "ID"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.language);
+        m_folder.Data().ApplyUiLanguage(c.language);
+        auto frame = MakeFrame();
+        EXPECT_EQ(frame->GetCaption(), QString::fromUtf8(c.caption));
+        auto* settings = frame->findChild<QAbstractButton*>(QStringLiteral("shortcut_%1").arg(CMainFrame::CmdSettings));
+        EXPECT_EQ(settings->text(), QString::fromUtf8(c.settings));
+        EXPECT_TRUE(PlainText(frame->GetStatusPane()->text()).startsWith(QString::fromUtf8(c.status)))
+            << PlainText(frame->GetStatusPane()->text()).toStdString();
+        const auto* model = frame->GetMainView()->GetDeviceList()->GetModel();
+        EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), QString::fromUtf8(c.header));
+    }
 }
 
 TEST(MainFrameSize, InitialSizeFollowsTheWorkArea)
