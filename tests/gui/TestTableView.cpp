@@ -7,6 +7,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -143,6 +144,26 @@ TEST_F(TableViewTest, SelectRowRefusesRowsThatDoNotExist)
         EXPECT_EQ(view->GetReportControl()->currentIndex().row(), 1);
     }
     EXPECT_FALSE(MakeView()->SelectRow(0)); // an empty list has no row 0
+}
+
+TEST_F(TableViewTest, SelectedRowsComeInTheOrderTheyWereChosen)
+{
+    auto view = MakeView();
+    view->m_rows = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")};
+    view->SetRowCount(4);
+    QItemSelectionModel* selection = view->GetReportControl()->selectionModel();
+    const auto pick = [&](int row) {
+        selection->select(view->GetModel()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    };
+    pick(2);
+    pick(0);
+    pick(3);
+    EXPECT_EQ(view->GetSelectedRows(), (QList<int>{2, 0, 3}));
+    // Removing a row above moves the selection; the rows reported are where the selection is now.
+    view->RemoveRows(1, 1, [&] { view->m_rows.remove(1); });
+    EXPECT_EQ(view->GetSelectedRows(), (QList<int>{0, 1, 2}));
+    view->SetRowCount(2);
+    EXPECT_TRUE(view->GetSelectedRows().isEmpty());
 }
 
 TEST_F(TableViewTest, ModelAsksTheViewByRecordItemAndStaysConsistent)

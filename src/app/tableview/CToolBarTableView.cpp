@@ -15,6 +15,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 CToolBarTableView::CToolBarTableView(CMainData& data, QWidget* parent) : QWidget(parent), m_data(data) {}
 
 CToolBarTableView::~CToolBarTableView()
@@ -75,7 +77,10 @@ void CToolBarTableView::Create()
                 }
                 OnSelectionChanged();
             });
+    // Rows that move take their selection along without a signal: forget the order, keep the rows.
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { m_selectionOrder.clear(); });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { m_selectionOrder.clear(); });
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] { m_selectionOrder.clear(); });
 
     InitToolBar();
     InitReportControl();
@@ -191,7 +196,24 @@ QAction* CToolBarTableView::GetToolAction(int id) const
 
 QList<int> CToolBarTableView::GetSelectedRows() const
 {
-    return m_selectionOrder;
+    if (!m_wndReport)
+        return {};
+    QList<int> current;
+    const QModelIndexList selected = m_wndReport->selectionModel()->selectedRows();
+    for (const QModelIndex& index : selected)
+        current.append(index.row());
+    std::sort(current.begin(), current.end());
+    // The order of selection where it is still known, then the rest from the top.
+    QList<int> rows;
+    for (int row : m_selectionOrder) {
+        if (current.contains(row) && !rows.contains(row))
+            rows.append(row);
+    }
+    for (int row : current) {
+        if (!rows.contains(row))
+            rows.append(row);
+    }
+    return rows;
 }
 
 int CToolBarTableView::GetRowCount() const
