@@ -2,9 +2,9 @@
 
 #include "app/CCommandLine.h"
 #include "app/CMainData.h"
+#include "app/CSignalWatcher.h"
 #include "app/CSingleInstance.h"
 #include "app/CStartup.h"
-#include "app/CSignalWatcher.h"
 
 #include <QCoreApplication>
 #include <QDir>
