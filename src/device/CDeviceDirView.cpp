@@ -36,6 +36,7 @@ void CDeviceDirView::InitColumns()
 {
     const bool high = m_data.IsHighDpi();
     SetRowHeight(high ? 45 : 33);
+    SetAutoColumnSizing(false);
     AddColumn(tr("ID"), 0, high ? 180 : 120, 0);
     AddColumn(tr("Name"), 1, high ? 180 : 120, 0);
     AddColumn(tr("Browse photos"), 2, high ? 120 : 100, 1);

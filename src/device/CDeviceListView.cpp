@@ -20,6 +20,7 @@ void CDeviceListView::InitColumns()
 {
     const bool high = m_data.IsHighDpi();
     SetRowHeight(high ? 45 : 33);
+    SetAutoColumnSizing(false);
     AddColumn(tr("Status"), 0, high ? 120 : 100, 0);
     AddColumn(tr("ID"), 1, high ? 150 : 100, 1);
     AddColumn(tr("Name"), 2, high ? 150 : 100, 0);

@@ -49,6 +49,7 @@ public:
 protected:
     void InitColumns() override
     {
+        SetAutoColumnSizing(false); // the widths under test stay as given
         AddColumn(QStringLiteral("A"), 0, 50, 0);
         AddColumn(QStringLiteral("B"), 2, 60, 1);
         AddColumn(QStringLiteral("C"), 1, 70, 0);

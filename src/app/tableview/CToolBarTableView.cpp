@@ -111,7 +111,8 @@ void CToolBarTableView::InitReportControl()
     m_wndReport->horizontalHeader()->setSectionsClickable(true);
     m_wndReport->horizontalHeader()->setSortIndicatorShown(false);
     m_wndReport->horizontalHeader()->setHighlightSections(false);
-    m_wndReport->horizontalHeader()->setStretchLastSection(false);
+    // Lists fill their width unless a view turns this off.
+    m_wndReport->horizontalHeader()->setStretchLastSection(true);
     m_wndReport->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_wndReport->horizontalHeader()->setTextElideMode(Qt::ElideRight);
     m_wndReport->horizontalHeader()->setMinimumSectionSize(10);
@@ -295,6 +296,11 @@ void CToolBarTableView::SetViewName(const QString& name)
     m_strViewName = name.trimmed();
     if (!m_strViewName.isEmpty())
         LoadColumnWidths();
+}
+
+void CToolBarTableView::SetAutoColumnSizing(bool on)
+{
+    m_wndReport->horizontalHeader()->setStretchLastSection(on);
 }
 
 void CToolBarTableView::SetRowHeight(int height)

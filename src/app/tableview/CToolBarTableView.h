@@ -98,6 +98,8 @@ protected:
     void RemoveAllColumns();
     void SetViewName(const QString& name);
     void SetRowHeight(int height);
+    // On by default: the last column takes the width the others leave.
+    void SetAutoColumnSizing(bool on);
     void SetRowCount(int count);
     // `change` alters the view's own rows between the model's announcements, so that lists
     // watching the model see the rows before and after, never a mix.
