@@ -37,7 +37,8 @@ QString CHttpDate::Format(const QDateTime& time)
 
 bool CHttpDate::ParseIfModifiedSince(const QString& text, QDateTime& time)
 {
-    if (text.size() < 3)
+    // Too short to hold the character at index 3 that tells the forms apart.
+    if (text.size() < 4)
         return false;
     int day, month, year, hour, minute, second;
     if (text[3] == QLatin1Char(',')) {

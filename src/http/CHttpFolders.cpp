@@ -1,5 +1,6 @@
 #include "CHttpFolders.h"
 
+#include "app/CFolderName.h"
 #include "app/CMainData.h"
 
 #include <QDir>
@@ -18,8 +19,11 @@ bool CHttpFolders::Configure(const QString& patientRoot, const QString& imagesRo
     m_strPatientRoot = CleanRoot(patientRoot);
     m_strImagesRoot = CleanRoot(imagesRoot);
     m_strTmpRoot = CleanRoot(tmpRoot);
-    const qsizetype slash = m_strTmpRoot.lastIndexOf(QLatin1Char('/'));
-    m_strTmpName = slash >= 0 ? m_strTmpRoot.mid(slash + 1).toLower() : QString();
+    // After the last backslash, else after the last slash: "Tmp" for the program's folder.
+    qsizetype cut = tmpRoot.lastIndexOf(QLatin1Char('\\'));
+    if (cut < 0)
+        cut = tmpRoot.lastIndexOf(QLatin1Char('/'));
+    m_strTmpName = cut >= 0 ? tmpRoot.mid(cut + 1).toLower() : QString();
     return true;
 }
 
@@ -51,7 +55,7 @@ bool CHttpFolders::URLtoPath(const QString& url, bool patientMode, QString& path
     // A bound camera's folder URL must list even before the patient's folder exists; create that
     // folder, never one named after a requested file.
     if (patientMode && root == m_strPatientRoot && full != root && !QFileInfo::exists(full) &&
-        QFileInfo(full).path() == root)
+        QFileInfo(full).path() == root && CFolderName::IsSafe(QFileInfo(full).fileName(), 255))
         CMainData::EnsureFolder(full);
     path = full;
     return true;

@@ -64,6 +64,11 @@ void CListenSocket::incomingConnection(qintptr descriptor)
         RemoveConnection(key);
 }
 
+bool CListenSocket::IsPeerAllowed(const QHostAddress& address)
+{
+    return m_peerCheck ? m_peerCheck(address) : m_data.IsPeerAllowed(address);
+}
+
 void CListenSocket::CheckIdle()
 {
     const auto connections = m_mapConnections;

@@ -7,6 +7,8 @@
 #include <QTcpServer>
 #include <QTimer>
 
+#include <functional>
+
 class CMainData;
 class CRequestSocket;
 
@@ -33,6 +35,9 @@ public:
     int ConnectionCount() const { return int(m_mapConnections.size()); }
 
     CMainData& Data() { return m_data; }
+    // Whether a peer may use the service; CMainData::IsPeerAllowed unless a test sets another rule.
+    bool IsPeerAllowed(const QHostAddress& address);
+    std::function<bool(const QHostAddress&)> m_peerCheck;
     const CHttpFolders& Folders() const { return m_folders; }
 
     int m_nPort = 80;

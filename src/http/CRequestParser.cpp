@@ -48,9 +48,7 @@ qint64 ReadLength(const QByteArray& text)
     qint64 value = 0;
     constexpr qint64 limit = qint64(1) << 60;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > limit)
-            value = limit;
+        value = value > limit / 10 ? limit : qMin(limit, value * 10 + (text[i] - '0'));
     }
     return negative ? 0 : value;
 }
@@ -209,15 +207,13 @@ CRequestParser::EResult CRequestParser::Feed(const char* data, qsizetype size, q
             if (c == '\r')
                 break;
             if (c != '\n') {
-                if (m_line.size() >= MaxLine)
+                // The CR LF after a chunk's data carries nothing else.
+                if (m_line.size() >= MaxLine || m_eState == StateChunkDataEnd)
                     return fail();
                 m_line.append(c);
                 break;
             }
             if (m_eState == StateChunkDataEnd) {
-                // The CR LF after a chunk's data carries nothing else.
-                if (!m_line.isEmpty())
-                    return fail();
                 m_eState = StateChunkSize;
             } else if (m_eState == StateChunkSize) {
                 QByteArray digits = m_line;

@@ -44,7 +44,7 @@ bool CRequestSocket::Accept(qintptr descriptor)
     connect(m_pSocket, &QTcpSocket::readyRead, this, &CRequestSocket::OnReceive);
     connect(m_pSocket, &QTcpSocket::bytesWritten, this, &CRequestSocket::OnSend);
     connect(m_pSocket, &QTcpSocket::disconnected, this, &CRequestSocket::OnClose);
-    if (!m_listen.Data().IsPeerAllowed(m_pSocket->peerAddress())) {
+    if (!m_listen.IsPeerAllowed(m_pSocket->peerAddress())) {
         m_response.StuffError(QStringLiteral("403 Forbidden"));
         StartSending(true);
         return true;
@@ -201,7 +201,9 @@ void CRequestSocket::End()
     m_response.m_file.reset();
     if (m_pSocket) {
         m_pSocket->disconnect(this);
-        m_pSocket->abort();
+        // Also reached from the socket's own disconnected signal, when there is nothing to abort.
+        if (m_pSocket->state() != QAbstractSocket::UnconnectedState)
+            m_pSocket->abort();
     }
     m_listen.RemoveConnection(m_nKey);
 }
