@@ -5,6 +5,7 @@
 #include "app/CSignalWatcher.h"
 #include "app/CSingleInstance.h"
 #include "app/CStartup.h"
+#include "http/CHttpService.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,6 +35,11 @@ bool CHeadlessRunner::Start()
     });
     Line(QCoreApplication::translate("CHeadlessRunner", "Quillmark %1 running without a window; data folder %2")
              .arg(QStringLiteral(QUILLMARK_VERSION), QDir::toNativeSeparators(m_data.GetAppFolder())));
+    // The photo service; the status pane's words, one line per change. The run goes on without it.
+    m_pHttp = new CHttpService(m_data, this);
+    connect(m_pHttp, &CHttpService::statusChanged, this,
+            [](CHttpService::EStatus status, int port) { Line(CHttpService::StatusLine(status, port)); });
+    m_pHttp->Start(m_options.httpPort);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+class CHttpService;
 class CMainData;
 class CSignalWatcher;
 
@@ -34,4 +35,5 @@ private:
     CMainData& m_data;
     SOptions m_options;
     CSignalWatcher* m_signals = nullptr;
+    CHttpService* m_pHttp = nullptr;
 };

@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# Photo service benchmark: GET and PUT of 5 MB bodies with 1 and 4 concurrent clients, one request
+# per connection, Quillmark (headless, release build) against nginx set up the same way (loopback,
+# keep-alive off, PUT through its dav module, one worker), measured in the same run; then
+# Quillmark's peak memory with 5 MB and with 50 MB bodies; then ScanImageFolder against find.
+# Everything runs inside a private network namespace with loopback only.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+if [ "${1:-}" != "--inside" ]; then
+    command -v nginx >/dev/null || { echo "nginx is missing: QM_WITH_BENCH_TOOLS=1 scripts/deps.sh" >&2; exit 1; }
+    "$here/scripts/build.sh" release quillmark bench_http_client bench_image_scan
+    exec "$here/scripts/netns.sh" "$0" --inside
+fi
+
+bin="$here/build/release"
+client="$bin/bench/http/bench_http_client"
+tmp="$(mktemp -d)"
+pids=()
+cleanup() {
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+qport=18080
+nport=18090
+mb=$((1024 * 1024))
+
+mkdir -p "$tmp/q/Images/cam" "$tmp/n/www/cam" "$tmp/n/body"
+for size in 5 50; do
+    head -c $((size * mb)) /dev/urandom > "$tmp/q/Images/cam/get$size.jpg"
+    cp "$tmp/q/Images/cam/get$size.jpg" "$tmp/n/www/cam/get$size.jpg"
+done
+
+start_quillmark() {
+    "$bin/src/quillmark" --headless --home "$tmp/q" --http-port "$qport" > "$tmp/q.log" 2>&1 &
+    qpid=$!
+    pids+=("$qpid")
+    for _ in $(seq 100); do grep -q "Started Port: $qport" "$tmp/q.log" 2>/dev/null && return 0; sleep 0.1; done
+    echo "Quillmark did not start:" >&2; cat "$tmp/q.log" >&2; exit 1
+}
+stop_quillmark() { kill "$qpid"; wait "$qpid" 2>/dev/null || true; }
+peak_kb() { awk '/VmHWM/ {print $2}' "/proc/$1/status"; }
+
+user_line=""
+[ "$(id -u)" -eq 0 ] && user_line="user root;"
+cat > "$tmp/n/nginx.conf" <<CONF
+$user_line
+worker_processes 1;
+daemon off;
+pid $tmp/n/nginx.pid;
+error_log $tmp/n/error.log;
+events { worker_connections 256; }
+http {
+    access_log off;
+    sendfile on;
+    keepalive_timeout 0;
+    client_max_body_size 0;
+    client_body_temp_path $tmp/n/body;
+    proxy_temp_path $tmp/n/body;
+    fastcgi_temp_path $tmp/n/body;
+    uwsgi_temp_path $tmp/n/body;
+    scgi_temp_path $tmp/n/body;
+    server {
+        listen 127.0.0.1:$nport;
+        root $tmp/n/www;
+        dav_methods PUT;
+    }
+}
+CONF
+nginx -c "$tmp/n/nginx.conf" -e "$tmp/n/error.log" &
+pids+=("$!")
+start_quillmark
+sleep 0.5
+
+# Best MB/s of three rounds, the two servers taking turns.
+best() { # port op path size clients per-client
+    local top=0 out rate
+    for _ in 1 2 3; do
+        out="$("$client" "$1" "$2" "$3" "$4" "$5" "$6")" || { echo "failed requests: $out" >&2; exit 1; }
+        rate="$(echo "$out" | awk '{print $4}')"
+        top="$(awk -v a="$top" -v b="$rate" 'BEGIN {print (b > a) ? b : a}')"
+    done
+    echo "$top"
+}
+
+echo "HTTP, 5 MB bodies, one request per connection (MB/s, best of 3)"
+printf '%-5s %-8s %12s %12s %8s\n' op clients quillmark nginx ratio
+for op in GET PUT; do
+    for clients in 1 4; do
+        per=$((40 / clients))
+        path=/cam/get5.jpg
+        [ "$op" = PUT ] && path=/cam
+        q=""; n=""
+        for _ in 1; do
+            q="$(best $qport $op $path $((5 * mb)) $clients $per)"
+            n="$(best $nport $op $path $((5 * mb)) $clients $per)"
+        done
+        printf '%-5s %-8s %12s %12s %8s\n' "$op" "$clients" "$q" "$n" "$(awk -v a="$q" -v b="$n" 'BEGIN {printf "%.2f", a / b}')"
+    done
+done
+stop_quillmark
+
+echo
+echo "Quillmark peak memory (VmHWM), GET and PUT with 4 clients"
+for size in 5 50; do
+    start_quillmark
+    "$client" $qport GET "/cam/get$size.jpg" $((size * mb)) 4 4 > /dev/null
+    "$client" $qport PUT /cam $((size * mb)) 4 4 > /dev/null
+    echo "  $size MB bodies: $(peak_kb "$qpid") kB"
+    stop_quillmark
+done
+
+echo
+"$bin/bench/images/bench_image_scan" 10000

@@ -1,0 +1,4 @@
+list(APPEND QM_GUI_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/CDeviceDirView.cpp ${CMAKE_CURRENT_LIST_DIR}/CDeviceDirView.h
+    ${CMAKE_CURRENT_LIST_DIR}/CDeviceListView.cpp ${CMAKE_CURRENT_LIST_DIR}/CDeviceListView.h
+)

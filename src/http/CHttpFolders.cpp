@@ -1,0 +1,108 @@
+#include "CHttpFolders.h"
+
+#include "app/CFolderName.h"
+#include "app/CMainData.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+
+namespace {
+QString CleanRoot(const QString& root)
+{
+    return root.isEmpty() ? QString() : QDir::cleanPath(QDir::fromNativeSeparators(root));
+}
+} // namespace
+
+bool CHttpFolders::Configure(const QString& patientRoot, const QString& imagesRoot, const QString& tmpRoot)
+{
+    m_strPatientRoot = CleanRoot(patientRoot);
+    m_strImagesRoot = CleanRoot(imagesRoot);
+    m_strTmpRoot = CleanRoot(tmpRoot);
+    // After the last backslash, else after the last slash: "Tmp" for the program's folder.
+    qsizetype cut = tmpRoot.lastIndexOf(QLatin1Char('\\'));
+    if (cut < 0)
+        cut = tmpRoot.lastIndexOf(QLatin1Char('/'));
+    m_strTmpName = cut >= 0 ? tmpRoot.mid(cut + 1).toLower() : QString();
+    return true;
+}
+
+bool CHttpFolders::URLtoPath(const QString& url, bool patientMode, QString& path) const
+{
+    for (const QChar c : url) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return false;
+    }
+    // A backslash separates folders on Windows; treat it the same everywhere so "..\" cannot slip past.
+    QString rest = url;
+    rest.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    QString root = patientMode ? m_strPatientRoot : m_strImagesRoot;
+    if (patientMode)
+        CMainData::EnsureFolder(m_strPatientRoot);
+    if (!m_strTmpName.isEmpty()) {
+        const QString segment = QLatin1Char('/') + m_strTmpName + QLatin1Char('/');
+        const qsizetype at = rest.toLower().indexOf(segment);
+        if (at >= 0) {
+            root = m_strTmpRoot;
+            rest = rest.mid(at + segment.size() - 1);
+        }
+    }
+    if (root.isEmpty())
+        return false;
+    const QString full = QDir::cleanPath(root + rest);
+    if (full != root && !full.startsWith(root + QLatin1Char('/')))
+        return false;
+    // A bound camera's folder URL must list even before the patient's folder exists; create that
+    // folder, never one named after a requested file.
+    if (patientMode && root == m_strPatientRoot && full != root && !QFileInfo::exists(full) &&
+        QFileInfo(full).path() == root && CFolderName::IsSafe(QFileInfo(full).fileName(), 255))
+        CMainData::EnsureFolder(full);
+    path = full;
+    return true;
+}
+
+bool CHttpFolders::IsRoot(const QString& path) const
+{
+    const QString clean = QDir::cleanPath(path);
+    return clean == m_strImagesRoot || clean == m_strPatientRoot || clean == m_strTmpRoot;
+}
+
+QStringList CHttpFolders::SplitSegments(const QString& url)
+{
+    QStringList segments;
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype slash = url.indexOf(QLatin1Char('/'), start);
+        if (slash < 0) {
+            segments.append(url.mid(start));
+            return segments;
+        }
+        if (slash > start)
+            segments.append(url.mid(start, slash - start));
+        start = slash + 1;
+    }
+}
+
+QByteArray CHttpFolders::BucketListing(const QString& folder, const QString& name, const QDate& today)
+{
+    QByteArray xml;
+    xml.reserve(512);
+    xml += "<?xml version=\"1.0\" encoding=\"utf-8\"?><ListBucketResult><Name>";
+    xml += name.toUtf8();
+    xml += "</Name><Prefix>Prefix</Prefix><Marker>Marker</Marker><MaxKeys>100</MaxKeys>"
+           "<Delimiter>Delimiter</Delimiter><IsTruncated>false</IsTruncated>";
+    const QString pattern = QString::asprintf("%04d%02d%02d*.jpg", today.year(), today.month(), today.day());
+    QDir dir(folder);
+    dir.setNameFilters({pattern});
+    dir.setFilter(QDir::Files | QDir::Hidden | QDir::System);
+    dir.setSorting(QDir::Unsorted);
+    QDirIterator it(dir);
+    while (it.hasNext()) {
+        it.next();
+        xml += "<Contents><Key>";
+        xml += it.fileName().toUtf8();
+        xml += "</Key></Contents>";
+    }
+    xml += "</ListBucketResult>";
+    return xml;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+// The three folders the service may touch and the mapping of URLs onto them. Nothing outside the
+// photo root, the Patient folder and the Tmp folder is ever reachable through a URL.
+class CHttpFolders
+{
+public:
+    // Stores the folders (absolute, without a final slash); the Tmp folder's last component,
+    // lower-cased, is the segment that sends a URL to the Tmp folder. Always true.
+    bool Configure(const QString& patientRoot, const QString& imagesRoot, const QString& tmpRoot);
+
+    // Root + URL, normalised; true only when the result is a root itself or lies below it. A URL
+    // holding "/tmp/" (any case, anywhere) maps the part after it onto the Tmp folder. In patient
+    // mode the Patient folder and a patient's own folder are created when missing (one level each).
+    bool URLtoPath(const QString& url, bool patientMode, QString& path) const;
+    // True for the three roots themselves, which are never deleted.
+    bool IsRoot(const QString& path) const;
+
+    // Every non-empty part before a "/", plus the part after the last "/" even when empty.
+    static QStringList SplitSegments(const QString& url);
+    // The XML bucket listing of `folder` with today's ".jpg" files only, in the order the file
+    // system lists them.
+    static QByteArray BucketListing(const QString& folder, const QString& name, const QDate& today);
+
+    QString m_strImagesRoot;
+    QString m_strPatientRoot;
+    QString m_strTmpRoot;
+    QString m_strTmpName;
+    QString m_strServerName;
+};

@@ -1,0 +1,96 @@
+#include "CHttpService.h"
+
+#include "app/CMainData.h"
+#include "http/CListenSocket.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHostInfo>
+
+CHttpService::CHttpService(CMainData& data, QObject* parent) : QObject(parent), m_data(data) {}
+
+CHttpService::~CHttpService()
+{
+    Stop();
+}
+
+QString CHttpService::StatusLine(EStatus status, int port)
+{
+    QString text;
+    switch (status) {
+    case Starting:
+        text = tr("Starting up...");
+        break;
+    case Started:
+        text = tr("Started");
+        break;
+    case StartupErrors:
+        text = tr("Startup errors");
+        break;
+    case RootFailed:
+        text = tr("Failed to create HTTP root directory");
+        break;
+    }
+    QString line = tr("Service Status") + QStringLiteral(": ") + text;
+    if (port > 0)
+        line += QLatin1Char(' ') + tr("Port") + QStringLiteral(": ") + QString::number(port);
+    return line;
+}
+
+void CHttpService::SetStatus(EStatus status, int port)
+{
+    m_eStatus = status;
+    m_nPort = port;
+    Q_EMIT statusChanged(status, port);
+}
+
+bool CHttpService::TryPorts(int first)
+{
+    // The port and the next 20 even ports above it.
+    for (int port = first; port <= first + 40 && port <= 65535; port += 2) {
+        m_pListen->m_nPort = port;
+        if (m_pListen->Start())
+            return true;
+    }
+    return false;
+}
+
+bool CHttpService::Start(int firstPort)
+{
+    Stop();
+    SetStatus(Starting, 0);
+    const QString root =
+        QDir::cleanPath(QDir::fromNativeSeparators(m_data.GetParam(EParam::HttpPath, m_data.GetImagesFolder())));
+    if (!CMainData::EnsureFolder(root) || !QFileInfo(root).isDir()) {
+        m_data.m_nHttpPort = 0;
+        m_data.m_strHttpRoot.clear();
+        SetStatus(RootFailed, 0);
+        return false;
+    }
+    m_pListen = new CListenSocket(m_data, this);
+    m_pListen->SetServerName(QHostInfo::localHostName());
+    m_pListen->Configure(m_data.GetPatientFolder(), root, m_data.GetTmpFolder());
+    // Ports below 1024 need privileges most users lack; then the same sequence from 8080.
+    const bool listening = firstPort > 0 ? TryPorts(firstPort) : (TryPorts(80) || TryPorts(8080));
+    m_data.m_strHttpRoot = root;
+    if (!listening) {
+        m_data.m_nHttpPort = 0;
+        delete m_pListen;
+        m_pListen = nullptr;
+        SetStatus(StartupErrors, 0);
+        return false;
+    }
+    m_data.m_nHttpPort = m_pListen->m_nPort;
+    SetStatus(Started, m_pListen->m_nPort);
+    return true;
+}
+
+void CHttpService::Stop()
+{
+    if (!m_pListen)
+        return;
+    m_pListen->Stop();
+    delete m_pListen;
+    m_pListen = nullptr;
+}

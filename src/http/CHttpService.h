@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class CMainData;
+class CListenSocket;
+
+// Starts the photo service the way the main window and the headless mode need it: the photo root
+// (HttpPath or Images, one folder level created), then the first even port that can be bound.
+class CHttpService final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CHttpService)
+
+public:
+    enum EStatus
+    {
+        Starting,
+        Started,
+        StartupErrors,
+        RootFailed
+    };
+    Q_ENUM(EStatus)
+
+    explicit CHttpService(CMainData& data, QObject* parent = nullptr);
+    ~CHttpService() override;
+
+    // 0 tries 80, 82, ... 120 and then 8080, 8082, ... 8120; any other value tries it and the next
+    // 20 even ports above it. Sets the port and root in CMainData; true when listening.
+    bool Start(int firstPort = 0);
+    void Stop();
+    EStatus Status() const { return m_eStatus; }
+    int Port() const { return m_nPort; }
+    CListenSocket* Listener() const { return m_pListen; }
+
+    // The status pane's words, for example "Service Status: Started Port: 8080".
+    static QString StatusLine(EStatus status, int port);
+
+Q_SIGNALS:
+    void statusChanged(CHttpService::EStatus status, int port);
+
+private:
+    void SetStatus(EStatus status, int port);
+    bool TryPorts(int first);
+
+    CMainData& m_data;
+    CListenSocket* m_pListen = nullptr;
+    EStatus m_eStatus = Starting;
+    int m_nPort = 0;
+};

@@ -1,0 +1,262 @@
+#include "CRequestHandler.h"
+
+#include "app/CClock.h"
+#include "app/CFolderName.h"
+#include "app/CMainData.h"
+#include "db/CTablePatient.h"
+#include "http/CHttpDate.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMimeDatabase>
+
+namespace {
+const QString kBadRequest = QStringLiteral("400 Bad Request");
+const QString kNotFound = QStringLiteral("404 Not Found");
+const QString kNotSave = QStringLiteral("404 Not Save");
+
+// The longest patient name the Patient table holds.
+constexpr int kMaxPatientName = 50;
+} // namespace
+
+CRequestHandler::CRequestHandler(CMainData& data, const CHttpFolders& folders) : m_data(data), m_folders(folders) {}
+
+bool CRequestHandler::IsUpload(const CRequest& request)
+{
+    return request.m_strMethod.compare(QLatin1String("PUT"), Qt::CaseInsensitive) == 0 && request.m_cbBody >= 1;
+}
+
+void CRequestHandler::StartResponse(CRequest& request, CResponse& response)
+{
+    const QString method = request.m_strMethod.toUpper();
+    const bool noBody = request.m_cbBody == 0;
+    if (method == QLatin1String("GET") && noBody) {
+        if (FindTarget(request, response) && response.m_nStatus == 0)
+            SendTarget(request, response, false);
+    } else if (method == QLatin1String("HEAD") && noBody) {
+        if (FindTarget(request, response) && response.m_nStatus == 0)
+            SendTarget(request, response, true);
+    } else if (method == QLatin1String("DELETE") && noBody) {
+        Delete(request, response);
+        if (response.m_nStatus == 0) {
+            response.StuffStatus(QStringLiteral("200 OK"));
+            response.EndHead();
+        }
+    } else if (method == QLatin1String("POST") && !noBody) {
+        // The bare listing of a folder, without status line or headers; the body was dropped.
+        request.m_bPost = true;
+        FindTarget(request, response);
+    } else {
+        response.StuffError(QStringLiteral("501 Not Implemented"));
+    }
+}
+
+bool CRequestHandler::LoadBoundPatient(const QString& code, CTablePatient& patient)
+{
+    if (code.isEmpty() || !patient.LoadLatestByDevice(CTablePatient::BindByDeviceCode, code))
+        return false;
+    // A name that cannot be a folder (written to the database by other means) binds nothing.
+    return patient.m_strName.isEmpty() || CFolderName::IsSafe(patient.m_strName, kMaxPatientName);
+}
+
+QString CRequestHandler::PatientNotice(const QString& path, const CTablePatient& patient) const
+{
+    return path + QStringLiteral(":+:") + patient.m_strID + QStringLiteral(":-:") + patient.m_strName;
+}
+
+bool CRequestHandler::FindTarget(CRequest& request, CResponse& response)
+{
+    const QStringList segments = CHttpFolders::SplitSegments(request.m_strURL);
+    bool patientMode = false;
+    CTablePatient patient;
+    if (LoadBoundPatient(segments.first(), patient)) {
+        patientMode = true;
+        const QString& name = patient.m_strName;
+        if (!name.isEmpty()) {
+            if (segments.size() == 2)
+                request.m_strURL = QLatin1Char('\\') + name + QLatin1Char('\\') + segments[1];
+            else if (segments.size() == 1)
+                request.m_strURL = QLatin1Char('\\') + name;
+            else if (segments.size() == 3)
+                patientMode = false;
+        }
+    }
+    QString path;
+    if (!m_folders.URLtoPath(request.m_strURL, patientMode, path)) {
+        response.StuffError(kBadRequest);
+        return false;
+    }
+    // A missing path falls back to its nearest existing ancestor; only a file there is a target.
+    QFileInfo info(path);
+    bool dropped = false;
+    while (!info.exists() && !m_folders.IsRoot(path)) {
+        path = info.path();
+        info = QFileInfo(path);
+        dropped = true;
+    }
+    if (!info.exists() || (dropped && info.isDir())) {
+        response.StuffError(kNotFound);
+        return false;
+    }
+    request.m_strFullPath = path;
+    request.m_bIsDir = info.isDir();
+    if (request.m_bIsDir) {
+        const QString& url = request.m_strURL;
+        QString name = url;
+        if (url == QLatin1String("/"))
+            name = m_folders.m_strServerName;
+        else if (url.endsWith(QLatin1Char('/')))
+            name.chop(1);
+        response.m_listing = CHttpFolders::BucketListing(path, name, CClock::Now().date());
+    } else if (request.m_bPost) {
+        response.StuffError(kBadRequest);
+        return false;
+    }
+    return true;
+}
+
+void CRequestHandler::SendTarget(CRequest& request, CResponse& response, bool head)
+{
+    const QFileInfo info(request.m_strFullPath);
+    if (info.isHidden()) {
+        response.m_listing.clear();
+        response.StuffError(QStringLiteral("403 Forbidden"));
+        return;
+    }
+    if (request.m_bIsDir) {
+        response.StuffStatus(QStringLiteral("200 OK"));
+        response.StuffHeader(QStringLiteral("Content-type"), QStringLiteral("application/octet-stream"));
+        response.StuffHeader(QStringLiteral("Content-length"), response.m_listing.size());
+        response.EndHead();
+        if (head)
+            response.m_listing.clear();
+        return;
+    }
+    auto file = std::make_unique<QFile>(request.m_strFullPath);
+    if (!file->open(QIODevice::ReadOnly)) {
+        response.StuffError(QStringLiteral("503 Service Unavailable"));
+        return;
+    }
+    const QDateTime modified = info.lastModified().toUTC();
+    // Compared in whole seconds, as Last-Modified carries them.
+    const qint64 modifiedSecs = modified.isValid() ? modified.toSecsSinceEpoch() : 0;
+    QDateTime since;
+    if (request.HasHeader(QStringLiteral("if-modified-since")) &&
+        CHttpDate::ParseIfModifiedSince(request.Header(QStringLiteral("if-modified-since")), since) &&
+        modifiedSecs <= since.toSecsSinceEpoch()) {
+        response.StuffStatus(QStringLiteral("304 Not Modified"));
+        response.EndHead();
+        return;
+    }
+    response.StuffStatus(QStringLiteral("200 OK"));
+    static const QMimeDatabase mimes;
+    const QMimeType type = mimes.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+    if (type.isValid() && !type.isDefault())
+        response.StuffHeader(QStringLiteral("Content-type"), type.name());
+    response.StuffHeader(QStringLiteral("Content-length"), file->size());
+    if (modified.isValid())
+        response.StuffHeader(QStringLiteral("Last-Modified"), CHttpDate::Format(modified));
+    response.EndHead();
+    if (!head)
+        response.m_file = std::move(file);
+}
+
+bool CRequestHandler::BeginUpload(CRequest& request, CResponse& response, std::unique_ptr<QSaveFile>& file)
+{
+    QString path;
+    if (!m_folders.URLtoPath(request.m_strURL, false, path)) {
+        response.StuffError(kBadRequest);
+        return false;
+    }
+    // The body goes to a temporary file beside the target, which replaces the target only once the
+    // whole body is there: an aborted upload leaves the old photo as it was.
+    auto save = std::make_unique<QSaveFile>(path);
+    save->setDirectWriteFallback(false);
+    if (!save->open(QIODevice::WriteOnly)) {
+        response.StuffError(kNotSave);
+        return false;
+    }
+    request.m_strFullPath = path;
+    file = std::move(save);
+    return true;
+}
+
+void CRequestHandler::FinishUpload(CRequest& request, CResponse& response, std::unique_ptr<QSaveFile> file)
+{
+    const QString& path = request.m_strFullPath;
+    if (!file || !file->commit()) {
+        response.StuffError(kNotSave);
+        return;
+    }
+    file.reset();
+    m_data.NotifyDeviceImageWindow(path, CMainData::ImageStored);
+
+    const QStringList segments = CHttpFolders::SplitSegments(request.m_strURL);
+    CTablePatient patient;
+    if (LoadBoundPatient(segments.first(), patient)) {
+        QString folder = m_folders.m_strPatientRoot;
+        CMainData::EnsureFolder(folder);
+        if (!patient.m_strName.isEmpty())
+            folder += QLatin1Char('/') + patient.m_strName;
+        if (CMainData::EnsureFolder(folder) && segments.size() >= 2 && QFileInfo::exists(path) &&
+            CFolderName::IsSafe(segments[1], 255)) {
+            const QString target = folder + QLatin1Char('/') + segments[1];
+            // A file of that name already in the patient's folder stays as it is.
+            if (!QFileInfo::exists(target) && QFile::copy(path, target)) {
+                m_data.NotifyPatientWindows(PatientNotice(target, patient), CMainData::ImageStored);
+                patient.m_strMedicalImage += QFileInfo(target).fileName() + QLatin1Char(',');
+            }
+        }
+        patient.Modify();
+    }
+    response.StuffStatus(QStringLiteral("200 OK"));
+    response.EndHead();
+}
+
+bool CRequestHandler::DeletePath(const QString& path, bool patientSide)
+{
+    // Never a whole root: "DELETE /" would otherwise wipe every camera's photos.
+    if (m_folders.IsRoot(path))
+        return false;
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) {
+        // Deleting a patient's missing photo counts as done when its folder exists, as it always
+        // did (the folder of that name was made and removed again).
+        return patientSide && QFileInfo(info.path()).isDir();
+    }
+    return CMainData::ShellDeleteFolder(path);
+}
+
+void CRequestHandler::Delete(CRequest& request, CResponse& response)
+{
+    auto fail = [&response](const QString& status) {
+        if (response.m_nStatus == 0)
+            response.StuffError(status);
+    };
+    const QStringList segments = CHttpFolders::SplitSegments(request.m_strURL);
+    CTablePatient patient;
+    if (LoadBoundPatient(segments.first(), patient) && !patient.m_strName.isEmpty()) {
+        QString url;
+        if (segments.size() == 2)
+            url = QLatin1Char('\\') + patient.m_strName + QLatin1Char('\\') + segments[1];
+        else if (segments.size() == 1)
+            url = QLatin1Char('\\') + patient.m_strName;
+        // With three or more segments the patient side would be the patient's whole folder: leave it.
+        if (!url.isEmpty()) {
+            QString path;
+            if (!m_folders.URLtoPath(url, true, path))
+                fail(kBadRequest);
+            else if (DeletePath(path, true))
+                m_data.NotifyPatientWindows(PatientNotice(path, patient), CMainData::ImageDeleted);
+            else
+                fail(kNotSave);
+        }
+    }
+    QString path;
+    if (!m_folders.URLtoPath(request.m_strURL, false, path))
+        fail(kBadRequest);
+    else if (DeletePath(path, false))
+        m_data.NotifyDeviceImageWindow(path, CMainData::ImageDeleted);
+    else
+        fail(kNotSave);
+}

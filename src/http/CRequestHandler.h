@@ -1,0 +1,46 @@
+#pragma once
+
+#include "CHttpFolders.h"
+#include "CRequest.h"
+#include "CResponse.h"
+
+#include <QSaveFile>
+#include <QString>
+
+#include <memory>
+
+class CMainData;
+class CTablePatient;
+
+// Turns a parsed request into its response: the dispatch by method, the mapping of URLs onto the
+// three folders with the redirect of a camera bound to a patient, listings, files, uploads with
+// the patient copy, deletions, and the notices to the open image windows.
+class CRequestHandler
+{
+public:
+    CRequestHandler(CMainData& data, const CHttpFolders& folders);
+
+    // Every request but an upload, once its body (if any) has been read and dropped.
+    void StartResponse(CRequest& request, CResponse& response);
+    // True for the requests whose body is an upload: PUT with a content length of 1 or more.
+    static bool IsUpload(const CRequest& request);
+    // Maps the target and opens the file that the body streams into; false with the error answer
+    // written when that fails.
+    bool BeginUpload(CRequest& request, CResponse& response, std::unique_ptr<QSaveFile>& file);
+    // The whole body has arrived: replace the target, notify, copy for a bound patient, answer.
+    void FinishUpload(CRequest& request, CResponse& response, std::unique_ptr<QSaveFile> file);
+
+    // Resolves the URL to m_strFullPath with the patient redirect; for a folder, the listing.
+    bool FindTarget(CRequest& request, CResponse& response);
+
+private:
+    void SendTarget(CRequest& request, CResponse& response, bool head);
+    void Delete(CRequest& request, CResponse& response);
+    bool DeletePath(const QString& path, bool patientSide);
+    // The latest patient bound to the camera of `code`, with a name that can be a folder.
+    bool LoadBoundPatient(const QString& code, CTablePatient& patient);
+    QString PatientNotice(const QString& path, const CTablePatient& patient) const;
+
+    CMainData& m_data;
+    const CHttpFolders& m_folders;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <memory>
+
+// The response of one request: the head (status line and headers) and at most one body source,
+// a generated text (the listing) or an open file that the connection sends block by block.
+class CResponse
+{
+public:
+    // "HTTP/1.1 <status>", then Server and Date; the first status written is the one recorded.
+    void StuffStatus(const QString& status);
+    // StuffStatus and the empty line: an error answer without body.
+    void StuffError(const QString& status);
+    void StuffHeader(const QString& name, const QString& value);
+    void StuffHeader(const QString& name, qint64 value);
+    void StuffString(const QByteArray& text) { m_head += text; }
+    void EndHead() { m_head += "\r\n"; }
+
+    QByteArray m_head;
+    QByteArray m_listing;
+    std::unique_ptr<QFile> m_file;
+    int m_nStatus = 0;
+};

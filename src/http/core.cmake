@@ -1,0 +1,11 @@
+list(APPEND QM_CORE_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/CHttpDate.cpp ${CMAKE_CURRENT_LIST_DIR}/CHttpDate.h
+    ${CMAKE_CURRENT_LIST_DIR}/CHttpFolders.cpp ${CMAKE_CURRENT_LIST_DIR}/CHttpFolders.h
+    ${CMAKE_CURRENT_LIST_DIR}/CHttpService.cpp ${CMAKE_CURRENT_LIST_DIR}/CHttpService.h
+    ${CMAKE_CURRENT_LIST_DIR}/CListenSocket.cpp ${CMAKE_CURRENT_LIST_DIR}/CListenSocket.h
+    ${CMAKE_CURRENT_LIST_DIR}/CRequest.h
+    ${CMAKE_CURRENT_LIST_DIR}/CRequestHandler.cpp ${CMAKE_CURRENT_LIST_DIR}/CRequestHandler.h
+    ${CMAKE_CURRENT_LIST_DIR}/CRequestParser.cpp ${CMAKE_CURRENT_LIST_DIR}/CRequestParser.h
+    ${CMAKE_CURRENT_LIST_DIR}/CRequestSocket.cpp ${CMAKE_CURRENT_LIST_DIR}/CRequestSocket.h
+    ${CMAKE_CURRENT_LIST_DIR}/CResponse.cpp ${CMAKE_CURRENT_LIST_DIR}/CResponse.h
+)

@@ -1,0 +1,498 @@
+#include "HttpTestClient.h"
+
+#include "CTempDataFolder.h"
+#include "app/CClock.h"
+#include "db/CTablePatient.h"
+#include "http/CHttpDate.h"
+#include "http/CListenSocket.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryFile>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace HttpTestClient;
+
+namespace {
+const QDateTime kNow(QDate(2024, 1, 31), QTime(9, 30, 15));
+
+struct SNotice
+{
+    QString text;
+    int code;
+    bool operator==(const SNotice& o) const { return text == o.text && code == o.code; }
+};
+
+class HttpServer : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CClock::SetNowOverride([] { return kNow; });
+        QDir app(m_temp.Path());
+        app.mkpath(QStringLiteral("Images/cam"));
+        app.mkpath(QStringLiteral("Tmp"));
+        m_listen = std::make_unique<CListenSocket>(Data());
+        m_listen->Configure(Path(QStringLiteral("Patient")), Path(QStringLiteral("Images")),
+                            Path(QStringLiteral("Tmp")));
+        m_listen->SetServerName(QStringLiteral("testhost"));
+        Data().SetDeviceImageWnd(&m_deviceWnd, [this](const QString& t, int c) { m_device.append({t, c}); });
+        Data().SetPatientImageWnd(&m_patientWnd, [this](const QString& t, int c) { m_patient.append({t, c}); });
+        Restart();
+    }
+    void TearDown() override
+    {
+        m_listen.reset();
+        CClock::Reset();
+    }
+    // Listens again on a free port, picking up changed settings.
+    void Restart()
+    {
+        m_listen->m_nPort = 0;
+        ASSERT_TRUE(m_listen->Start());
+        m_port = m_listen->serverPort();
+    }
+    CMainData& Data() { return m_temp.Data(); }
+    QString Path(const QString& relative) const { return m_temp.Path() + QLatin1Char('/') + relative; }
+    static void Write(const QString& path, const QByteArray& bytes)
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    static QByteArray Read(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+    SReply Send(const QByteArray& request) { return Exchange(m_port, {request}); }
+    SReply Get(const QByteArray& url) { return Send("GET " + url + " HTTP/1.1\r\nHost: pc\r\n\r\n"); }
+    SReply Put(const QByteArray& url, const QByteArray& body)
+    {
+        return Send("PUT " + url + " HTTP/1.1\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" +
+                    body);
+    }
+    SReply Delete(const QByteArray& url) { return Send("DELETE " + url + " HTTP/1.1\r\n\r\n"); }
+    QString Url(const QString& path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path); }
+    // The head every answer starts with.
+    static QByteArray Head(const char* status)
+    {
+        return QByteArray("HTTP/1.1 ") + status +
+               "\r\nServer: MS-MFC-HttpSvr/1.1\r\nDate: " + CHttpDate::Format(kNow).toLatin1() + "\r\n";
+    }
+    void BindPatient(const QString& name, const QString& device = QStringLiteral("cam"))
+    {
+        CTablePatient patient;
+        patient.m_strID = QStringLiteral("20240131001");
+        patient.m_strName = name;
+        patient.m_strBindDevice = device;
+        ASSERT_TRUE(patient.Add());
+    }
+    CTablePatient LoadPatient()
+    {
+        CTablePatient patient;
+        EXPECT_TRUE(patient.Load(QStringLiteral("20240131001")));
+        return patient;
+    }
+
+    CTempDataFolder m_temp;
+    std::unique_ptr<CListenSocket> m_listen;
+    quint16 m_port = 0;
+    QObject m_deviceWnd;
+    QObject m_patientWnd;
+    QList<SNotice> m_device;
+    QList<SNotice> m_patient;
+};
+} // namespace
+
+TEST_F(HttpServer, RequestSplitOverSegmentsAndEscapedNames)
+{
+    Write(Path(QStringLiteral("Images/cam/a b.jpg")), "space");
+    Write(Path(QStringLiteral("Images/cam/x.jpg")), "slash");
+    Write(Path(QStringLiteral("Images/cam/\u00e4.jpg")), "byte e4");
+    struct SCase
+    {
+        QList<QByteArray> pieces;
+        QByteArray body;
+    };
+    const QList<SCase> cases = {
+        {{"GE", "T /cam/a%2", "0b.jpg HTT", "P/1.1\r", "\nHost: pc\r\n", "\r", "\n"}, "space"},
+        {{"GET /cam%2Fx.jpg HTTP/1.1\r\n\r\n"}, "slash"},
+        {{"GET /cam/%e4.jpg HTTP/1.1\r\n", "\r\n"}, "byte e4"},
+        {{"GET /cam/%C3%A4.jpg HTTP/1.1\r\n\r\n"}, "byte e4"},
+    };
+    for (const SCase& c : cases) {
+        const SReply reply = Exchange(m_port, c.pieces);
+        EXPECT_EQ(reply.statusLine, "HTTP/1.1 200 OK") << c.pieces.join().constData();
+        EXPECT_EQ(reply.body, c.body) << c.pieces.join().constData();
+        EXPECT_TRUE(reply.closedByServer);
+    }
+}
+
+TEST_F(HttpServer, FileAnswerHeadersInOrder)
+{
+    Write(Path(QStringLiteral("Images/cam/20240131093015.jpg")), "jpeg bytes");
+    Write(Path(QStringLiteral("Images/cam/notes.qmunknownext")), "x");
+    // Keep-alive is asked for, but every connection carries one request.
+    const SReply reply = Send("GET /cam/20240131093015.jpg HTTP/1.1\r\nConnection: keep-alive\r\n\r\n");
+    const QString modified =
+        CHttpDate::Format(QFileInfo(Path(QStringLiteral("Images/cam/20240131093015.jpg"))).lastModified());
+    EXPECT_EQ(reply.raw, Head("200 OK") + "Content-type: image/jpeg\r\nContent-length: 10\r\nLast-Modified: " +
+                             modified.toLatin1() + "\r\n\r\njpeg bytes");
+    EXPECT_TRUE(reply.closedByServer);
+    EXPECT_EQ(Get("/cam/notes.qmunknownext").HeaderNames(),
+              QList<QByteArray>({"Server", "Date", "Content-length", "Last-Modified"}));
+}
+
+TEST_F(HttpServer, ErrorsAnswerWithoutBody)
+{
+    Write(Path(QStringLiteral("Images/cam/.hidden.jpg")), "secret");
+    Write(Path(QStringLiteral("Images/cam/a.jpg")), "a");
+    QDir(Path(QStringLiteral("Images"))).mkdir(QStringLiteral(".private"));
+    struct SCase
+    {
+        QByteArray request;
+        const char* status;
+    };
+    const SCase cases[] = {
+        {"GET /cam/.hidden.jpg HTTP/1.1\r\n\r\n", "403 Forbidden"},
+        {"HEAD /cam/.hidden.jpg HTTP/1.1\r\n\r\n", "403 Forbidden"},
+        {"GET /.private/ HTTP/1.1\r\n\r\n", "403 Forbidden"},
+        {"GET /cam/missing.jpg HTTP/1.1\r\n\r\n", "404 Not Found"},
+        // The path runs through a missing folder: its nearest existing ancestor is a folder.
+        {"GET /nocam/x/y.jpg HTTP/1.1\r\n\r\n", "404 Not Found"},
+        {"GET /cam/a%zz.jpg HTTP/1.1\r\n\r\n", "400 Bad Request"},
+        {"GET /cam/a.jpg HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc", "501 Not Implemented"},
+        {"DELETE /cam/a.jpg HTTP/1.1\r\nContent-Length: 1\r\n\r\nx", "501 Not Implemented"},
+        {"PUT /cam/b.jpg HTTP/1.1\r\n\r\n", "501 Not Implemented"},
+        {"POST /cam/ HTTP/1.1\r\n\r\n", "501 Not Implemented"},
+        {"OPTIONS /cam/ HTTP/1.1\r\n\r\n", "501 Not Implemented"},
+        {"POST /cam/a.jpg HTTP/1.1\r\nContent-Length: 2\r\n\r\nxx", "400 Bad Request"},
+        {"POST /nocam/x/ HTTP/1.1\r\nContent-Length: 2\r\n\r\nxx", "404 Not Found"},
+        {"PUT /nocam/20240131093015.jpg HTTP/1.1\r\nContent-Length: 2\r\n\r\nxx", "404 Not Save"},
+    };
+    for (const SCase& c : cases) {
+        const SReply reply = Send(c.request);
+        EXPECT_EQ(reply.raw, Head(c.status) + "\r\n") << c.request.constData();
+    }
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("Images/nocam"))));
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("Images/cam/b.jpg"))));
+    EXPECT_TRUE(m_device.isEmpty());
+}
+
+TEST_F(HttpServer, UrlsNeverLeaveTheirRoots)
+{
+    const QString outside = Path(QStringLiteral("a.txt"));
+    Write(outside, "outside");
+    Write(Path(QStringLiteral("Images/a.txt")), "inside");
+    const QByteArray urls[] = {"/../a.txt",          "/Tmp/../../a.txt",   "/%2e%2e/a.txt",  "/cam/..%2F..%2fa.txt",
+                               "/cam/..\\..\\a.txt", "/a/TMP/../../a.txt", "/%2E%2E%2Fa.txt"};
+    for (const QByteArray& url : urls) {
+        for (const QByteArray& method : {QByteArray("GET"), QByteArray("HEAD"), QByteArray("DELETE")})
+            EXPECT_EQ(Send(method + " " + url + " HTTP/1.1\r\n\r\n").statusLine, "HTTP/1.1 400 Bad Request")
+                << method.constData() << " " << url.constData();
+        EXPECT_EQ(Put(url, "overwritten").statusLine, "HTTP/1.1 400 Bad Request") << url.constData();
+        EXPECT_EQ(Send("POST " + url + " HTTP/1.1\r\nContent-Length: 1\r\n\r\nx").statusLine,
+                  "HTTP/1.1 400 Bad Request");
+    }
+    EXPECT_EQ(Read(outside), "outside");
+    EXPECT_EQ(Get("/cam/../a.txt").body, "inside");
+}
+
+TEST_F(HttpServer, TmpSegmentAnywhereServesTheTmpFolder)
+{
+    Write(Path(QStringLiteral("Tmp/x.jpg")), "pushed");
+    for (const QByteArray url : {"/Tmp/x.jpg", "/a/tmp/x.jpg", "/cam/TMP/x.jpg", "/A/b/tMp/x.jpg"}) {
+        const SReply reply = Get(url);
+        EXPECT_EQ(reply.statusLine, "HTTP/1.1 200 OK") << url.constData();
+        EXPECT_EQ(reply.body, "pushed") << url.constData();
+    }
+}
+
+TEST_F(HttpServer, ListingOfTodaysPhotos)
+{
+    Write(Path(QStringLiteral("Images/cam/20240130120000.jpg")), "yesterday");
+    Write(Path(QStringLiteral("Images/cam/20240131093015.jpg")), "today");
+    Write(Path(QStringLiteral("Images/20240131000000.jpg")), "root");
+    const QByteArray listing = "<?xml version=\"1.0\" encoding=\"utf-8\"?><ListBucketResult><Name>/cam</Name>"
+                               "<Prefix>Prefix</Prefix><Marker>Marker</Marker><MaxKeys>100</MaxKeys>"
+                               "<Delimiter>Delimiter</Delimiter><IsTruncated>false</IsTruncated>"
+                               "<Contents><Key>20240131093015.jpg</Key></Contents></ListBucketResult>";
+    const QByteArray head = Head("200 OK") + "Content-type: application/octet-stream\r\nContent-length: " +
+                            QByteArray::number(listing.size()) + "\r\n\r\n";
+    EXPECT_EQ(Get("/cam/").raw, head + listing);
+    EXPECT_EQ(Get("/cam").raw, head + listing);
+    // HEAD: the listing's headers, with its length, and no body.
+    EXPECT_EQ(Send("HEAD /cam/ HTTP/1.1\r\n\r\n").raw, head);
+    // POST: the bare listing, without status line or headers.
+    EXPECT_EQ(Send("POST /cam/ HTTP/1.1\r\nContent-Length: 4\r\n\r\nbody").raw, listing);
+    const SReply root = Get("/");
+    EXPECT_TRUE(root.body.contains("<Name>testhost</Name>"));
+    EXPECT_TRUE(root.body.contains("<Key>20240131000000.jpg</Key>"));
+    EXPECT_FALSE(root.body.contains("cam"));
+}
+
+TEST_F(HttpServer, IfModifiedSince)
+{
+    const QString path = Path(QStringLiteral("Images/cam/20240131093015.jpg"));
+    Write(path, "photo");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QDateTime modified(QDate(2024, 1, 31), QTime(8, 0, 0), Qt::UTC);
+    ASSERT_TRUE(file.setFileTime(modified.addMSecs(400), QFileDevice::FileModificationTime));
+    file.close();
+    struct SCase
+    {
+        QByteArray since;
+        const char* status;
+    };
+    const SCase cases[] = {
+        {"Wed, 31 Jan 2024 08:00:00 GMT", "304 Not Modified"}, // equal to Last-Modified
+        {"Wed Jan 31 08:00:01 2024", "304 Not Modified"},
+        {"Wednesday, 31-Jan-24 09:00:00 GMT", "304 Not Modified"},
+        {"Wed, 31 Jan 2024 07:59:59 GMT", "200 OK"},
+        {"garbage", "200 OK"},
+    };
+    for (const SCase& c : cases) {
+        const SReply reply = Send("GET /cam/20240131093015.jpg HTTP/1.1\r\nIf-Modified-Since: " + c.since + "\r\n\r\n");
+        EXPECT_EQ(reply.statusLine, QByteArray("HTTP/1.1 ") + c.status) << c.since.constData();
+        if (QByteArray(c.status).startsWith("304")) {
+            EXPECT_EQ(reply.raw, Head(c.status) + "\r\n") << c.since.constData();
+        }
+    }
+    // curl sends the Last-Modified it was given back as If-Modified-Since.
+    const SCurl first = Curl({QStringLiteral("-i"), Url(QStringLiteral("/cam/20240131093015.jpg"))});
+    const QByteArray lastModified = Parse(first.out).Header("Last-Modified");
+    ASSERT_EQ(lastModified, "Wed, 31 Jan 2024 08:00:00 GMT");
+    const SCurl again = Curl({QStringLiteral("-i"), QStringLiteral("-H"),
+                              QStringLiteral("If-Modified-Since: ") + QString::fromLatin1(lastModified),
+                              Url(QStringLiteral("/cam/20240131093015.jpg"))});
+    EXPECT_EQ(Parse(again.out).statusLine, "HTTP/1.1 304 Not Modified");
+    EXPECT_TRUE(Parse(again.out).body.isEmpty());
+}
+
+TEST_F(HttpServer, UploadStoresTheBodyAndNotifies)
+{
+    const QString path = Path(QStringLiteral("Images/cam/20240131093015.jpg"));
+    // Header names in any case; bytes after Content-Length are ignored.
+    const SReply reply = Send("PUT /cam/20240131093015.jpg HTTP/1.1\r\nCONTENT-length: 5\r\n\r\nhelloEXTRA");
+    EXPECT_EQ(reply.raw, Head("200 OK") + "\r\n");
+    EXPECT_EQ(Read(path), "hello");
+    EXPECT_EQ(m_device, QList<SNotice>({{path.toLower(), 2}}));
+    EXPECT_TRUE(m_patient.isEmpty());
+    // Replacing the photo leaves no temporary file behind.
+    EXPECT_EQ(Put("/cam/20240131093015.jpg", "second").statusLine, "HTTP/1.1 200 OK");
+    EXPECT_EQ(Read(path), "second");
+    EXPECT_EQ(QDir(Path(QStringLiteral("Images/cam"))).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    // Under the Tmp segment the upload goes to the Tmp folder.
+    EXPECT_EQ(Put("/cam/tmp/p.jpg", "push").statusLine, "HTTP/1.1 200 OK");
+    EXPECT_EQ(Read(Path(QStringLiteral("Tmp/p.jpg"))), "push");
+}
+
+TEST_F(HttpServer, ChunkedUploads)
+{
+    const QString path = Path(QStringLiteral("Images/cam/20240131093015.jpg"));
+    // With a Content-Length of the decoded size: exactly the decoded bytes.
+    const SReply raw = Send("PUT /cam/20240131093015.jpg HTTP/1.1\r\nTransfer-Encoding: chunked\r\n"
+                            "Content-Length: 8\r\n\r\n3\r\nabc\r\n5\r\ndefgh\r\n0\r\n\r\n");
+    EXPECT_EQ(raw.statusLine, "HTTP/1.1 200 OK");
+    EXPECT_EQ(Read(path), "abcdefgh");
+    // curl's chunked upload carries no Content-Length: a request without body, so 501.
+    QTemporaryFile body;
+    ASSERT_TRUE(body.open());
+    body.write("chunked by curl");
+    body.flush();
+    const SCurl curl =
+        Curl({QStringLiteral("-i"), QStringLiteral("-T"), body.fileName(), QStringLiteral("-H"),
+              QStringLiteral("Transfer-Encoding: chunked"), Url(QStringLiteral("/cam/20240131170000.jpg"))});
+    EXPECT_EQ(curl.exitCode, 0) << curl.err.constData();
+    EXPECT_EQ(Parse(curl.out).statusLine, "HTTP/1.1 501 Not Implemented");
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("Images/cam/20240131170000.jpg"))));
+    // Bad framing: 400, and the old photo stays.
+    EXPECT_EQ(Send("PUT /cam/20240131093015.jpg HTTP/1.1\r\nTransfer-Encoding: chunked\r\nContent-Length: 8\r\n\r\n"
+                   "3\r\nabcX")
+                  .statusLine,
+              "HTTP/1.1 400 Bad Request");
+    EXPECT_EQ(Read(path), "abcdefgh");
+}
+
+TEST_F(HttpServer, LargeFilesBothWaysThroughCurl)
+{
+    QByteArray data(3 * 1024 * 1024 + 123, Qt::Uninitialized);
+    QRandomGenerator rng(42);
+    rng.fillRange(reinterpret_cast<quint32*>(data.data()), data.size() / 4);
+    QTemporaryFile source;
+    ASSERT_TRUE(source.open());
+    source.write(data);
+    source.flush();
+    const SCurl put =
+        Curl({QStringLiteral("-T"), source.fileName(), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+              QStringLiteral("-w"), QStringLiteral("%{http_code}"), Url(QStringLiteral("/cam/20240131093015.jpg"))});
+    EXPECT_EQ(put.out, "200");
+    EXPECT_EQ(Read(Path(QStringLiteral("Images/cam/20240131093015.jpg"))), data);
+    const SCurl get = Curl({Url(QStringLiteral("/cam/20240131093015.jpg"))});
+    EXPECT_EQ(get.out.size(), data.size());
+    EXPECT_TRUE(get.out == data);
+    // HEAD through curl: the file's headers, no body.
+    const SCurl head = Curl({QStringLiteral("-I"), Url(QStringLiteral("/cam/20240131093015.jpg"))});
+    EXPECT_EQ(Parse(head.out).Header("Content-length"), QByteArray::number(data.size()));
+    EXPECT_TRUE(Parse(head.out).body.isEmpty());
+}
+
+TEST_F(HttpServer, AbortedUploadKeepsTheOldPhoto)
+{
+    const QString path = Path(QStringLiteral("Images/cam/20240131093015.jpg"));
+    Write(path, "old photo");
+    const SReply reply = [&] {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, m_port);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; }, 5000));
+        socket.write("PUT /cam/20240131093015.jpg HTTP/1.1\r\nContent-Length: 100000\r\n\r\n" + QByteArray(5000, 'n'));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return socket.bytesToWrite() == 0; }, 5000));
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        socket.abort();
+        return SReply();
+    }();
+    Q_UNUSED(reply);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_listen->ConnectionCount() == 0; }, 5000));
+    EXPECT_EQ(Read(path), "old photo");
+    EXPECT_EQ(QDir(Path(QStringLiteral("Images/cam"))).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList{QStringLiteral("20240131093015.jpg")});
+    EXPECT_TRUE(m_device.isEmpty());
+}
+
+TEST_F(HttpServer, BodyAboveTheLimitIsRefusedBeforeItIsRead)
+{
+    Data().SetParamInt(EParam::HttpMaxBodyMB, 1);
+    Restart();
+    // Only the headers are sent: the answer must come without the body.
+    const SReply reply = Exchange(m_port, {"PUT /cam/20240131093015.jpg HTTP/1.1\r\nContent-Length: 1048577\r\n\r\n"});
+    EXPECT_EQ(reply.raw, Head("413 Request Entity Too Large") + "\r\n");
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("Images/cam/20240131093015.jpg"))));
+    EXPECT_EQ(Put("/cam/20240131093015.jpg", QByteArray(1048576, 'x')).statusLine, "HTTP/1.1 200 OK");
+}
+
+TEST_F(HttpServer, SilentConnectionsAreClosed)
+{
+    Data().SetParamInt(EParam::HttpIdleSeconds, 5);
+    Restart();
+    qint64 ticks = 1000000;
+    CClock::SetTicksOverride([&ticks] { return ticks; });
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, m_port);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_listen->ConnectionCount() == 1; }, 5000));
+    ticks += 4000;
+    QTest::qWait(600); // two sweeps of the idle check: still open
+    EXPECT_EQ(socket.state(), QAbstractSocket::ConnectedState);
+    ticks += 1500;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::UnconnectedState; }, 5000));
+    EXPECT_EQ(m_listen->ConnectionCount(), 0);
+}
+
+TEST_F(HttpServer, PeerNotAllowedGetsForbiddenAndTouchesNothing)
+{
+    const QHostAddress foreign(QStringLiteral("127.0.0.2"));
+    m_listen->m_peerCheck = [foreign](const QHostAddress& peer) {
+        return !peer.isEqual(foreign, QHostAddress::TolerantConversion);
+    };
+    const QString photo = Path(QStringLiteral("Images/cam/20240131093015.jpg"));
+    Write(photo, "photo");
+    const QList<QByteArray> requests = {
+        "GET /cam/20240131093015.jpg HTTP/1.1\r\n\r\n",
+        "DELETE /cam/20240131093015.jpg HTTP/1.1\r\n\r\n",
+        "PUT /cam/20240131093015.jpg HTTP/1.1\r\nContent-Length: 3\r\n\r\nnew",
+        "PUT /cam/20240131170000.jpg HTTP/1.1\r\nContent-Length: 3\r\n\r\nnew",
+    };
+    for (const QByteArray& request : requests) {
+        const SReply reply = Exchange(m_port, {request}, foreign);
+        EXPECT_EQ(reply.raw, Head("403 Forbidden") + "\r\n") << request.constData();
+    }
+    EXPECT_EQ(Read(photo), "photo");
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("Images/cam/20240131170000.jpg"))));
+    EXPECT_TRUE(m_device.isEmpty());
+    // The same requests from the PC itself work.
+    EXPECT_EQ(Get("/cam/20240131093015.jpg").body, "photo");
+}
+
+TEST_F(HttpServer, BoundCameraUploadIsCopiedToThePatient)
+{
+    BindPatient(QStringLiteral("Ann"));
+    const QString stored = Path(QStringLiteral("Images/cam/20240131093015.jpg"));
+    const QString copy = Path(QStringLiteral("Patient/Ann/20240131093015.jpg"));
+    EXPECT_EQ(Put("/cam/20240131093015.jpg", "first").raw, Head("200 OK") + "\r\n");
+    EXPECT_EQ(Read(stored), "first");
+    EXPECT_EQ(Read(copy), "first");
+    EXPECT_EQ(LoadPatient().m_strMedicalImage, "20240131093015.jpg,");
+    EXPECT_EQ(m_device, QList<SNotice>({{stored.toLower(), 2}}));
+    EXPECT_EQ(m_patient, QList<SNotice>({{(copy + QStringLiteral(":+:20240131001:-:Ann")).toLower(), 2}}));
+
+    // A file of that name already in the patient's folder is left alone; the record is saved unchanged.
+    m_device.clear();
+    m_patient.clear();
+    EXPECT_EQ(Put("/cam/20240131093015.jpg", "second").statusLine, "HTTP/1.1 200 OK");
+    EXPECT_EQ(Read(stored), "second");
+    EXPECT_EQ(Read(copy), "first");
+    EXPECT_EQ(LoadPatient().m_strMedicalImage, "20240131093015.jpg,");
+    EXPECT_TRUE(m_patient.isEmpty());
+    EXPECT_EQ(m_device.size(), 1);
+
+    // Reads of the bound camera come from the patient's folder.
+    EXPECT_EQ(Get("/cam/20240131093015.jpg").body, "first");
+    const SReply listing = Get("/cam/");
+    EXPECT_TRUE(listing.body.contains("<Name>\\Ann\\</Name>")) << listing.body.constData();
+    EXPECT_TRUE(listing.body.contains("<Key>20240131093015.jpg</Key>"));
+}
+
+TEST_F(HttpServer, BoundCameraListsBeforeThePatientFolderExists)
+{
+    BindPatient(QStringLiteral("Bob"));
+    const SReply reply = Get("/cam/");
+    EXPECT_EQ(reply.statusLine, "HTTP/1.1 200 OK");
+    EXPECT_TRUE(reply.body.endsWith("<IsTruncated>false</IsTruncated></ListBucketResult>"));
+    EXPECT_TRUE(QFileInfo(Path(QStringLiteral("Patient/Bob"))).isDir());
+    EXPECT_EQ(Get("/cam/missing.jpg").statusLine, "HTTP/1.1 404 Not Found");
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("Patient/Bob/missing.jpg"))));
+}
+
+TEST_F(HttpServer, DeleteOnBothSides)
+{
+    BindPatient(QStringLiteral("Ann"));
+    const QString stored = Path(QStringLiteral("Images/cam/20240131093015.jpg"));
+    const QString copy = Path(QStringLiteral("Patient/Ann/20240131093015.jpg"));
+    Write(stored, "a");
+    Write(copy, "a");
+    EXPECT_EQ(Delete("/cam/20240131093015.jpg").raw, Head("200 OK") + "\r\n");
+    EXPECT_FALSE(QFileInfo::exists(stored));
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_EQ(m_patient, QList<SNotice>({{(copy + QStringLiteral(":+:20240131001:-:Ann")).toLower(), 3}}));
+    EXPECT_EQ(m_device, QList<SNotice>({{stored.toLower(), 3}}));
+
+    // Gone on the photo-root side: the first failure answers.
+    EXPECT_EQ(Delete("/cam/20240131093015.jpg").statusLine, "HTTP/1.1 404 Not Save");
+
+    // Three segments: the patient's folder is left alone.
+    Write(Path(QStringLiteral("Images/cam/sub/x.jpg")), "x");
+    Write(Path(QStringLiteral("Patient/Ann/keep.jpg")), "k");
+    EXPECT_EQ(Delete("/cam/sub/x.jpg").statusLine, "HTTP/1.1 200 OK");
+    EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("Patient/Ann/keep.jpg"))));
+
+    // The camera's folder URL removes its whole folder, and the patient's.
+    EXPECT_EQ(Delete("/cam").statusLine, "HTTP/1.1 200 OK");
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("Images/cam"))));
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("Patient/Ann"))));
+}
+
+TEST_F(HttpServer, RootsAreNeverDeleted)
+{
+    Write(Path(QStringLiteral("Images/cam/20240131093015.jpg")), "a");
+    Write(Path(QStringLiteral("Tmp/x.jpg")), "t");
+    for (const QByteArray url : {"/", "/Tmp/", "/cam/..", "/x/tmp/"})
+        EXPECT_EQ(Delete(url).statusLine, "HTTP/1.1 404 Not Save") << url.constData();
+    EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("Images/cam/20240131093015.jpg"))));
+    EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("Tmp/x.jpg"))));
+}

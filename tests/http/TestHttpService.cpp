@@ -1,0 +1,115 @@
+#include "CTempDataFolder.h"
+#include "http/CHttpService.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTcpServer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+// An even port well above the ones the program tries by default, different for each run.
+int FreeEvenBase()
+{
+    return 30000 + 2 * int(QRandomGenerator::global()->bounded(10000));
+}
+
+std::unique_ptr<QTcpServer> Occupy(int port)
+{
+    auto server = std::make_unique<QTcpServer>();
+    EXPECT_TRUE(server->listen(QHostAddress::Any, quint16(port))) << port;
+    return server;
+}
+
+QList<QPair<CHttpService::EStatus, int>> Changes(const QSignalSpy& spy)
+{
+    QList<QPair<CHttpService::EStatus, int>> list;
+    for (const QList<QVariant>& args : spy)
+        list.append({args[0].value<CHttpService::EStatus>(), args[1].toInt()});
+    return list;
+}
+} // namespace
+
+TEST(HttpService, TakesTheNextEvenPortWhenOneIsBusy)
+{
+    CTempDataFolder temp;
+    const int base = FreeEvenBase();
+    const auto busy = Occupy(base);
+    CHttpService service(temp.Data());
+    QSignalSpy spy(&service, &CHttpService::statusChanged);
+    ASSERT_TRUE(service.Start(base));
+    EXPECT_EQ(service.Status(), CHttpService::Started);
+    EXPECT_EQ(service.Port(), base + 2);
+    EXPECT_EQ(temp.Data().m_nHttpPort, base + 2);
+    EXPECT_EQ(temp.Data().m_strHttpRoot, QDir::cleanPath(temp.Data().GetImagesFolder()));
+    EXPECT_TRUE(QFileInfo(temp.Data().GetImagesFolder()).isDir());
+    EXPECT_EQ(Changes(spy), (QList<QPair<CHttpService::EStatus, int>>{{CHttpService::Starting, 0},
+                                                                      {CHttpService::Started, base + 2}}));
+}
+
+TEST(HttpService, AllTwentyOneTriesBusyIsAStartupError)
+{
+    CTempDataFolder temp;
+    const int base = FreeEvenBase();
+    std::vector<std::unique_ptr<QTcpServer>> busy;
+    for (int port = base; port <= base + 40; port += 2)
+        busy.push_back(Occupy(port));
+    CHttpService service(temp.Data());
+    EXPECT_FALSE(service.Start(base));
+    EXPECT_EQ(service.Status(), CHttpService::StartupErrors);
+    EXPECT_EQ(temp.Data().m_nHttpPort, 0);
+    EXPECT_FALSE(temp.Data().m_strHttpRoot.isEmpty());
+    busy.pop_back(); // base + 40 free again: the last try
+    EXPECT_TRUE(service.Start(base));
+    EXPECT_EQ(service.Port(), base + 40);
+}
+
+TEST(HttpService, PhotoRootIsCreatedOneLevelDeepOnly)
+{
+    CTempDataFolder temp;
+    CHttpService service(temp.Data());
+    const QString deep = temp.FilePath(QStringLiteral("missing/Photos"));
+    temp.Data().SetParam(EParam::HttpPath, deep);
+    QSignalSpy spy(&service, &CHttpService::statusChanged);
+    EXPECT_FALSE(service.Start(FreeEvenBase()));
+    EXPECT_EQ(service.Status(), CHttpService::RootFailed);
+    EXPECT_EQ(temp.Data().m_nHttpPort, 0);
+    EXPECT_TRUE(temp.Data().m_strHttpRoot.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(deep));
+    EXPECT_EQ(Changes(spy).last(), qMakePair(CHttpService::RootFailed, 0));
+
+    const QString shallow = temp.FilePath(QStringLiteral("Photos"));
+    temp.Data().SetParam(EParam::HttpPath, shallow);
+    EXPECT_TRUE(service.Start(FreeEvenBase()));
+    EXPECT_EQ(temp.Data().m_strHttpRoot, shallow);
+    EXPECT_TRUE(QFileInfo(shallow).isDir());
+}
+
+TEST(HttpService, DefaultSequenceStartsAt80ThenAt8080)
+{
+    CTempDataFolder temp;
+    // Where this user may bind port 80 the service takes it; elsewhere it falls back to 8080.
+    int expected = 8080;
+    {
+        QTcpServer probe;
+        if (probe.listen(QHostAddress::Any, 80))
+            expected = 80;
+    }
+    std::unique_ptr<QTcpServer> busy = Occupy(expected);
+    CHttpService service(temp.Data());
+    ASSERT_TRUE(service.Start());
+    EXPECT_EQ(service.Port(), expected + 2);
+}
+
+TEST(HttpService, StatusLines)
+{
+    EXPECT_EQ(CHttpService::StatusLine(CHttpService::Starting, 0), "Service Status: Starting up...");
+    EXPECT_EQ(CHttpService::StatusLine(CHttpService::Started, 8080), "Service Status: Started Port: 8080");
+    EXPECT_EQ(CHttpService::StatusLine(CHttpService::StartupErrors, 0), "Service Status: Startup errors");
+    EXPECT_EQ(CHttpService::StatusLine(CHttpService::RootFailed, 0),
+              "Service Status: Failed to create HTTP root directory");
+}

@@ -1,0 +1,168 @@
+#include "CTempDataFolder.h"
+#include "db/CTablePatient.h"
+#include "images/CImageStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+class ImageStore : public ::testing::Test
+{
+protected:
+    QString Make(const QString& name, qsizetype size = 0)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(size, 'x'));
+        return path;
+    }
+    QString Folder() const { return m_dir.path() + QLatin1Char('/'); }
+    static QStringList Names(const QList<S_IMAGE_FILE>& files)
+    {
+        QStringList names;
+        for (const S_IMAGE_FILE& f : files)
+            names.append(f.strName);
+        return names;
+    }
+
+    QTemporaryDir m_dir;
+};
+} // namespace
+
+TEST_F(ImageStore, ScanAdmitsLongJpegNamesOnly)
+{
+    for (const char* name : {"abc.jpg", "1234567890123.jpg", "20240131093015.JPG", "20240131093015.png",
+                             "20240130120000.jpg", "IMG_20240131.jpg", "123456789.jpg"})
+        Make(QLatin1String(name), 1536);
+    QDir(m_dir.path()).mkdir(QStringLiteral("20240131folder.jpg"));
+    CImageIndex index;
+    QStringList days;
+    EXPECT_EQ(CImageStore::ScanImageFolder(Folder(), index, QString(), days), 4);
+    QStringList sortedDays = days;
+    sortedDays.sort();
+    EXPECT_EQ(sortedDays, QStringList({QStringLiteral("12345678"), QStringLiteral("20240130"),
+                                       QStringLiteral("20240131"), QStringLiteral("IMG_2024")}));
+    EXPECT_EQ(Names(index.value(QStringLiteral("12345678"))), QStringList{QStringLiteral("1234567890123.jpg")});
+    ASSERT_EQ(index.value(QStringLiteral("20240131")).size(), 1);
+    const S_IMAGE_FILE file = index.value(QStringLiteral("20240131")).first();
+    EXPECT_EQ(file.strName, "20240131093015.JPG");
+    EXPECT_DOUBLE_EQ(file.dSizeKB, 1.5);
+    const QRegularExpression time(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"));
+    EXPECT_TRUE(time.match(file.strCreateTime).hasMatch()) << qPrintable(file.strCreateTime);
+    EXPECT_TRUE(time.match(file.strModifyTime).hasMatch()) << qPrintable(file.strModifyTime);
+
+    // A second folder adds under a patient prefix; day keys stay without it.
+    CImageIndex patient;
+    QStringList patientDays;
+    EXPECT_EQ(CImageStore::ScanImageFolder(m_dir.path(), patient, QStringLiteral("20240131001-"), patientDays), 4);
+    EXPECT_TRUE(patient.contains(QStringLiteral("20240131001-20240131")));
+    EXPECT_TRUE(patientDays.contains(QStringLiteral("20240131")));
+    // A missing folder scans as empty.
+    EXPECT_EQ(CImageStore::ScanImageFolder(Folder() + QStringLiteral("none/"), patient, QString(), patientDays), 0);
+}
+
+TEST_F(ImageStore, NewestDayAndLatestPhotoFirst)
+{
+    QStringList days = {QStringLiteral("20240130"), QStringLiteral("20240131"), QStringLiteral("20231231")};
+    CImageStore::SortDayKeys(days);
+    EXPECT_EQ(days, QStringList({QStringLiteral("20240131"), QStringLiteral("20240130"), QStringLiteral("20231231")}));
+    QList<S_IMAGE_FILE> day = {{QStringLiteral("20240131080000.jpg"), 1, {}, {}},
+                               {QStringLiteral("20240131170000.jpg"), 2, {}, {}},
+                               {QStringLiteral("20240131120000.jpg"), 3, {}, {}}};
+    CImageStore::SortDay(day);
+    EXPECT_EQ(Names(day), QStringList({QStringLiteral("20240131170000.jpg"), QStringLiteral("20240131120000.jpg"),
+                                       QStringLiteral("20240131080000.jpg")}));
+}
+
+TEST_F(ImageStore, AddAndRemoveByNotice)
+{
+    const QString path = Make(QStringLiteral("20240131093015.jpg"), 2048);
+    CImageIndex index;
+    EXPECT_FALSE(CImageStore::AddImageFile(index, QStringLiteral("20240131"), path)) << "only existing days grow";
+    index.insert(QStringLiteral("20240131"), {});
+    EXPECT_FALSE(CImageStore::AddImageFile(index, QStringLiteral("20240131"), path + QStringLiteral("x")));
+    ASSERT_TRUE(CImageStore::AddImageFile(index, QStringLiteral("20240131"), path));
+    const S_IMAGE_FILE added = index.value(QStringLiteral("20240131")).last();
+    EXPECT_EQ(added.strName, "20240131093015.jpg");
+    EXPECT_DOUBLE_EQ(added.dSizeKB, 2.0);
+    EXPECT_EQ(added.strModifyTime, CImageStore::FormatTime(QFileInfo(path).lastModified()));
+
+    EXPECT_FALSE(CImageStore::RemoveImageFile(index, QStringLiteral("20240131"), QStringLiteral("other.jpg")));
+    EXPECT_FALSE(CImageStore::RemoveImageFile(index, QStringLiteral("20240130"), QStringLiteral("20240131093015.jpg")));
+    EXPECT_TRUE(CImageStore::RemoveImageFile(index, QStringLiteral("20240131"), QStringLiteral("20240131093015.JPG")));
+    EXPECT_TRUE(index.value(QStringLiteral("20240131")).isEmpty());
+}
+
+TEST_F(ImageStore, DeletePhoto)
+{
+    Make(QStringLiteral("20240131093015.jpg"));
+    CImageIndex index;
+    QStringList days;
+    CImageStore::ScanImageFolder(Folder(), index, QString(), days);
+    ASSERT_TRUE(CImageStore::DeleteImageFile(Folder(), QStringLiteral("20240131093015.jpg"), index, QString()));
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("20240131093015.jpg"))));
+    EXPECT_TRUE(index.value(QStringLiteral("20240131")).isEmpty());
+
+    // Already gone: success, and the record (from an earlier scan) stays until the next refresh.
+    index[QStringLiteral("20240131")].append({QStringLiteral("20240131170000.jpg"), 0, {}, {}});
+    EXPECT_TRUE(CImageStore::DeleteImageFile(Folder(), QStringLiteral("20240131170000.jpg"), index, QString()));
+    EXPECT_EQ(index.value(QStringLiteral("20240131")).size(), 1);
+}
+
+TEST(ImageStorePatient, DeleteRemovesTheNameFromThePatientsList)
+{
+    CTempDataFolder temp;
+    CTablePatient patient;
+    patient.m_strID = QStringLiteral("20240131001");
+    patient.m_strName = QStringLiteral("Ann");
+    patient.m_strMedicalImage = QStringLiteral("20240131093015.jpg,20240131170000.jpg,");
+    ASSERT_TRUE(patient.Add());
+    const QString folder = temp.Data().GetPatientSubFolder(QStringLiteral("Ann"));
+    QDir().mkpath(folder);
+    QFile(folder + QStringLiteral("/20240131093015.jpg")).open(QIODevice::WriteOnly);
+    CImageIndex index;
+    QStringList days;
+    CImageStore::ScanImageFolder(folder, index, QStringLiteral("20240131001-"), days);
+    ASSERT_TRUE(CImageStore::DeleteImageFile(folder, QStringLiteral("20240131093015.jpg"), index,
+                                             QStringLiteral("20240131001-")));
+    EXPECT_TRUE(index.value(QStringLiteral("20240131001-20240131")).isEmpty());
+    CTablePatient loaded;
+    ASSERT_TRUE(loaded.Load(QStringLiteral("20240131001")));
+    EXPECT_EQ(loaded.m_strMedicalImage, "20240131170000.jpg,");
+}
+
+TEST(ImageStoreText, RemoveFromImageList)
+{
+    struct SCase
+    {
+        const char* list;
+        const char* name;
+        const char* result;
+    };
+    const SCase cases[] = {
+        {"a.jpg,b.jpg,", "A.JPG", "b.jpg,"},
+        {"a.jpg,,b.jpg,", "x.jpg", "a.jpg,"},
+        {"a.jpg,", "a.jpg", ""},
+        {"", "a.jpg", ""},
+        {"a.jpg,b.jpg", "c.jpg", "a.jpg,b.jpg,"},
+        {"a.jpg,a.jpg,b.jpg,", "a.jpg", "b.jpg,"},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(CImageStore::RemoveFromImageList(QLatin1String(c.list), QLatin1String(c.name)),
+                  QLatin1String(c.result))
+            << c.list << " - " << c.name;
+}
+
+TEST(ImageStoreText, LabelsAndSizes)
+{
+    EXPECT_EQ(CImageStore::FormatDayLabel(QStringLiteral("20240131")), "2024-01-31");
+    EXPECT_EQ(CImageStore::FormatDayLabel(QStringLiteral("IMG_2024")), "IMG_-20-24");
+    EXPECT_EQ(CImageStore::SizeText(1536 / 1024.0), "1.50 KB");
+    EXPECT_EQ(CImageStore::SizeText(0), "0.00 KB");
+    EXPECT_EQ(CImageStore::FormatTime(QDateTime(QDate(2024, 1, 31), QTime(9, 5, 7))), "2024-01-31 09:05:07");
+}
