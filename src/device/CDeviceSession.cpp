@@ -119,8 +119,10 @@ QString CDeviceSession::ConnectCaption() const
 
 QString CDeviceSession::LogText() const
 {
+    // The status cell's word, or the information cell's while connecting or after a failure.
     const QString info = InfoText();
-    return m_strCode + QLatin1Char(' ') + (info.isEmpty() ? StatusText() : info);
+    const bool useInfo = !info.isEmpty() && m_state != EState::Busy;
+    return m_strCode + QLatin1Char(' ') + (useInfo ? info : StatusText());
 }
 
 void CDeviceSession::SetState(EState state, int status, int info)

@@ -185,7 +185,7 @@ TEST(HeadlessProgram, ConnectsEveryCameraAndReportsEachSession)
         [&] {
             out += program.readAllStandardOutput();
             simulatorOut += simulator.readAll();
-            return out.contains("CAM1 Connected\n") && out.contains("CAM2 Device Busy\n") &&
+            return out.contains("CAM1 Connected\n") && out.contains("CAM2 Busy\n") &&
                    out.contains("CAM3 Connection Fail\n") && simulatorOut.contains("CAM1 listed its photos: 200");
         },
         30000);
