@@ -192,7 +192,7 @@ TEST_F(LoginTest, AutoLoginRunsAfterTheDelayAndStopsOnAChangedPassword)
     ASSERT_TRUE(timer->isActive());
     EXPECT_EQ(timer->interval(), 1500);
     timer->start(0); // no need to sit out the delay itself
-    QTRY_COMPARE(dialog->result(), int(QDialog::Accepted));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->result() == int(QDialog::Accepted); }, 5000));
 
     // The password changed since it was saved: the automatic try fails and says so.
     CTableUserInfo user;
@@ -202,7 +202,7 @@ TEST_F(LoginTest, AutoLoginRunsAfterTheDelayAndStopsOnAChangedPassword)
     auto stale = Open();
     ASSERT_TRUE(stale->GetAutoLoginTimer()->isActive());
     stale->GetAutoLoginTimer()->start(0);
-    QTRY_COMPARE(Message(*stale), QStringLiteral("wrong password"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Message(*stale) == QStringLiteral("wrong password"); }, 5000));
     EXPECT_NE(stale->result(), int(QDialog::Accepted));
 }
 

@@ -114,7 +114,7 @@ TEST_F(MainFrameTest, PagesHearOfTheirArrivalAndListsLoadOnce)
     CPatientListView* patients = frame->GetMainView()->GetPatientList();
     QSignalSpy refresh(patients, &CPatientListView::refreshRequested);
     Click(*frame, CMainFrame::CmdPatients);
-    QTRY_COMPARE(refresh.count(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refresh.count() == 1; }, 5000));
     Click(*frame, CMainFrame::CmdDevices);
     Click(*frame, CMainFrame::CmdPatients);
     QCoreApplication::processEvents();
@@ -128,7 +128,7 @@ TEST_F(MainFrameTest, FirstShowStartsOneDeviceSearch)
     QCoreApplication::processEvents();
     EXPECT_EQ(search.count(), 0);
     frame->show();
-    QTRY_COMPARE(search.count(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return search.count() == 1; }, 5000));
     frame->hide();
     frame->show();
     QCoreApplication::processEvents();
