@@ -53,6 +53,49 @@
         </message>
     </context>
     <context>
+        <name>CDialogLogin</name>
+        <message>
+            <source>Quillmark V2.1</source>
+            <translation>Quillmark V2.1</translation>
+        </message>
+        <message>
+            <source>Account:</source>
+            <translation>账号:</translation>
+        </message>
+        <message>
+            <source>Password:</source>
+            <translation>密码:</translation>
+        </message>
+        <message>
+            <source>Remember password</source>
+            <translation>记住密码</translation>
+        </message>
+        <message>
+            <source>Auto login</source>
+            <translation>自动登陆</translation>
+        </message>
+        <message>
+            <source>Login</source>
+            <translation>登陆</translation>
+        </message>
+        <message>
+            <source>Close</source>
+            <translation>关闭</translation>
+        </message>
+        <message>
+            <source>Minmize</source>
+            <translation>最小化</translation>
+        </message>
+        <message>
+            <source>The account does not exist</source>
+            <translation>账号不存在</translation>
+        </message>
+        <message>
+            <source>wrong password</source>
+            <translation>密码错误</translation>
+        </message>
+    </context>
+    <context>
         <name>CHeadlessRunner</name>
         <message>
             <source>Stopping</source>
@@ -68,6 +111,90 @@
         </message>
     </context>
     <context>
+        <name>CMainFrame</name>
+        <message>
+            <source>Quillmark V2.1</source>
+            <translation>Quillmark V2.1</translation>
+        </message>
+        <message>
+            <source>WIFI Camera
+WIFI Camera</source>
+            <translation>WIFI内窥镜
+WIFI内窥镜</translation>
+        </message>
+        <message>
+            <source>Photos
+Devices</source>
+            <translation>内窥镜照片
+内窥镜照片</translation>
+        </message>
+        <message>
+            <source>Patient manage
+Patient manage</source>
+            <translation>患者管理
+患者管理</translation>
+        </message>
+        <message>
+            <source>Account
+Account</source>
+            <translation>账号管理
+账号管理</translation>
+        </message>
+        <message>
+            <source>Settings
+Settings</source>
+            <translation>系统设置
+系统设置</translation>
+        </message>
+        <message>
+            <source>Application Status</source>
+            <translation>应用程序状态</translation>
+        </message>
+        <message>
+            <source>Quillmark</source>
+            <translation>Quillmark</translation>
+        </message>
+        <message>
+            <source>Service Status</source>
+            <translation>服务器状态</translation>
+        </message>
+        <message>
+            <source>Port</source>
+            <translation>端口</translation>
+        </message>
+        <message>
+            <source>Starting up...</source>
+            <translation>正在启动...</translation>
+        </message>
+        <message>
+            <source>Started</source>
+            <translation>已启动</translation>
+        </message>
+        <message>
+            <source>Startup errors</source>
+            <translation>启动错误</translation>
+        </message>
+        <message>
+            <source>Failed to create HTTP root directory</source>
+            <translation>HTTP根目录创建失败</translation>
+        </message>
+        <message>
+            <source>OK</source>
+            <translation>确定</translation>
+        </message>
+        <message>
+            <source>Cancel</source>
+            <translation>取消</translation>
+        </message>
+    </context>
+    <context>
+        <name>CMessageBox</name>
+        <message>
+            <source>Quillmark V2.0</source>
+            <translation>Quillmark</translation>
+        </message>
+    </context>
+    <context>
         <name>CQuillmarkApp</name>
         <message>
             <source>Quillmark</source>
@@ -76,10 +203,6 @@
         <message>
             <source>Quillmark is already running for the data folder %1.</source>
             <translation>Quillmark 已在使用数据文件夹 %1 运行。</translation>
-        </message>
-        <message>
-            <source>Quillmark V2.1</source>
-            <translation>Quillmark V2.1</translation>
         </message>
     </context>
     <context>
@@ -91,6 +214,21 @@
             <translation>无法打开数据库 %1。
 
 %2</translation>
+        </message>
+    </context>
+    <context>
+        <name>CToolBarTableView</name>
+        <message>
+            <source>Hyperlink Click : 
+ row %1 
+ col %2 
+ Hyperlink %3
+</source>
+            <translation>超链接点击 : 
+ 行 %1 
+ 列 %2 
+ 超链接 %3
+</translation>
         </message>
     </context>
 </TS>

@@ -5,6 +5,7 @@
 #include "app/CSignalWatcher.h"
 #include "app/CSingleInstance.h"
 #include "app/CStartup.h"
+#include "device/CHeadlessDevices.h"
 #include "http/CHttpService.h"
 
 #include <QCoreApplication>
@@ -40,6 +41,9 @@ bool CHeadlessRunner::Start()
     connect(m_pHttp, &CHttpService::statusChanged, this,
             [](CHttpService::EStatus status, int port) { Line(CHttpService::StatusLine(status, port)); });
     m_pHttp->Start(m_options.httpPort);
+    // Cameras: a search now and every --search-interval seconds; every camera found is connected.
+    m_devices = new CHeadlessDevices(m_data, m_options.searchInterval, &CHeadlessRunner::Line, this);
+    m_devices->Start();
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+class CHeadlessDevices;
 class CHttpService;
 class CMainData;
 class CSignalWatcher;
@@ -36,4 +37,5 @@ private:
     SOptions m_options;
     CSignalWatcher* m_signals = nullptr;
     CHttpService* m_pHttp = nullptr;
+    CHeadlessDevices* m_devices = nullptr;
 };

@@ -12,8 +12,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
-#include <QScreen>
 #include <QSaveFile>
+#include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTextStream>
@@ -216,23 +216,40 @@ QString CMainData::GetDeviceInfoTable()
 QString CMainData::ParamKey(EParam param)
 {
     switch (param) {
-    case EParam::ScreenPushRatio: return QStringLiteral("ScreenPushRatio");
-    case EParam::PicMaxWidth: return QStringLiteral("PicMaxWidth");
-    case EParam::PicMaxHeight: return QStringLiteral("PicMaxHeight");
-    case EParam::WifiAccount: return QStringLiteral("WifiAccount");
-    case EParam::WifiPassword: return QStringLiteral("WifiPassword");
-    case EParam::AutomaticStartup: return QStringLiteral("AutomaticStartup");
-    case EParam::HttpPath: return QStringLiteral("HttpPath");
-    case EParam::ReportCol: return QStringLiteral("ReportCol");
-    case EParam::LogAccount: return QStringLiteral("LogAccount");
-    case EParam::LogPassword: return QStringLiteral("LogPassword");
-    case EParam::LogSavePassword: return QStringLiteral("LogSavePassword");
-    case EParam::LogAuto: return QStringLiteral("LogAuto");
-    case EParam::Language: return QStringLiteral("Language");
-    case EParam::AdminDefaultPassword: return QStringLiteral("AdminDefaultPassword");
-    case EParam::HttpAllowAnyPeer: return QStringLiteral("HttpAllowAnyPeer");
-    case EParam::HttpMaxBodyMB: return QStringLiteral("HttpMaxBodyMB");
-    case EParam::HttpIdleSeconds: return QStringLiteral("HttpIdleSeconds");
+    case EParam::ScreenPushRatio:
+        return QStringLiteral("ScreenPushRatio");
+    case EParam::PicMaxWidth:
+        return QStringLiteral("PicMaxWidth");
+    case EParam::PicMaxHeight:
+        return QStringLiteral("PicMaxHeight");
+    case EParam::WifiAccount:
+        return QStringLiteral("WifiAccount");
+    case EParam::WifiPassword:
+        return QStringLiteral("WifiPassword");
+    case EParam::AutomaticStartup:
+        return QStringLiteral("AutomaticStartup");
+    case EParam::HttpPath:
+        return QStringLiteral("HttpPath");
+    case EParam::ReportCol:
+        return QStringLiteral("ReportCol");
+    case EParam::LogAccount:
+        return QStringLiteral("LogAccount");
+    case EParam::LogPassword:
+        return QStringLiteral("LogPassword");
+    case EParam::LogSavePassword:
+        return QStringLiteral("LogSavePassword");
+    case EParam::LogAuto:
+        return QStringLiteral("LogAuto");
+    case EParam::Language:
+        return QStringLiteral("Language");
+    case EParam::AdminDefaultPassword:
+        return QStringLiteral("AdminDefaultPassword");
+    case EParam::HttpAllowAnyPeer:
+        return QStringLiteral("HttpAllowAnyPeer");
+    case EParam::HttpMaxBodyMB:
+        return QStringLiteral("HttpMaxBodyMB");
+    case EParam::HttpIdleSeconds:
+        return QStringLiteral("HttpIdleSeconds");
     }
     return QString();
 }
@@ -379,6 +396,13 @@ bool CMainData::IsPeerAllowed(const QHostAddress& address)
     if (plain.isLoopback() || m_allowedPeers.contains(plain))
         return true;
     return GetParamInt(EParam::HttpAllowAnyPeer, 0) == 1;
+}
+
+bool CMainData::IsDiscoveredPeer(const QHostAddress& address) const
+{
+    bool ok = false;
+    const quint32 v4 = address.toIPv4Address(&ok);
+    return m_allowedPeers.contains(ok ? QHostAddress(v4) : address);
 }
 
 QString CMainData::AutoStartEntryPath()

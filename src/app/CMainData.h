@@ -109,6 +109,8 @@ public:
     // Peers allowed to use the HTTP service besides the PC itself: cameras found by discovery.
     void AddAllowedPeer(const QHostAddress& address);
     bool IsPeerAllowed(const QHostAddress& address);
+    // Whether discovery listed this address in this run (loopback and the open-to-all setting aside).
+    bool IsDiscoveredPeer(const QHostAddress& address) const;
 
     // System integration.
     bool SetAutoStart(bool on);

@@ -1,13 +1,16 @@
 #include "CQuillmarkApp.h"
 
 #include "app/CCommandLine.h"
+#include "app/CDialogLogin.h"
 #include "app/CMainData.h"
+#include "app/CMainFrame.h"
 #include "app/CSingleInstance.h"
 #include "app/CStartup.h"
 
 #include <QApplication>
-#include <QMainWindow>
+#include <QFile>
 #include <QMessageBox>
+#include <QStyleFactory>
 
 CQuillmarkApp::CQuillmarkApp() = default;
 
@@ -58,10 +61,31 @@ int CQuillmarkApp::Run(const QStringList& arguments)
         return 1;
     }
 
-    auto* window = new QMainWindow;
-    window->setWindowTitle(tr("Quillmark V2.1"));
-    window->resize(1024, 700);
-    m_window = window;
-    window->show();
-    return QApplication::exec();
+    ApplyStyle();
+    {
+        // A second start during the login raises this dialog.
+        CDialogLogin login(*m_data);
+        m_window = &login;
+        const int result = login.exec();
+        m_window = nullptr;
+        if (result != QDialog::Accepted)
+            return 0;
+    }
+
+    auto* frame = new CMainFrame(*m_data, options.m_nHttpPort);
+    m_window = frame;
+    frame->show();
+    const int code = QApplication::exec();
+    // The frame unbinds the patients and stops the service while the database is still open.
+    delete m_window;
+    return code;
+}
+
+void CQuillmarkApp::ApplyStyle()
+{
+    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
+        QApplication::setStyle(fusion);
+    QFile sheet(QStringLiteral(":/style/quillmark.qss"));
+    if (sheet.open(QIODevice::ReadOnly | QIODevice::Text))
+        qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
 }

@@ -24,6 +24,8 @@ public:
     int Run(const QStringList& arguments);
     // Brings the login dialog or main window forward, restoring it when minimised.
     bool ActivateWindow();
+    // The program's one look: the Fusion style dressed by the program's style sheet.
+    static void ApplyStyle();
 
 private:
     std::unique_ptr<CSingleInstance> m_instance;

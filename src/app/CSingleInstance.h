@@ -17,14 +17,20 @@ class CSingleInstance final : public QObject
     Q_DISABLE_COPY_MOVE(CSingleInstance)
 
 public:
-    enum EResult {
+    enum EResult
+    {
         Primary,         // this copy owns the data folder
         ActivatedOther,  // the running copy raised its window: this copy ends
         OtherIsHeadless, // the running copy has no window to raise: this copy ends with a message
         OtherNoWindow,   // the running copy is between windows: this copy goes on as a second copy
     };
     // What the owner says when asked to come forward.
-    enum EAnswer { Raised, NoWindow, Headless };
+    enum EAnswer
+    {
+        Raised,
+        NoWindow,
+        Headless
+    };
 
     explicit CSingleInstance(const QString& dataFolder, QObject* parent = nullptr);
     ~CSingleInstance() override;

@@ -9,7 +9,10 @@ class CADODatabase;
 class CADOCommand
 {
 public:
-    enum { adCmdText = 1 };
+    enum
+    {
+        adCmdText = 1
+    };
 
     CADOCommand(CADODatabase* db, const QString& text, const QVariantList& params = {}, int type = adCmdText);
     virtual ~CADOCommand();

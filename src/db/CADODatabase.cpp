@@ -103,9 +103,8 @@ bool CADODatabase::Open(const QString& connectionString)
         return true;
     }
     const QString description = failure.isEmpty() ? error.databaseText() : failure;
-    const QString report = failure.isEmpty()
-                               ? ErrorReport(QStringLiteral("CADODataBase Error"), error)
-                               : QStringLiteral("CADODataBase Error\n\tDescription = %1\n").arg(failure);
+    const QString report = failure.isEmpty() ? ErrorReport(QStringLiteral("CADODataBase Error"), error)
+                                             : QStringLiteral("CADODataBase Error\n\tDescription = %1\n").arg(failure);
     m_strLastErrorText = QStringLiteral("Connection String = %1\n%2").arg(m_strConnectionString, report);
     Fail(description, failure.isEmpty() ? error.nativeErrorCode().toInt() : -1);
     return false;
@@ -131,8 +130,8 @@ bool CADODatabase::GetTableNames(QStringList& names) const
     if (!IsOpen())
         return false;
     QSqlQuery q(Connection());
-    if (!q.exec(QStringLiteral(
-            "SELECT name FROM sqlite_master WHERE type IN ('table','view') AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'")))
+    if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table','view') AND name NOT LIKE "
+                               "'sqlite\\_%' ESCAPE '\\'")))
         return false;
     names.clear();
     while (q.next())

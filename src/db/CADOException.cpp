@@ -2,8 +2,6 @@
 
 #include <utility>
 
-CADOException::CADOException(QString description, int code) : m_strDescription(std::move(description)), m_nCode(code)
-{
-}
+CADOException::CADOException(QString description, int code) : m_strDescription(std::move(description)), m_nCode(code) {}
 
 CADOException::~CADOException() = default;

@@ -67,10 +67,10 @@ void CADORecordset::SetDatabase(CADODatabase* db)
 void CADORecordset::RecordError(const QString& description, int code, const QString& meaning)
 {
     m_hrLastError = code;
-    m_strLastErrorText = QStringLiteral("Query = %1\nCADORecordset Error\n\tCode = %2\n\tCode meaning = %3\n\tSource = "
-                                        "QSQLITE\n\tDescription = %4\n")
-                             .arg(m_strQuery, QStringLiteral("%1").arg(code, 8, 16, QLatin1Char('0')), meaning,
-                                  description);
+    m_strLastErrorText =
+        QStringLiteral("Query = %1\nCADORecordset Error\n\tCode = %2\n\tCode meaning = %3\n\tSource = "
+                       "QSQLITE\n\tDescription = %4\n")
+            .arg(m_strQuery, QStringLiteral("%1").arg(code, 8, 16, QLatin1Char('0')), meaning, description);
 }
 
 bool CADORecordset::Open(const QString& query, const QVariantList& params, int /*mode*/)
@@ -97,6 +97,14 @@ bool CADORecordset::Open(const QString& query, const QVariantList& params, int /
         return q.exec();
     };
     bool withRowId = false;
+    if (!m_strTable.isEmpty()) {
+        // Only base tables take changes; a view reads fine but has no row to write back to.
+        QSqlQuery kind(m_pDb->Connection());
+        kind.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE"));
+        kind.addBindValue(m_strTable);
+        if (!kind.exec() || !kind.next())
+            m_strTable.clear();
+    }
     if (!m_strTable.isEmpty()) {
         // The hidden row id lets a change find its row again; views have none, so fall back.
         QString withId = sql;
@@ -239,16 +247,19 @@ bool CADORecordset::ReadText(int index, QString& value, const QString& dateForma
     case QMetaType::Double:
         value = QString::number(v->toDouble(), 'g', 15);
         return true;
-    case QMetaType::QString:
+    case QMetaType::QString: {
+        // Taken straight from the variant: QVariant::toString goes through the conversion machinery.
+        const QString& text = *static_cast<const QString*>(v->constData());
         if (!dateFormat.isEmpty()) {
-            const QDateTime date = ParseDate(v->toString());
+            const QDateTime date = ParseDate(text);
             if (date.isValid()) {
                 value = FormatDate(date, dateFormat);
                 return true;
             }
         }
-        value = v->toString();
+        value = text;
         return true;
+    }
     default:
         value.clear();
         return false;
@@ -421,8 +432,7 @@ bool CADORecordset::Update()
                                         .arg(table, names.join(QLatin1Char(',')),
                                              QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(',')));
         } else if (!names.isEmpty()) {
-            sql = QStringLiteral("UPDATE %1 SET %2=? WHERE rowid=?")
-                      .arg(table, names.join(QStringLiteral("=?,")));
+            sql = QStringLiteral("UPDATE %1 SET %2=? WHERE rowid=?").arg(table, names.join(QStringLiteral("=?,")));
             values.append(row.rowid);
         }
         if (sql.isEmpty()) {
@@ -435,6 +445,10 @@ bool CADORecordset::Update()
         if (!ok && !sql.isEmpty()) {
             const QSqlError error = q.lastError();
             RecordError(error.databaseText(), error.nativeErrorCode().toInt(), error.driverText());
+        } else if (ok && m_nEditStatus == EditModify && !sql.isEmpty() && q.numRowsAffected() != 1) {
+            // A change that reached no row did not save anything.
+            ok = false;
+            RecordError(QStringLiteral("The row to change no longer exists"), -1);
         }
         if (ok && m_nEditStatus == EditAdd)
             row.rowid = q.lastInsertId().toLongLong();
@@ -461,6 +475,10 @@ bool CADORecordset::Delete()
     q.addBindValue(m_rows[m_nCurrent].rowid);
     if (!q.exec()) {
         RecordError(q.lastError().databaseText(), q.lastError().nativeErrorCode().toInt());
+        return false;
+    }
+    if (q.numRowsAffected() != 1) {
+        RecordError(QStringLiteral("The row to delete no longer exists"), -1);
         return false;
     }
     m_rows.removeAt(m_nCurrent);
@@ -557,14 +575,31 @@ QString CADORecordset::FormatDate(const QDateTime& value, const QString& format)
         }
         const QChar spec = format.at(++i);
         switch (spec.unicode()) {
-        case 'Y': out += QString::number(value.date().year()).rightJustified(4, QLatin1Char('0')); break;
-        case 'm': out += QString::number(value.date().month()).rightJustified(2, QLatin1Char('0')); break;
-        case 'd': out += QString::number(value.date().day()).rightJustified(2, QLatin1Char('0')); break;
-        case 'H': out += QString::number(value.time().hour()).rightJustified(2, QLatin1Char('0')); break;
-        case 'M': out += QString::number(value.time().minute()).rightJustified(2, QLatin1Char('0')); break;
-        case 'S': out += QString::number(value.time().second()).rightJustified(2, QLatin1Char('0')); break;
-        case '%': out += QLatin1Char('%'); break;
-        default: out += QLatin1Char('%'); out += spec; break;
+        case 'Y':
+            out += QString::number(value.date().year()).rightJustified(4, QLatin1Char('0'));
+            break;
+        case 'm':
+            out += QString::number(value.date().month()).rightJustified(2, QLatin1Char('0'));
+            break;
+        case 'd':
+            out += QString::number(value.date().day()).rightJustified(2, QLatin1Char('0'));
+            break;
+        case 'H':
+            out += QString::number(value.time().hour()).rightJustified(2, QLatin1Char('0'));
+            break;
+        case 'M':
+            out += QString::number(value.time().minute()).rightJustified(2, QLatin1Char('0'));
+            break;
+        case 'S':
+            out += QString::number(value.time().second()).rightJustified(2, QLatin1Char('0'));
+            break;
+        case '%':
+            out += QLatin1Char('%');
+            break;
+        default:
+            out += QLatin1Char('%');
+            out += spec;
+            break;
         }
     }
     return out;

@@ -16,7 +16,12 @@ class CADODatabase;
 class CADORecordset
 {
 public:
-    enum EEditStatus { EditNone = 0, EditAdd = 1, EditModify = 2 };
+    enum EEditStatus
+    {
+        EditNone = 0,
+        EditAdd = 1,
+        EditModify = 2
+    };
 
     CADORecordset();
     explicit CADORecordset(CADODatabase* db);
@@ -47,7 +52,10 @@ public:
     bool GetFieldValue(const QString& field, QDateTime& value) const;
     bool GetFieldValue(int index, QDateTime& value) const;
     bool SetFieldValue(const QString& field, const QString& value);
-    bool SetFieldValue(const QString& field, const char* value) { return SetFieldValue(field, QString::fromUtf8(value)); }
+    bool SetFieldValue(const QString& field, const char* value)
+    {
+        return SetFieldValue(field, QString::fromUtf8(value));
+    }
     bool SetFieldValue(const QString& field, int value);
     bool SetFieldValue(const QString& field, const QDateTime& value);
     bool GetFieldNameAt(int index, QString& name) const;

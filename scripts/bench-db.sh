@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Patient table benchmark: scripts/bench-db.sh [rows (100000)] [runs of the large reads (5)]
+# Builds the release benchmark and runs it inside the loopback-only namespace.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+command -v sqlite3 >/dev/null || { echo "needs the sqlite3 command-line tool (package sqlite3)" >&2; exit 2; }
+"$here/scripts/build.sh" release BenchPatientTable
+exec "$here/scripts/netns.sh" "$here/build/release/bench/db/BenchPatientTable" "$@"

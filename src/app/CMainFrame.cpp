@@ -1,0 +1,313 @@
+#include "CMainFrame.h"
+
+#include "app/CMainData.h"
+#include "app/CMainView.h"
+#include "app/CMessageBox.h"
+#include "db/CTablePatient.h"
+#include "device/CDeviceDirView.h"
+#include "device/CDeviceListView.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const char* const kStatusCaptionColor = "#365f91";
+const char* const kGreen = "Green";
+const char* const kRed = "Red";
+} // namespace
+
+CMainFrame::CMainFrame(CMainData& data, int firstHttpPort, QWidget* parent) : QMainWindow(parent), m_data(data)
+{
+    setObjectName(QStringLiteral("CMainFrame"));
+    setWindowTitle(tr("Quillmark V2.1"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/quillmark.svg")));
+
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
+    const QSize size = InitialSize(work.size());
+    resize(size);
+    move(work.center() - QPoint(size.width() / 2, size.height() / 2));
+    setMinimumSize(800, 500);
+
+    auto* outer = new QSplitter(Qt::Horizontal, this);
+    outer->setObjectName(QStringLiteral("outerSplitter"));
+    outer->setChildrenCollapsible(false);
+    outer->addWidget(CreateShortcutPanel());
+
+    auto* right = new QWidget(outer);
+    right->setObjectName(QStringLiteral("rightColumn"));
+    auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->setSpacing(0);
+    rightLayout->addWidget(CreateCaptionBar());
+    m_pView = new CMainView(m_data, right);
+    rightLayout->addWidget(m_pView, 1);
+    outer->addWidget(right);
+    outer->setStretchFactor(0, 0);
+    outer->setStretchFactor(1, 1);
+    const int left = m_data.IsHighDpi() ? 144 : 110;
+    outer->setSizes({left, qMax(100, size.width() - left)});
+    setCentralWidget(outer);
+
+    CreateStatusBar();
+    StartHttpService(firstHttpPort);
+    if (QAbstractButton* first = m_pShortcuts->button(CmdDevices))
+        first->setChecked(true);
+}
+
+CMainFrame::~CMainFrame()
+{
+    // Cameras are bound to patients for this run only.
+    CTablePatient().ClearAllBindings();
+    if (m_pHttp)
+        m_pHttp->Stop();
+}
+
+QSize CMainFrame::InitialSize(const QSize& workArea)
+{
+    int width = qMax(workArea.width() * 5 / 9, 1000);
+    int height = qMax(workArea.height() * 3 / 5, 720);
+    if (workArea.width() < width)
+        width = workArea.width() - 10;
+    if (workArea.height() < height)
+        height = workArea.height() - 10;
+    return QSize(width, height);
+}
+
+QList<CMainFrame::SShortcut> CMainFrame::Shortcuts()
+{
+    return {
+        {CmdDevices, tr("WIFI Camera\nWIFI Camera"), QStringLiteral("camera")},
+        {CmdPhotos, tr("Photos\nDevices"), QStringLiteral("photos")},
+        {CmdPatients, tr("Patient manage\nPatient manage"), QStringLiteral("patients")},
+        {CmdAccounts, tr("Account\nAccount"), QStringLiteral("accounts")},
+        {CmdSettings, tr("Settings\nSettings"), QStringLiteral("settings")},
+    };
+}
+
+namespace {
+QString FirstLine(const QString& text)
+{
+    return text.section(QLatin1Char('\n'), 0, 0);
+}
+QString SecondLine(const QString& text)
+{
+    const QString second = text.section(QLatin1Char('\n'), 1, 1);
+    return second.isEmpty() ? FirstLine(text) : second;
+}
+} // namespace
+
+QWidget* CMainFrame::CreateShortcutPanel()
+{
+    auto* panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("shortcutPanel"));
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(4, 8, 4, 8);
+    layout->setSpacing(6);
+    m_pShortcuts = new QButtonGroup(this);
+    m_pShortcuts->setExclusive(false);
+    const int iconSize = m_data.IsHighDpi() ? 72 : 48;
+    for (const SShortcut& item : Shortcuts()) {
+        auto* button = new QToolButton(panel);
+        button->setObjectName(QStringLiteral("shortcut_%1").arg(item.command));
+        button->setText(FirstLine(item.text));
+        button->setToolTip(SecondLine(item.text));
+        button->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(item.icon)));
+        button->setIconSize(QSize(iconSize, iconSize));
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        button->setAutoRaise(true);
+        // Settings opens a sheet and never becomes the marked item.
+        button->setCheckable(item.command != CmdSettings);
+        m_pShortcuts->addButton(button, item.command);
+        layout->addWidget(button);
+    }
+    layout->addStretch(1);
+    connect(m_pShortcuts, &QButtonGroup::idClicked, this, &CMainFrame::OnShortcut);
+    return panel;
+}
+
+QWidget* CMainFrame::CreateCaptionBar()
+{
+    auto* bar = new QFrame(this);
+    bar->setObjectName(QStringLiteral("captionBar"));
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(8, 4, 8, 4);
+    layout->setSpacing(8);
+    m_pCaptionIcon = new QLabel(bar);
+    m_pCaptionIcon->setObjectName(QStringLiteral("captionIcon"));
+    m_pCaptionText = new QLabel(bar);
+    m_pCaptionText->setObjectName(QStringLiteral("captionText"));
+    layout->addWidget(m_pCaptionIcon);
+    layout->addWidget(m_pCaptionText, 1);
+    SetCaption(Shortcuts().constFirst());
+    return bar;
+}
+
+void CMainFrame::SetCaption(const SShortcut& item)
+{
+    const int size = m_data.IsHighDpi() ? 32 : 24;
+    m_pCaptionIcon->setPixmap(
+        QIcon(QStringLiteral(":/icons/%1.svg").arg(item.icon)).pixmap(QSize(size, size), devicePixelRatioF()));
+    m_pCaptionText->setText(FirstLine(item.text));
+}
+
+QString CMainFrame::GetCaption() const
+{
+    return m_pCaptionText->text();
+}
+
+void CMainFrame::CreateStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("statusBar"));
+    m_pStatusPane = new QLabel(QStringLiteral(" "), bar);
+    m_pStatusPane->setObjectName(QStringLiteral("statusPane"));
+    m_pStatusPane->setTextFormat(Qt::RichText);
+    m_pStatusPane->setAccessibleName(tr("Application Status"));
+    bar->addWidget(m_pStatusPane, 1);
+    m_pPublisherPane = new QLabel(tr("Quillmark"), bar);
+    m_pPublisherPane->setObjectName(QStringLiteral("publisherPane"));
+    bar->addPermanentWidget(m_pPublisherPane);
+}
+
+QString CMainFrame::StatusMarkup(const QString& caption, const QString& color, const QString& text, int port,
+                                 const QString& portLabel)
+{
+    const QString run = QStringLiteral("<span style=\"color:%1\">%2</span>");
+    QString markup = QStringLiteral("<b>") + run.arg(QLatin1String(kStatusCaptionColor), caption.toHtmlEscaped()) +
+                     QStringLiteral(" ") + run.arg(color, QStringLiteral("&nbsp;") + text.toHtmlEscaped());
+    if (port > 0) {
+        markup += run.arg(QLatin1String(kStatusCaptionColor),
+                          QStringLiteral("&nbsp;").repeated(10) + portLabel.toHtmlEscaped()) +
+                  QStringLiteral(" ") + run.arg(color, QStringLiteral("&nbsp;") + QString::number(port));
+    }
+    return markup + QStringLiteral("</b>");
+}
+
+void CMainFrame::SetStatus(const QString& color, const QString& text, int port)
+{
+    if (!m_pStatusPane)
+        return;
+    m_pStatusPane->setText(
+        StatusMarkup(tr("Service Status") + QLatin1Char(':'), color, text, port, tr("Port") + QStringLiteral(": ")));
+}
+
+void CMainFrame::StartHttpService(int firstPort)
+{
+    SetStatus(QLatin1String(kGreen), tr("Starting up..."));
+    m_pHttp = new CHttpService(m_data, this);
+    connect(m_pHttp, &CHttpService::statusChanged, this, &CMainFrame::OnHttpStatus);
+    m_pHttp->Start(firstPort);
+    OnHttpStatus(m_pHttp->Status(), m_pHttp->Port());
+}
+
+void CMainFrame::OnHttpStatus(CHttpService::EStatus status, int port)
+{
+    switch (status) {
+    case CHttpService::Starting:
+        SetStatus(QLatin1String(kGreen), tr("Starting up..."));
+        break;
+    case CHttpService::Started:
+        SetStatus(QLatin1String(kGreen), tr("Started"), port);
+        break;
+    case CHttpService::StartupErrors:
+        SetStatus(QLatin1String(kRed), tr("Startup errors"));
+        break;
+    case CHttpService::RootFailed:
+        SetStatus(QLatin1String(kRed), tr("Failed to create HTTP root directory"));
+        break;
+    }
+}
+
+int CMainFrame::CheckedShortcut() const
+{
+    QAbstractButton* checked = nullptr;
+    const QList<QAbstractButton*> buttons = m_pShortcuts->buttons();
+    for (QAbstractButton* button : buttons) {
+        if (button->isChecked()) {
+            if (checked)
+                return 0; // more than one would be a fault; report none
+            checked = button;
+        }
+    }
+    return checked ? m_pShortcuts->id(checked) : 0;
+}
+
+void CMainFrame::OnShortcut(int command)
+{
+    int page = -1;
+    switch (command) {
+    case CmdDevices:
+        page = CMainView::PageDevice;
+        break;
+    case CmdPhotos:
+        if (CDeviceDirView* dir = m_pView->GetDeviceDir())
+            dir->SendCommand(CDeviceDirView::CmdRefresh);
+        page = CMainView::PageDevicePath;
+        break;
+    case CmdPatients:
+        page = CMainView::PagePatient;
+        break;
+    case CmdAccounts:
+        page = CMainView::PageAccount;
+        break;
+    case CmdSettings:
+        OpenSettings();
+        // The sheet leaves the marked item and the caption as they were.
+        if (QAbstractButton* settings = m_pShortcuts->button(CmdSettings))
+            settings->setChecked(false);
+        return;
+    default:
+        return;
+    }
+    m_pView->SelectPage(page);
+    const QList<QAbstractButton*> buttons = m_pShortcuts->buttons();
+    for (QAbstractButton* button : buttons)
+        button->setChecked(m_pShortcuts->id(button) == command);
+    for (const SShortcut& item : Shortcuts()) {
+        if (item.command == command)
+            SetCaption(item);
+    }
+}
+
+void CMainFrame::OpenSettings()
+{
+    QDialog sheet(this);
+    sheet.setObjectName(QStringLiteral("settingsSheet"));
+    sheet.setWindowTitle(FirstLine(tr("Settings\nSettings")));
+    sheet.setWindowIcon(QIcon(QStringLiteral(":/icons/settings.svg")));
+    sheet.setSizeGripEnabled(true);
+    auto* layout = new QVBoxLayout(&sheet);
+    layout->addStretch(1);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &sheet);
+    buttons->button(QDialogButtonBox::Ok)->setText(tr("OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(tr("Cancel"));
+    connect(buttons, &QDialogButtonBox::accepted, &sheet, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &sheet, &QDialog::reject);
+    layout->addWidget(buttons);
+    sheet.resize(480, 360);
+    CMessageBox::Exec(sheet);
+}
+
+void CMainFrame::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_bShownOnce)
+        return;
+    m_bShownOnce = true;
+    // A device search runs at every start, as soon as the window is first shown.
+    if (m_pView && m_pView->GetDeviceList())
+        m_pView->GetDeviceList()->PostCommand(CmdSearchDevices);
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "http/CHttpService.h"
+
+#include <QIcon>
+#include <QMainWindow>
+
+class CMainData;
+class CMainView;
+class QButtonGroup;
+class QLabel;
+class QToolButton;
+
+// The main window: shortcut panel on the left, caption bar and workspace on the right, the
+// photo service's state in the status bar. It runs the photo service for its whole life.
+class CMainFrame final : public QMainWindow
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CMainFrame)
+
+public:
+    enum ECommand
+    {
+        CmdDevices = 32779,
+        CmdPhotos = 32778,
+        CmdPatients = 32799,
+        CmdAccounts = 32780,
+        CmdSettings = 32782,
+        CmdSearchDevices = 32787
+    };
+
+    // `firstHttpPort` 0 keeps the service's own port sequence.
+    explicit CMainFrame(CMainData& data, int firstHttpPort = 0, QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    CMainView* GetMainView() const { return m_pView; }
+    QString GetCaption() const;
+    QLabel* GetStatusPane() const { return m_pStatusPane; }
+    CHttpService* GetHttpService() const { return m_pHttp; }
+    // The command of the one checked shortcut item, 0 when none.
+    int CheckedShortcut() const;
+    // Runs a shortcut item's command as a click does.
+    void OnShortcut(int command);
+
+    // Width five ninths and height three fifths of the work area, at least 1000 x 720, but never
+    // more than the work area less 10 pixels.
+    static QSize InitialSize(const QSize& workArea);
+    // The status pane's rich text: caption and state in the colour, then the port when above 0.
+    static QString StatusMarkup(const QString& caption, const QString& color, const QString& text, int port,
+                                const QString& portLabel);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    struct SShortcut
+    {
+        int command;
+        QString text;
+        QString icon;
+    };
+
+    QWidget* CreateShortcutPanel();
+    QWidget* CreateCaptionBar();
+    void CreateStatusBar();
+    void StartHttpService(int firstPort);
+    void OnHttpStatus(CHttpService::EStatus status, int port);
+    void SetStatus(const QString& color, const QString& text, int port = 0);
+    void SetCaption(const SShortcut& item);
+    void OpenSettings();
+    static QList<SShortcut> Shortcuts();
+
+    CMainData& m_data;
+    QLabel* m_pStatusPane = nullptr;
+    QLabel* m_pPublisherPane = nullptr;
+    QButtonGroup* m_pShortcuts = nullptr;
+    QLabel* m_pCaptionIcon = nullptr;
+    QLabel* m_pCaptionText = nullptr;
+    CMainView* m_pView = nullptr;
+    CHttpService* m_pHttp = nullptr;
+    bool m_bShownOnce = false;
+};

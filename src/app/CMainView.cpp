@@ -1,0 +1,56 @@
+#include "CMainView.h"
+
+#include "app/tableview/CToolBarTableView.h"
+#include "device/CDeviceDirView.h"
+#include "device/CDeviceListView.h"
+#include "patients/CAccountListView.h"
+#include "patients/CPatientListView.h"
+
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+CMainView::CMainView(CMainData& data, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("mainView"));
+    m_pTabs = new QStackedWidget(this);
+    m_pTabs->setObjectName(QStringLiteral("workspace"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_pTabs);
+
+    m_pDeviceList = new CDeviceListView(data, m_pTabs);
+    m_pDeviceDir = new CDeviceDirView(data, m_pTabs);
+    m_pPatientList = new CPatientListView(data, m_pTabs);
+    m_pAccountList = new CAccountListView(data, m_pTabs);
+    m_pages = {m_pDeviceList, m_pDeviceDir, m_pPatientList, m_pAccountList};
+    for (CToolBarTableView* page : m_pages) {
+        page->Create();
+        m_pTabs->addWidget(page);
+    }
+    m_pTabs->setCurrentIndex(PageDevice);
+}
+
+CMainView::~CMainView()
+{
+    // While the pages are still whole: each saves its column widths and stops its timers.
+    for (CToolBarTableView* page : m_pages)
+        page->Destroy();
+}
+
+void CMainView::SelectPage(int index)
+{
+    if (index < 0 || index >= PageCount || index == m_pTabs->currentIndex())
+        return;
+    m_pTabs->setCurrentIndex(index);
+    m_pages.at(static_cast<size_t>(index))->OnViewActivated();
+}
+
+int CMainView::CurrentPage() const
+{
+    return m_pTabs->currentIndex();
+}
+
+CToolBarTableView* CMainView::Page(int index) const
+{
+    return index >= 0 && index < PageCount ? m_pages.at(static_cast<size_t>(index)) : nullptr;
+}

@@ -1,0 +1,140 @@
+#include "CReportModel.h"
+
+#include "app/tableview/CToolBarTableView.h"
+
+#include <QHeaderView>
+#include <QIcon>
+#include <QTableView>
+
+CReportModel::CReportModel(CToolBarTableView& view, QObject* parent) : QAbstractTableModel(parent), m_view(view) {}
+
+int CReportModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_nRows;
+}
+
+int CReportModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_columns.size());
+}
+
+QVariant CReportModel::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const SColumn& column = m_columns.at(index.column());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole: {
+        const QString text = m_view.GetItemText(index.row(), column.item);
+        if (role == Qt::ToolTipRole)
+            return text.isEmpty() ? QVariant() : QVariant(text);
+        return text;
+    }
+    case Qt::DecorationRole: {
+        const QIcon icon = m_view.GetItemIcon(index.row(), column.item);
+        return icon.isNull() ? QVariant() : QVariant(icon);
+    }
+    case Qt::TextAlignmentRole:
+        // Every cell is centred vertically; the column decides the horizontal alignment.
+        return QVariant::fromValue(column.alignment | Qt::AlignVCenter);
+    case CToolBarTableView::ItemKindRole:
+        return static_cast<int>(m_view.GetItemKind(index.row(), column.item));
+    default:
+        return {};
+    }
+}
+
+QVariant CReportModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size())
+        return {};
+    if (role == Qt::DisplayRole)
+        return m_columns.at(section).caption;
+    if (role == Qt::TextAlignmentRole) {
+        // A caption wider than its column is cut at its end, never at both ends.
+        Qt::Alignment alignment = m_columns.at(section).alignment;
+        if (const QTableView* report = m_view.GetReportControl()) {
+            const QHeaderView* header = report->horizontalHeader();
+            if (header->fontMetrics().horizontalAdvance(m_columns.at(section).caption) + 16 >
+                header->sectionSize(section))
+                alignment = Qt::AlignLeft;
+        }
+        return QVariant::fromValue(alignment | Qt::AlignVCenter);
+    }
+    if (role == Qt::ToolTipRole)
+        return m_columns.at(section).caption;
+    return {};
+}
+
+Qt::ItemFlags CReportModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+void CReportModel::sort(int column, Qt::SortOrder order)
+{
+    // The rows stay where the view keeps them; the view re-reads them in the new order.
+    if (column >= 0 && column < m_columns.size())
+        m_view.OnSortOrderChanged(m_columns.at(column).item, order);
+}
+
+int CReportModel::AddColumn(const SColumn& column)
+{
+    const int index = static_cast<int>(m_columns.size());
+    beginInsertColumns(QModelIndex(), index, index);
+    m_columns.append(column);
+    endInsertColumns();
+    return index;
+}
+
+void CReportModel::RemoveAllColumns()
+{
+    if (m_columns.isEmpty())
+        return;
+    beginRemoveColumns(QModelIndex(), 0, static_cast<int>(m_columns.size()) - 1);
+    m_columns.clear();
+    endRemoveColumns();
+}
+
+int CReportModel::ItemOfColumn(int column) const
+{
+    return column >= 0 && column < m_columns.size() ? m_columns.at(column).item : -1;
+}
+
+void CReportModel::SetRowCount(int count)
+{
+    beginResetModel();
+    m_nRows = qMax(0, count);
+    endResetModel();
+}
+
+void CReportModel::InsertRows(int first, int count, const std::function<void()>& change)
+{
+    if (count <= 0 || first < 0 || first > m_nRows)
+        return;
+    beginInsertRows(QModelIndex(), first, first + count - 1);
+    if (change)
+        change();
+    m_nRows += count;
+    endInsertRows();
+}
+
+void CReportModel::RemoveRows(int first, int count, const std::function<void()>& change)
+{
+    if (count <= 0 || first < 0 || first + count > m_nRows)
+        return;
+    beginRemoveRows(QModelIndex(), first, first + count - 1);
+    if (change)
+        change();
+    m_nRows -= count;
+    endRemoveRows();
+}
+
+void CReportModel::RefreshCells()
+{
+    if (m_nRows > 0 && !m_columns.isEmpty())
+        Q_EMIT dataChanged(index(0, 0), index(m_nRows - 1, static_cast<int>(m_columns.size()) - 1));
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class CToolBarTableView;
+
+// The list's model. It holds no cell data: every text, icon and kind is asked of the view, so a
+// view can show an open recordset row by row without copying it.
+class CReportModel final : public QAbstractTableModel
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CReportModel)
+
+public:
+    struct SColumn
+    {
+        QString caption;
+        int item = 0;
+        int width = 0;
+        Qt::Alignment alignment = Qt::AlignLeft;
+        int flag = 0;
+    };
+
+    explicit CReportModel(CToolBarTableView& view, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+    int AddColumn(const SColumn& column);
+    void RemoveAllColumns();
+    const SColumn& Column(int index) const { return m_columns.at(index); }
+    // The record item index shown by a column, -1 for an unknown column.
+    int ItemOfColumn(int column) const;
+
+    // Virtual rows: the view says how many, the model asks for their cells.
+    void SetRowCount(int count);
+    // Out-of-range requests change nothing and do not run `change`.
+    void InsertRows(int first, int count, const std::function<void()>& change = {});
+    void RemoveRows(int first, int count, const std::function<void()>& change = {});
+    void RefreshCells();
+
+private:
+    CToolBarTableView& m_view;
+    QList<SColumn> m_columns;
+    int m_nRows = 0;
+};

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "device/CDeviceCodec.h"
+
+#include <QObject>
+#include <QString>
+
+class CMainData;
+class CSocketTCPClientAsy;
+class QTimer;
+
+// The session with one camera found by discovery: connect and disconnect, the camera's messages,
+// the keep-alive rule and the screen push. Holds no widget; the device list shows it in a row and
+// the headless mode runs it alone.
+class CDeviceSession final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CDeviceSession)
+
+public:
+    enum class EState
+    {
+        Idle,
+        Connecting,
+        Waiting,
+        Established,
+        Busy
+    };
+    // The status cell's texts, by their string numbers.
+    enum EStatus
+    {
+        StatusConnected = 1031,
+        StatusDisconnected = 1032,
+        StatusBusy = 1033
+    };
+    // The connection-information cell's texts.
+    enum EInfo
+    {
+        InfoNone = 0,
+        InfoConnecting = 1060,
+        InfoConnectionFail = 1061,
+        InfoDeviceBusy = 1062
+    };
+
+    static constexpr int kKeepAliveMs = 2000;
+    static constexpr qint64 kKeepAliveLimitMs = 20000;
+
+    CDeviceSession(CMainData& data, const QString& code, const QString& ip, QObject* parent = nullptr);
+    ~CDeviceSession() override;
+
+    // Disconnects a connected session (also one still waiting for MSG_INFO_RESP), connects any other.
+    // While an attempt is running it does nothing: the attempt ends by itself within 5 s.
+    void ToggleConnection();
+    // Connects when the camera's DeviceInfo row asks for it; the owner calls it once its signals are wired.
+    void StartAutoConnect();
+    // The settings dialog returned: new display name and auto-connect flag; switching the flag on connects.
+    void ApplySettings(const QString& name, bool autoConnect);
+    // The auto-connect cell: stores the flag, never connects.
+    void SetAutoConnectFlag(bool on);
+    // A search found the camera at `ip`; a connected session moves there.
+    void UpdateAddress(const QString& ip);
+    // Ends the session for good (the camera left the list): no more messages, connection closed.
+    void Close();
+    // One run of the keep-alive rule; a 2 000 ms timer calls it while the session is established.
+    void KeepAliveTick();
+    void OnDeviceMessage(const S_DEVICE_MSG& msg);
+
+    // The network half of a screen push: copies the JPEG into the camera's folder (and, when
+    // `copyToPatient`, into the folder of the patient bound to the camera, adding it to the
+    // patient's images), then sends "Tmp/<file name>". False when not connected or nothing was sent.
+    bool PushPicture(const QString& jpegPath, bool copyToPatient);
+
+    EState State() const { return m_state; }
+    bool IsConnected() const;
+    QString Code() const { return m_strCode; }
+    QString Name() const { return m_strName; }
+    QString Ip() const { return m_strIp; }
+    bool AutoConnect() const { return m_bAutoConnect; }
+    int Status() const { return m_nStatus; }
+    int Info() const { return m_nInfo; }
+    bool IsKeepAliveRunning() const;
+    CSocketTCPClientAsy& Client() { return *m_client; }
+
+    QString StatusText() const;
+    QString InfoText() const;
+    // "Connect", or "Disconnect" while established.
+    QString ConnectCaption() const;
+    // One line for the headless log: the code and what the row would show.
+    QString LogText() const;
+
+    static QString StatusText(int status);
+    static QString InfoText(int info);
+
+Q_SIGNALS:
+    // Anything the row shows has changed.
+    void changed();
+
+private:
+    void Connect();
+    void Disconnect();
+    // Closes the connection without reporting a state; the caller sets the one that follows.
+    void DropConnection();
+    void OnConnectFinished(bool connected);
+    void SetState(EState state, int status, int info);
+    void RemoveFromConnected();
+    bool CopyToPatient(const QString& jpegPath, const QString& fileName);
+
+    CMainData& m_data;
+    QString m_strCode;
+    QString m_strName;
+    QString m_strIp;
+    int m_nStatus = StatusDisconnected;
+    int m_nInfo = InfoNone;
+    bool m_bAutoConnect = false;
+    EState m_state = EState::Idle;
+    CSocketTCPClientAsy* m_client = nullptr;
+    QTimer* m_keepAlive = nullptr;
+};

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QMap>
+#include <QObject>
+#include <QString>
+
+#include <vector>
+
+class CDeviceSession;
+class CMainData;
+
+// The sessions of the cameras found by the latest search, in list order. The device list shows
+// them; the headless mode runs them on its own.
+class CDeviceSessionList final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CDeviceSessionList)
+
+public:
+    enum EPushCheck
+    {
+        PushOk,
+        PushNotConnected,
+        PushNoFile
+    };
+
+    explicit CDeviceSessionList(CMainData& data, QObject* parent = nullptr);
+    ~CDeviceSessionList() override;
+
+    // Headless: every camera a search finds is connected, whatever its auto-connect flag says.
+    void SetConnectEveryCamera(bool on) { m_bConnectEvery = on; }
+
+    // Folds in a search's results (lower-cased code -> code, line feed, address): known cameras keep
+    // their session (a new address reconnects a connected one), cameras that did not answer are
+    // removed with their session, new cameras are appended.
+    void MergeSearchResults(const QMap<QString, QString>& results);
+
+    int Count() const { return static_cast<int>(m_sessions.size()); }
+    CDeviceSession* At(int index) const;
+    // The first session whose code matches without regard to letter case.
+    CDeviceSession* Find(const QString& code) const;
+
+    // Screen share of a row: the captured JPEG goes to that camera and, when one is bound, to its patient.
+    bool ShareScreenToDevice(int row, const QString& capturedJpeg);
+    // Before the capture tool opens an existing photo for a camera.
+    EPushCheck CheckPushTarget(const QString& code, const QString& imagePath) const;
+    static QString PushCheckText(EPushCheck check);
+    // After the capture tool saved the annotated photo.
+    bool PushImageToDevice(const QString& code, const QString& capturedJpeg);
+
+Q_SIGNALS:
+    void sessionAdded(int index);
+    void sessionAboutToBeRemoved(int index);
+    void sessionRemoved(int index);
+    void sessionChanged(CDeviceSession* session);
+
+private:
+    CMainData& m_data;
+    std::vector<CDeviceSession*> m_sessions;
+    bool m_bConnectEvery = false;
+};

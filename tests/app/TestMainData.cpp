@@ -1,0 +1,261 @@
+#include "CTempDataFolder.h"
+#include "app/CClock.h"
+#include "app/CCommandLine.h"
+#include "app/CFolderName.h"
+#include "app/CMainData.h"
+#include "db/CADORecordset.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+QString StoredId(CMainData& data, const QString& key)
+{
+    CADORecordset rs(&data.m_db);
+    if (!rs.Open(QStringLiteral("Select [ID] From [SysParam] Where [ID]=?"), {key}) || rs.GetRecordCount() != 1)
+        return QString();
+    QString id;
+    rs.GetFieldValue(0, id);
+    return id;
+}
+} // namespace
+
+TEST(MainDataSettings, DefaultsKeysAndNumbers)
+{
+    CTempDataFolder folder;
+    CMainData& data = folder.Data();
+    EXPECT_EQ(data.GetParam(QStringLiteral("Missing"), QStringLiteral("dflt")), QStringLiteral("dflt"));
+    EXPECT_EQ(data.GetParamInt(EParam::ScreenPushRatio, 1), 1);
+
+    ASSERT_TRUE(data.SetParam(QStringLiteral("ReportCol_DeviceView"), QStringLiteral("100,0,")));
+    EXPECT_EQ(data.GetParam(QStringLiteral("reportcol_deviceview"), QString()), QStringLiteral("100,0,"));
+    EXPECT_EQ(StoredId(data, QStringLiteral("reportcol_deviceview")), QStringLiteral("reportcol_deviceview"));
+    ASSERT_TRUE(data.SetParam(QStringLiteral("REPORTCOL_DEVICEVIEW"), QStringLiteral("7,")));
+    EXPECT_EQ(data.GetParam(QStringLiteral("ReportCol_DeviceView"), QString()), QStringLiteral("7,"));
+    EXPECT_FALSE(data.SetParam(QString(), QStringLiteral("x")));
+
+    struct SCase
+    {
+        const char* stored;
+        int asInt;
+    };
+    const SCase numbers[] = {{"abc", 0}, {"42", 42}, {"-7", -7}, {"12px", 12}, {"", 0}};
+    for (const SCase& c : numbers) {
+        ASSERT_TRUE(data.SetParam(QStringLiteral("n"), QString::fromLatin1(c.stored)));
+        EXPECT_EQ(data.GetParamInt(QStringLiteral("n"), 99), c.asInt) << c.stored;
+    }
+    const int widths[][2] = {{0, 1920}, {-5, 1920}, {1280, 1280}};
+    for (const auto& w : widths) {
+        ASSERT_TRUE(data.SetParamInt(EParam::PicMaxWidth, w[0]));
+        EXPECT_EQ(data.GetPicMaxWidth(), w[1]);
+    }
+    EXPECT_EQ(data.GetPicMaxHeight(), 1080);
+
+    const QString hostile = QStringLiteral("a\"b'c; DROP TABLE SysParam;--");
+    ASSERT_TRUE(data.SetParam(hostile, hostile));
+    EXPECT_EQ(data.GetParam(hostile, QString()), hostile);
+    EXPECT_TRUE(data.TableExists(QStringLiteral("sysparam")));
+
+    folder.Reopen();
+    EXPECT_EQ(folder.Data().GetParam(QStringLiteral("n"), QStringLiteral("gone")), QString());
+    EXPECT_EQ(folder.Data().GetPicMaxWidth(), 1280);
+}
+
+TEST(MainDataSettings, ClosedDatabaseGivesDefaults)
+{
+    CTempDataFolder folder(false);
+    CMainData& data = folder.Data();
+    EXPECT_EQ(data.GetParam(QStringLiteral("x"), QStringLiteral("d")), QStringLiteral("d"));
+    EXPECT_FALSE(data.SetParam(QStringLiteral("x"), QStringLiteral("v")));
+    EXPECT_FALSE(data.SetDeviceInfo(QStringLiteral("cam"), QStringLiteral("n"), true));
+    EXPECT_FALSE(data.ExecuteStatement(QStringLiteral("CREATE TABLE [A]([x] Int)")));
+}
+
+TEST(MainDataDevices, CodesAreTrimmedAndCaseless)
+{
+    CTempDataFolder folder;
+    CMainData& data = folder.Data();
+    QString name = QStringLiteral("untouched");
+    bool autoConnect = true;
+    EXPECT_FALSE(data.GetDeviceInfo(QStringLiteral("   "), name, autoConnect));
+    EXPECT_FALSE(data.SetDeviceInfo(QStringLiteral(" \t"), QStringLiteral("x"), true));
+    EXPECT_FALSE(data.GetDeviceInfo(QStringLiteral("cam1"), name, autoConnect));
+    EXPECT_EQ(name, QStringLiteral("untouched"));
+
+    ASSERT_TRUE(data.SetDeviceInfo(QStringLiteral("  CAM1 "), std::nullopt, false));
+    ASSERT_TRUE(data.GetDeviceInfo(QStringLiteral("cam1"), name, autoConnect));
+    EXPECT_EQ(name, QString());
+    EXPECT_FALSE(autoConnect);
+
+    ASSERT_TRUE(data.SetDeviceInfo(QStringLiteral("Cam1"), QStringLiteral("Chair 2"), true));
+    ASSERT_TRUE(data.SetDeviceInfo(QStringLiteral("cam1 "), std::nullopt, true));
+    EXPECT_EQ(data.GetDeviceName(QStringLiteral(" cAm1")), QStringLiteral("Chair 2"));
+    CADORecordset rs(&data.m_db);
+    ASSERT_TRUE(rs.Open(QStringLiteral("Select [Code] From [DeviceInfo]")));
+    ASSERT_EQ(rs.GetRecordCount(), 1u);
+    QString code;
+    rs.GetFieldValue(0, code);
+    EXPECT_EQ(code, QStringLiteral("cam1"));
+}
+
+TEST(MainDataFolders, CaptureNamesAndFolders)
+{
+    CTempDataFolder folder;
+    CMainData& data = folder.Data();
+    CClock::SetNowOverride([] { return QDateTime(QDate(2024, 1, 31), QTime(14, 25, 2)); });
+    const QString tmp = data.GetTmpFolder();
+    QStringList names;
+    for (int i = 0; i < 3; ++i) {
+        const QString path = data.NewCaptureFilePath();
+        names << QFileInfo(path).fileName();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    CClock::Reset();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("20240131142502p.jpg"), QStringLiteral("20240131142502p1.jpg"),
+                                  QStringLiteral("20240131142502p2.jpg")}));
+    EXPECT_TRUE(QFileInfo(tmp).isDir());
+
+    EXPECT_TRUE(CMainData::EnsureFolder(folder.FilePath(QStringLiteral("one"))));
+    EXPECT_FALSE(CMainData::EnsureFolder(folder.FilePath(QStringLiteral("missing/two"))));
+    EXPECT_TRUE(CMainData::EnsureFolder(folder.FilePath(QStringLiteral("one"))));
+    ASSERT_TRUE(QDir().mkpath(folder.FilePath(QStringLiteral("one/a/b"))));
+    EXPECT_TRUE(CMainData::ShellDeleteFolder(folder.FilePath(QStringLiteral("one"))));
+    EXPECT_FALSE(QFileInfo::exists(folder.FilePath(QStringLiteral("one"))));
+    EXPECT_EQ(data.GetPatientSubFolder(QStringLiteral("Li")), folder.Path() + QStringLiteral("/Patient/Li"));
+}
+
+TEST(MainDataNotices, OnlyLiveWindowsHear)
+{
+    CTempDataFolder folder;
+    CMainData& data = folder.Data();
+    QStringList heard;
+    auto* window = new QObject;
+    data.SetDeviceImageWnd(
+        window, [&](const QString& text, int code) { heard << QStringLiteral("%1:%2").arg(text).arg(code); });
+    data.SetPatientDlgWnd(window, [&](const QString& text, int) { heard << QStringLiteral("dlg ") + text; });
+    data.NotifyDeviceImageWindow(QStringLiteral("/CAM1/A.JPG"), CMainData::ImageStored);
+    data.NotifyPatientWindows(QStringLiteral("P\\X.jpg"), CMainData::ImageDeleted);
+    EXPECT_EQ(heard, (QStringList{QStringLiteral("/cam1/a.jpg:2"), QStringLiteral("dlg p\\x.jpg")}));
+    delete window;
+    data.NotifyDeviceImageWindow(QStringLiteral("b.jpg"), CMainData::ImageStored);
+    data.NotifyPatientWindows(QStringLiteral("b.jpg"), CMainData::ImageStored);
+    EXPECT_EQ(heard.size(), 2);
+    EXPECT_FALSE(data.HasDeviceImageWnd());
+}
+
+TEST(MainDataPeers, LoopbackAndDiscoveredOnly)
+{
+    CTempDataFolder folder;
+    CMainData& data = folder.Data();
+    EXPECT_TRUE(data.IsPeerAllowed(QHostAddress::LocalHost));
+    EXPECT_TRUE(data.IsPeerAllowed(QHostAddress::LocalHostIPv6));
+    EXPECT_TRUE(data.IsPeerAllowed(QHostAddress(QStringLiteral("::ffff:127.0.0.1"))));
+    const QHostAddress camera(QStringLiteral("192.168.1.23"));
+    EXPECT_FALSE(data.IsPeerAllowed(camera));
+    data.AddAllowedPeer(camera);
+    EXPECT_TRUE(data.IsPeerAllowed(QHostAddress(QStringLiteral("::ffff:192.168.1.23"))));
+    EXPECT_FALSE(data.IsPeerAllowed(QHostAddress(QStringLiteral("192.168.1.24"))));
+    data.SetParamInt(EParam::HttpAllowAnyPeer, 1);
+    EXPECT_TRUE(data.IsPeerAllowed(QHostAddress(QStringLiteral("192.168.1.24"))));
+}
+
+TEST(MainDataSystem, AutoStartEntry)
+{
+    QTemporaryDir config;
+    const QByteArray previous = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    CTempDataFolder folder;
+    CMainData& data = folder.Data();
+    EXPECT_FALSE(data.IsAutoStart());
+    EXPECT_TRUE(data.SetAutoStart(true));
+    EXPECT_TRUE(QFileInfo::exists(config.filePath(QStringLiteral("autostart/quillmark.desktop"))));
+    EXPECT_TRUE(data.IsAutoStart());
+    // An entry written by a copy elsewhere does not count.
+    QFile other(CMainData::AutoStartEntryPath());
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    other.write("[Desktop Entry]\nExec=\"/opt/elsewhere/quillmark\"\n");
+    other.close();
+    EXPECT_FALSE(data.IsAutoStart());
+    EXPECT_TRUE(data.SetAutoStart(false));
+    EXPECT_FALSE(QFileInfo::exists(CMainData::AutoStartEntryPath()));
+    qputenv("XDG_CONFIG_HOME", previous);
+}
+
+TEST(MainDataSystem, LanguageChoice)
+{
+    CTempDataFolder folder;
+    CMainData& data = folder.Data();
+    const char* source = "The database %1 cannot be opened.\n\n%2";
+    EXPECT_EQ(data.ApplyUiLanguage(0), 0);
+    EXPECT_TRUE(QCoreApplication::translate("CStartup", source).startsWith(QStringLiteral("无法打开数据库")));
+    EXPECT_EQ(data.ApplyUiLanguage(1), 1);
+    EXPECT_EQ(QCoreApplication::translate("CStartup", source), QString::fromLatin1(source));
+}
+
+TEST(FolderName, SafeNames)
+{
+    struct SCase
+    {
+        QString name;
+        bool safe;
+    };
+    const SCase cases[] = {
+        {QStringLiteral("cam01"), true},
+        {QStringLiteral("Zhang San"), true},
+        {QStringLiteral("张三"), true},
+        {QStringLiteral(".hidden.ok"), true},
+        {QString(), false},
+        {QStringLiteral("."), false},
+        {QStringLiteral(".."), false},
+        {QStringLiteral("..."), false},
+        {QStringLiteral("a/b"), false},
+        {QStringLiteral("a\\b"), false},
+        {QStringLiteral("c:"), false},
+        {QStringLiteral("a*"), false},
+        {QStringLiteral("a?"), false},
+        {QStringLiteral("a\"b"), false},
+        {QStringLiteral("<a>"), false},
+        {QStringLiteral("a|b"), false},
+        {QStringLiteral("a\nb"), false},
+        {QStringLiteral("a\tb"), false},
+        {QString(50, QLatin1Char('x')), true},
+        {QString(51, QLatin1Char('x')), false},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(CFolderName::IsSafe(c.name, 50), c.safe) << qPrintable(c.name);
+}
+
+TEST(CommandLine, Options)
+{
+    const auto parse = [](QStringList args, CCommandLine& cl) {
+        args.prepend(QStringLiteral("quillmark"));
+        return cl.Parse(args);
+    };
+    CCommandLine cl;
+    ASSERT_TRUE(parse({QStringLiteral("--home"), QStringLiteral("/d"), QStringLiteral("--headless"),
+                       QStringLiteral("--lang"), QStringLiteral("zh"), QStringLiteral("--http-port"),
+                       QStringLiteral("8080"), QStringLiteral("--search-interval"), QStringLiteral("5")},
+                      cl));
+    EXPECT_EQ(cl.m_strHome, QStringLiteral("/d"));
+    EXPECT_TRUE(cl.m_bHeadless);
+    EXPECT_EQ(cl.m_nLanguage, 0);
+    EXPECT_EQ(cl.m_nHttpPort, 8080);
+    EXPECT_EQ(cl.m_nSearchInterval, 5);
+
+    const QStringList bad[] = {{QStringLiteral("--lang"), QStringLiteral("fr")},
+                               {QStringLiteral("--http-port"), QStringLiteral("0")},
+                               {QStringLiteral("--http-port"), QStringLiteral("x")},
+                               {QStringLiteral("--search-interval"), QStringLiteral("-1")},
+                               {QStringLiteral("--bogus")},
+                               {QStringLiteral("stray")}};
+    for (const QStringList& args : bad) {
+        CCommandLine c;
+        EXPECT_FALSE(parse(args, c)) << qPrintable(args.join(QLatin1Char(' ')));
+        EXPECT_FALSE(c.m_strError.isEmpty());
+    }
+}

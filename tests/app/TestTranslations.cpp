@@ -1,0 +1,67 @@
+// Every visible text has its Chinese: lupdate over each source folder must find nothing unfinished.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+namespace {
+const QString kSource = QStringLiteral(QM_SOURCE_DIR);
+
+QStringList Unfinished(const QString& tsPath)
+{
+    QFile file(tsPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return {QStringLiteral("cannot read ") + tsPath};
+    QStringList missing;
+    QXmlStreamReader xml(&file);
+    QString context, source;
+    while (!xml.atEnd()) {
+        if (!xml.readNextStartElement())
+            continue;
+        if (xml.name() == QLatin1String("name")) {
+            context = xml.readElementText();
+        } else if (xml.name() == QLatin1String("source")) {
+            source = xml.readElementText();
+        } else if (xml.name() == QLatin1String("translation")) {
+            const bool unfinished = xml.attributes().value(QLatin1String("type")) == QLatin1String("unfinished");
+            const QString text = xml.readElementText();
+            if (unfinished || text.trimmed().isEmpty())
+                missing << context + QStringLiteral(": ") + source;
+        }
+    }
+    return missing;
+}
+} // namespace
+
+TEST(Translations, EveryVisibleTextHasChinese)
+{
+    const QString lupdate = QStringLiteral("/usr/lib/qt6/bin/lupdate");
+    if (!QFile::exists(lupdate))
+        GTEST_SKIP() << "lupdate is not installed";
+    QTemporaryDir work;
+    const QStringList areas = QDir(kSource + QStringLiteral("/src")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& area : areas) {
+        if (area == QLatin1String("res"))
+            continue;
+        const QString committed = kSource + QStringLiteral("/translations/quillmark_%1_zh_CN.ts").arg(area);
+        const QString copy = work.filePath(area + QStringLiteral(".ts"));
+        if (QFile::exists(committed)) {
+            ASSERT_TRUE(QFile::copy(committed, copy));
+        }
+        QProcess run;
+        run.start(lupdate, {QStringLiteral("-silent"), QStringLiteral("-locations"), QStringLiteral("none"),
+                            QStringLiteral("-no-obsolete"), QStringLiteral("-target-language"), QStringLiteral("zh_CN"),
+                            kSource + QStringLiteral("/src/") + area, QStringLiteral("-ts"), copy});
+        ASSERT_TRUE(run.waitForFinished(60000));
+        ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().constData();
+        if (!QFile::exists(copy))
+            continue;
+        const QStringList missing = Unfinished(copy);
+        EXPECT_TRUE(missing.isEmpty()) << "Texts without Chinese in src/" << qPrintable(area)
+                                       << " (scripts/update-translations.sh, then scripts/ts-fill.py):\n  "
+                                       << qPrintable(missing.join(QStringLiteral("\n  ")));
+    }
+}

@@ -1,0 +1,128 @@
+#include "DeviceTestSupport.h"
+
+#include "CTempDataFolder.h"
+#include "app/CClock.h"
+#include "device/CDeviceSearch.h"
+#include "device/GetLocalIPv4Addresses.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+// Each test broadcasts to a port of its own, so searches of tests running side by side never meet.
+constexpr quint16 kPortBase = 21640;
+
+std::unique_ptr<CSimCamera> Camera(const QByteArray& code, int n, quint16 port, int answers = 1, int delayMs = 0)
+{
+    CSimCamera::SConfig config;
+    config.code = code;
+    config.address = QStringLiteral("127.0.5.%1").arg(n);
+    config.discoveryPort = port;
+    config.answersPerSearch = answers;
+    config.answerDelayMs = delayMs;
+    auto camera = std::make_unique<CSimCamera>(config);
+    QString error;
+    EXPECT_TRUE(camera->Start(error)) << qPrintable(error);
+    return camera;
+}
+
+class SearchTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CClock::SetTicksOverride([this] { return m_ticks; });
+    }
+    void TearDown() override { CClock::Reset(); }
+
+    CTempDataFolder m_folder;
+    qint64 m_ticks = 500;
+};
+
+TEST_F(SearchTest, CollectsOneDevicePerCodeFirstAnswerWinsAndUnsafeCodesAreDropped)
+{
+    QM_REQUIRE_LOOPBACK_ONLY();
+    const quint16 port = kPortBase + 1;
+    std::vector<std::unique_ptr<CSimCamera>> cameras;
+    cameras.push_back(Camera("ab12", 2, port, 2));      // answers twice
+    cameras.push_back(Camera("AB12", 3, port, 1, 300)); // same camera code in other letters, later
+    cameras.push_back(Camera(" X9 ", 4, port));
+    cameras.push_back(Camera("../evil", 5, port));
+    cameras.push_back(Camera("", 6, port));  // header only
+    cameras.push_back(Camera("A", 7, port)); // nine bytes
+
+    CDeviceSearch search(&m_folder.Data());
+    search.m_nPort = port;
+    QSignalSpy ticks(&search, &CDeviceSearch::tick);
+    QSignalSpy finished(&search, &CDeviceSearch::finished);
+    ASSERT_TRUE(search.Start());
+    EXPECT_FALSE(search.Start()) << "a second start must not broadcast again";
+    QStringList local;
+    GetLocalIPv4Addresses(local);
+    EXPECT_EQ(search.SocketCount(), local.size());
+
+    QSignalSpy lastAnswer(cameras[1].get(), &CSimCamera::searchAnswered);
+    ASSERT_TRUE(lastAnswer.wait(3000));
+    m_ticks += 1000;
+    ASSERT_TRUE(ticks.wait(3000));
+    EXPECT_EQ(ticks.last().at(0).toInt(), 1);
+    m_ticks += 1000; // exactly 2 000 ms: still collecting
+    ASSERT_TRUE(ticks.wait(3000));
+    EXPECT_TRUE(finished.isEmpty());
+    m_ticks += 1;
+    ASSERT_TRUE(finished.wait(3000));
+    EXPECT_FALSE(search.IsRunning());
+    EXPECT_EQ(search.SocketCount(), 0);
+
+    const QMap<QString, QString> expected{{QStringLiteral("ab12"), QStringLiteral("ab12\n127.0.5.2")},
+                                          {QStringLiteral("x9"), QStringLiteral("X9\n127.0.5.4")}};
+    EXPECT_EQ(search.m_mapResults, expected);
+    for (const auto& camera : cameras)
+        EXPECT_EQ(camera->m_nSearches, static_cast<int>(local.size())) << camera->Config().code.constData();
+}
+
+TEST_F(SearchTest, CancelEndsWithoutResults)
+{
+    QM_REQUIRE_LOOPBACK_ONLY();
+    const quint16 port = kPortBase + 2;
+    auto camera = Camera("CAN1", 8, port, 1, 200);
+    CDeviceSearch search(nullptr);
+    search.m_nPort = port;
+    QSignalSpy finished(&search, &CDeviceSearch::finished);
+    ASSERT_TRUE(search.Start());
+    search.Cancel();
+    QSignalSpy answered(camera.get(), &CSimCamera::searchAnswered);
+    ASSERT_TRUE(answered.wait(3000));
+    m_ticks += 5000;
+    EXPECT_FALSE(finished.wait(1500));
+    EXPECT_TRUE(search.m_mapResults.isEmpty());
+}
+
+// The rule for a single answer, with addresses that only the allow-list can admit.
+TEST_F(SearchTest, OnlySafeCodesNameADeviceAndAdmitItsAddress)
+{
+    struct Case
+    {
+        QString code;
+        bool kept;
+    };
+    const Case cases[] = {
+        {QStringLiteral("CAM-01"), true},      {QStringLiteral("  padded  "), true},
+        {QString(50, QLatin1Char('c')), true}, {QString(51, QLatin1Char('c')), false},
+        {QStringLiteral("a/b"), false},        {QStringLiteral("a\\b"), false},
+        {QStringLiteral(".."), false},         {QStringLiteral("c:x"), false},
+        {QStringLiteral("a|b"), false},        {QStringLiteral("tab\there"), false},
+        {QStringLiteral("   "), false},
+    };
+    CDeviceSearch search(&m_folder.Data());
+    int n = 1;
+    for (const Case& c : cases) {
+        const QString address = QStringLiteral("192.0.2.%1").arg(n++);
+        search.AddAnswer(c.code, address);
+        EXPECT_EQ(search.m_mapResults.contains(c.code.trimmed().toLower()), c.kept) << qPrintable(c.code);
+        EXPECT_EQ(m_folder.Data().IsPeerAllowed(QHostAddress(address)), c.kept) << qPrintable(c.code);
+    }
+    EXPECT_EQ(search.m_mapResults.value(QStringLiteral("padded")), QStringLiteral("padded\n192.0.2.2"));
+}
+} // namespace

@@ -1,0 +1,433 @@
+#include "DeviceTestSupport.h"
+
+#include "CTempDataFolder.h"
+#include "app/CClock.h"
+#include "db/CTablePatient.h"
+#include "device/CDeviceSession.h"
+#include "device/CDeviceSessionList.h"
+#include "device/CSocketTCPClientAsy.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+using EState = CDeviceSession::EState;
+using EBehaviour = CSimCamera::EBehaviour;
+
+// Each test owns a few addresses of 127.0.4.0/24, since tests run side by side.
+QString Address(int n)
+{
+    return QStringLiteral("127.0.4.%1").arg(n);
+}
+
+class SessionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CClock::SetTicksOverride([this] { return m_ticks; });
+        m_root = m_folder.FilePath(QStringLiteral("Images"));
+        ASSERT_TRUE(QDir().mkpath(m_root));
+        Data().m_strHttpRoot = m_root;
+        Data().m_nHttpPort = 8080;
+    }
+    void TearDown() override { CClock::Reset(); }
+
+    CMainData& Data() { return m_folder.Data(); }
+
+    std::unique_ptr<CSimCamera> Camera(const QByteArray& code, int n, EBehaviour behaviour = EBehaviour::Normal)
+    {
+        CSimCamera::SConfig config;
+        config.code = code;
+        config.address = Address(n);
+        config.behaviour = behaviour;
+        config.discoveryPort = 0;
+        config.fetchPictures = false;
+        auto camera = std::make_unique<CSimCamera>(config);
+        QString error;
+        EXPECT_TRUE(camera->Start(error)) << qPrintable(error);
+        return camera;
+    }
+
+    // Wrapped so a failed wait ends the test instead of going on with a wrong state.
+    static ::testing::AssertionResult Reached(CDeviceSession& session, EState state)
+    {
+        for (int i = 0; i < 100 && session.State() != state; ++i)
+            QTest::qWait(50);
+        if (session.State() == state)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "state " << static_cast<int>(session.State()) << " instead of " << static_cast<int>(state);
+    }
+
+    CTempDataFolder m_folder;
+    QString m_root;
+    qint64 m_ticks = 1000;
+};
+
+TEST_F(SessionTest, DisplayNameComesTrimmedFromDeviceInfo)
+{
+    struct Case
+    {
+        const char* code;
+        const char* stored; // null: no DeviceInfo row
+        QString expected;
+    };
+    const Case cases[] = {
+        {"N1", nullptr, QStringLiteral("N1")},
+        {"N2", "  Front desk  ", QStringLiteral(" Front desk ")},
+        {"N3", "   ", QStringLiteral("N3")},
+    };
+    for (const Case& c : cases) {
+        const QString code = QString::fromLatin1(c.code);
+        if (c.stored) {
+            ASSERT_TRUE(Data().SetDeviceInfo(code, QString::fromLatin1(c.stored), false));
+        }
+        CDeviceSession session(Data(), code, Address(1));
+        EXPECT_EQ(session.Name(), c.expected) << c.code;
+        EXPECT_EQ(session.State(), EState::Idle);
+        EXPECT_EQ(session.StatusText(), QStringLiteral("Disconnected"));
+        EXPECT_EQ(session.ConnectCaption(), QStringLiteral("Connect"));
+    }
+}
+
+TEST_F(SessionTest, ConnectsWaitsForInformationAndDisconnects)
+{
+    auto camera = Camera("Cam-A", 2);
+    ASSERT_TRUE(Data().SetDeviceInfo(QStringLiteral("Cam-A"), QStringLiteral("Chair 1"), false));
+    CDeviceSession session(Data(), QStringLiteral("Cam-A"), Address(2));
+    QSignalSpy setInfo(camera.get(), &CSimCamera::setInfoReceived);
+
+    session.ToggleConnection();
+    EXPECT_EQ(session.State(), EState::Connecting);
+    EXPECT_EQ(session.InfoText(), QStringLiteral("Connecting..."));
+    EXPECT_EQ(session.StatusText(), QStringLiteral("Disconnected"));
+    session.ToggleConnection(); // a running attempt is left alone
+    EXPECT_EQ(session.State(), EState::Connecting);
+
+    ASSERT_TRUE(setInfo.wait(5000));
+    EXPECT_EQ(setInfo.at(0).at(0).toInt(), 8080);
+    EXPECT_EQ(camera->m_nSessions, 1);
+    ASSERT_TRUE(Reached(session, EState::Established));
+    EXPECT_EQ(session.StatusText(), QStringLiteral("Connected"));
+    EXPECT_EQ(session.InfoText(), QString());
+    EXPECT_EQ(session.ConnectCaption(), QStringLiteral("Disconnect"));
+    EXPECT_TRUE(session.IsKeepAliveRunning());
+    EXPECT_EQ(Data().m_mapConnectedDevices.value(QStringLiteral("Cam-A")), QStringLiteral(" Chair 1 "));
+    EXPECT_TRUE(QFileInfo(m_root + QStringLiteral("/Cam-A")).isDir());
+
+    QSignalSpy closed(camera.get(), &CSimCamera::logLine);
+    session.ToggleConnection();
+    EXPECT_EQ(session.State(), EState::Idle);
+    EXPECT_EQ(session.InfoText(), QString());
+    EXPECT_FALSE(session.IsKeepAliveRunning());
+    EXPECT_FALSE(Data().m_mapConnectedDevices.contains(QStringLiteral("Cam-A")));
+    ASSERT_TRUE(closed.wait(3000));
+    EXPECT_TRUE(closed.last().at(0).toString().endsWith(QStringLiteral("session closed")));
+}
+
+TEST_F(SessionTest, WithoutTheHttpServiceTheSessionWaitsUntilTheUserDisconnects)
+{
+    Data().m_nHttpPort = 0;
+    auto camera = Camera("Cam-B", 3);
+    CDeviceSession session(Data(), QStringLiteral("Cam-B"), Address(3));
+    QSignalSpy accepted(camera.get(), &CSimCamera::sessionAccepted);
+    session.ToggleConnection();
+    ASSERT_TRUE(accepted.wait(5000));
+    ASSERT_TRUE(Reached(session, EState::Waiting));
+    m_ticks += 60000;
+    session.KeepAliveTick();
+    EXPECT_EQ(session.State(), EState::Waiting);
+    EXPECT_EQ(camera->m_nSetInfos, 0);
+    EXPECT_FALSE(session.IsKeepAliveRunning());
+    EXPECT_TRUE(Data().m_mapConnectedDevices.isEmpty());
+    session.ToggleConnection(); // the client is connected, so this disconnects
+    EXPECT_EQ(session.State(), EState::Idle);
+    EXPECT_FALSE(session.IsConnected());
+}
+
+TEST_F(SessionTest, ABusyCameraLeavesTheSessionBusy)
+{
+    auto camera = Camera("Cam-C", 4, EBehaviour::Busy);
+    CDeviceSession session(Data(), QStringLiteral("Cam-C"), Address(4));
+    session.ToggleConnection();
+    ASSERT_TRUE(Reached(session, EState::Busy));
+    EXPECT_EQ(session.StatusText(), QStringLiteral("Busy"));
+    EXPECT_EQ(session.InfoText(), QStringLiteral("Device Busy"));
+    EXPECT_EQ(session.ConnectCaption(), QStringLiteral("Connect"));
+    EXPECT_FALSE(session.IsConnected());
+    EXPECT_FALSE(session.IsKeepAliveRunning());
+    EXPECT_TRUE(Data().m_mapConnectedDevices.isEmpty());
+    // Connect again by hand: still busy, one more session at the camera.
+    session.ToggleConnection();
+    EXPECT_EQ(session.State(), EState::Connecting);
+    ASSERT_TRUE(Reached(session, EState::Busy));
+    EXPECT_EQ(camera->m_nSessions, 2);
+}
+
+TEST_F(SessionTest, AConnectThatTimesOutShowsConnectionFail)
+{
+    auto camera = Camera("Cam-D", 5, EBehaviour::NeverAccept);
+    Data().m_mapConnectedDevices.insert(QStringLiteral("Cam-D"), QStringLiteral("Cam-D"));
+    CDeviceSession session(Data(), QStringLiteral("Cam-D"), Address(5));
+    session.ToggleConnection();
+    EXPECT_EQ(session.State(), EState::Connecting);
+    m_ticks += 5001;
+    ASSERT_TRUE(Reached(session, EState::Idle));
+    EXPECT_EQ(session.InfoText(), QStringLiteral("Connection Fail"));
+    EXPECT_EQ(session.StatusText(), QStringLiteral("Disconnected"));
+    EXPECT_FALSE(Data().m_mapConnectedDevices.contains(QStringLiteral("Cam-D")));
+}
+
+TEST_F(SessionTest, MessagesOfACameraThatIsNotConnectedChangeNothing)
+{
+    CDeviceSession session(Data(), QStringLiteral("Cam-E"), Address(6));
+    QSignalSpy changed(&session, &CDeviceSession::changed);
+    for (quint32 id : {quint32(MSG_INFO_RESP), quint32(MSG_CONNECT_BUSY), quint32(MSG_PIC_RESP), 999u}) {
+        S_DEVICE_MSG msg;
+        msg.msgId = id;
+        session.OnDeviceMessage(msg);
+    }
+    EXPECT_EQ(session.State(), EState::Idle);
+    EXPECT_EQ(changed.size(), 0);
+    EXPECT_TRUE(Data().m_mapConnectedDevices.isEmpty());
+}
+
+// The camera stops answering keep-alives. The session keeps sending them every tick until more than
+// 20 000 ms have passed since the last answer, then drops and tries exactly once more.
+class KeepAliveTest : public SessionTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(KeepAliveTest, SilenceDropsTheSessionAndMakesOneNewAttempt)
+{
+    const bool cameraStays = GetParam();
+    const int n = cameraStays ? 7 : 8;
+    auto camera = Camera("Cam-F", n, EBehaviour::Silent);
+    CDeviceSession session(Data(), QStringLiteral("Cam-F"), Address(n));
+    session.ToggleConnection();
+    ASSERT_TRUE(Reached(session, EState::Established));
+    const qint64 answeredAt = m_ticks;
+
+    for (int step = 1; step <= 10; ++step) {
+        m_ticks = answeredAt + step * 2000;
+        session.KeepAliveTick();
+        EXPECT_EQ(session.State(), EState::Established) << "at " << step * 2000 << " ms";
+        ASSERT_TRUE(WaitFor([&] { return camera->m_nKeepAlives >= step; }, 3000));
+    }
+    if (!cameraStays)
+        camera.reset();
+    m_ticks = answeredAt + 22000;
+    session.KeepAliveTick();
+    EXPECT_FALSE(session.IsKeepAliveRunning());
+
+    if (cameraStays) {
+        ASSERT_TRUE(Reached(session, EState::Established));
+        EXPECT_EQ(camera->m_nSessions, 2);
+        EXPECT_EQ(camera->m_nSetInfos, 2);
+    } else {
+        ASSERT_TRUE(Reached(session, EState::Idle));
+        EXPECT_EQ(session.InfoText(), QStringLiteral("Connection Fail"));
+        // No further attempts, whatever the clock says.
+        m_ticks += 60000;
+        session.KeepAliveTick();
+        EXPECT_EQ(session.State(), EState::Idle);
+        EXPECT_FALSE(session.Client().IsConnecting());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Session, KeepAliveTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "CameraStillThere" : "CameraGone"; });
+
+TEST_F(SessionTest, AnsweringKeepAlivesKeepTheSessionUp)
+{
+    auto camera = Camera("Cam-G", 9);
+    CDeviceSession session(Data(), QStringLiteral("Cam-G"), Address(9));
+    session.ToggleConnection();
+    ASSERT_TRUE(Reached(session, EState::Established));
+    for (int step = 1; step <= 15; ++step) {
+        m_ticks += 2000;
+        session.KeepAliveTick();
+        ASSERT_TRUE(WaitFor([&] { return session.Client().m_dwLastResponse == m_ticks; }, 3000));
+    }
+    EXPECT_EQ(session.State(), EState::Established);
+    EXPECT_EQ(camera->m_nSessions, 1);
+}
+
+TEST_F(SessionTest, AutoConnectFlagConnectsOnlyFromTheSettingsDialog)
+{
+    auto camera = Camera("Cam-H", 10);
+    CDeviceSession session(Data(), QStringLiteral("Cam-H"), Address(10));
+    session.SetAutoConnectFlag(true);
+    EXPECT_EQ(session.State(), EState::Idle);
+    QString name;
+    bool autoConnect = false;
+    ASSERT_TRUE(Data().GetDeviceInfo(QStringLiteral("cam-h"), name, autoConnect));
+    EXPECT_TRUE(autoConnect);
+
+    session.SetAutoConnectFlag(false);
+    session.ApplySettings(QStringLiteral("Chair 2"), true);
+    EXPECT_EQ(session.Name(), QStringLiteral(" Chair 2 "));
+    EXPECT_EQ(session.State(), EState::Connecting);
+    ASSERT_TRUE(Reached(session, EState::Established));
+    session.ApplySettings(QStringLiteral("Chair 3"), true); // nothing new to connect
+    EXPECT_EQ(camera->m_nSessions, 1);
+}
+
+TEST_F(SessionTest, PushCopiesIntoTheCameraFolderAndSendsTheTmpPath)
+{
+    auto camera = Camera("Cam-I", 11);
+    CDeviceSession session(Data(), QStringLiteral("Cam-I"), Address(11));
+    ASSERT_TRUE(QDir().mkpath(Data().GetTmpFolder()));
+    const QString jpeg = Data().GetTmpFolder() + QStringLiteral("/20240101120000p.jpg");
+    QFile file(jpeg);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(CSimCamera::MakePhoto(QSize(32, 24), 1));
+    file.close();
+
+    EXPECT_FALSE(session.PushPicture(jpeg, false)); // not connected
+    session.ToggleConnection();
+    ASSERT_TRUE(Reached(session, EState::Established));
+    ASSERT_TRUE(session.PushPicture(jpeg, false));
+    ASSERT_TRUE(WaitFor([&] { return camera->m_pictures.size() == 1; }, 3000))
+        << qPrintable(camera->m_pictures.join(QLatin1Char(' ')));
+    EXPECT_EQ(camera->m_pictures.at(0), QStringLiteral("Tmp/20240101120000p.jpg"));
+    QFile copy(m_root + QStringLiteral("/Cam-I/20240101120000p.jpg"));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), CSimCamera::MakePhoto(QSize(32, 24), 1));
+}
+
+// A screen share also files the picture under the patient bound to the camera.
+TEST_F(SessionTest, ShareCopiesToTheBoundPatientWhoseNameIsASafeFolder)
+{
+    struct Case
+    {
+        const char* id;
+        QString name;
+        QString folder; // relative to the data folder; empty: no copy
+    };
+    const Case cases[] = {
+        {"20240101001", QStringLiteral("Ann"), QStringLiteral("Patient/Ann")},
+        {"20240101002", QString(), QStringLiteral("Patient")},
+        {"20240101003", QStringLiteral("../Escape"), QString()},
+    };
+    auto camera = Camera("Cam-J", 18);
+    CDeviceSession session(Data(), QStringLiteral("Cam-J"), Address(18));
+    session.ToggleConnection();
+    ASSERT_TRUE(Reached(session, EState::Established));
+    ASSERT_TRUE(QDir().mkpath(Data().GetTmpFolder()));
+    int n = 0;
+    for (const Case& c : cases) {
+        CTablePatient patient;
+        patient.m_strID = QString::fromLatin1(c.id);
+        patient.m_strName = c.name;
+        patient.m_strBindDevice = QStringLiteral("Cam-J");
+        ASSERT_TRUE(patient.Add());
+        const QString fileName = QStringLiteral("2024010112000%1p.jpg").arg(n++);
+        const QString jpeg = Data().GetTmpFolder() + QLatin1Char('/') + fileName;
+        QFile file(jpeg);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("jpeg");
+        file.close();
+
+        ASSERT_TRUE(session.PushPicture(jpeg, true)) << c.id;
+        CTablePatient stored;
+        ASSERT_TRUE(stored.Load(QString::fromLatin1(c.id)));
+        if (c.folder.isEmpty()) {
+            EXPECT_TRUE(stored.m_strMedicalImage.isEmpty()) << c.id;
+            EXPECT_FALSE(QFileInfo::exists(m_folder.FilePath(QStringLiteral("Escape/") + fileName)));
+        } else {
+            EXPECT_TRUE(QFileInfo::exists(m_folder.FilePath(c.folder + QLatin1Char('/') + fileName))) << c.id;
+            EXPECT_EQ(stored.m_strMedicalImage, fileName + QLatin1Char(',')) << c.id;
+        }
+        EXPECT_TRUE(QFileInfo::exists(m_root + QStringLiteral("/Cam-J/") + fileName)) << c.id;
+    }
+    ASSERT_TRUE(WaitFor([&] { return camera->m_pictures.size() == 3; }, 3000))
+        << qPrintable(camera->m_pictures.join(QLatin1Char(' ')));
+}
+
+class SessionListTest : public SessionTest
+{
+protected:
+    static QMap<QString, QString> Results(std::initializer_list<std::pair<const char*, QString>> entries)
+    {
+        QMap<QString, QString> map;
+        for (const auto& [code, address] : entries)
+            map.insert(QString::fromLatin1(code).toLower(), QString::fromLatin1(code) + QLatin1Char('\n') + address);
+        return map;
+    }
+};
+
+TEST_F(SessionListTest, MergeKeepsMovesAddsAndRemovesSessions)
+{
+    auto first = Camera("AB12", 12);
+    auto moved = Camera("AB12", 13);
+    CDeviceSessionList list(Data());
+    list.MergeSearchResults(Results({{"AB12", Address(12)}, {"ZZ9", Address(14)}}));
+    ASSERT_EQ(list.Count(), 2);
+    CDeviceSession* session = list.Find(QStringLiteral("ab12"));
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(session->Code(), QStringLiteral("AB12"));
+    EXPECT_EQ(session->State(), EState::Idle); // no auto-connect flag
+    session->ToggleConnection();
+    ASSERT_TRUE(Reached(*session, EState::Established));
+
+    // Same address, code in another letter case: the same session, untouched.
+    list.MergeSearchResults(Results({{"ab12", Address(12)}, {"ZZ9", Address(14)}}));
+    EXPECT_EQ(list.Find(QStringLiteral("AB12")), session);
+    EXPECT_EQ(session->State(), EState::Established);
+    EXPECT_EQ(first->m_nSessions, 1);
+
+    // A new address: the connected session moves there.
+    list.MergeSearchResults(Results({{"AB12", Address(13)}, {"ZZ9", Address(14)}}));
+    EXPECT_EQ(list.Find(QStringLiteral("AB12")), session);
+    EXPECT_EQ(session->Ip(), Address(13));
+    ASSERT_TRUE(Reached(*session, EState::Established));
+    EXPECT_EQ(moved->m_nSessions, 1);
+
+    // Not found any more: the session ends and leaves the connected devices.
+    QSignalSpy removed(&list, &CDeviceSessionList::sessionRemoved);
+    list.MergeSearchResults(Results({{"ZZ9", Address(14)}}));
+    EXPECT_EQ(removed.size(), 1);
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.At(0)->Code(), QStringLiteral("ZZ9"));
+    EXPECT_TRUE(Data().m_mapConnectedDevices.isEmpty());
+
+    list.MergeSearchResults({});
+    EXPECT_EQ(list.Count(), 0);
+}
+
+TEST_F(SessionListTest, NewCamerasConnectByTheirFlagOrAllInHeadlessMode)
+{
+    auto flagged = Camera("AUTO1", 15);
+    auto plain = Camera("PLAIN1", 16);
+    ASSERT_TRUE(Data().SetDeviceInfo(QStringLiteral("auto1"), std::nullopt, true));
+    CDeviceSessionList list(Data());
+    list.MergeSearchResults(Results({{"AUTO1", Address(15)}, {"PLAIN1", Address(16)}}));
+    ASSERT_EQ(list.Count(), 2);
+    ASSERT_TRUE(Reached(*list.Find(QStringLiteral("AUTO1")), EState::Established));
+    EXPECT_EQ(list.Find(QStringLiteral("PLAIN1"))->State(), EState::Idle);
+
+    CDeviceSessionList every(Data());
+    every.SetConnectEveryCamera(true);
+    every.MergeSearchResults(Results({{"PLAIN1", Address(16)}}));
+    ASSERT_TRUE(Reached(*every.At(0), EState::Established));
+}
+
+TEST_F(SessionListTest, PushToACameraThatIsListedButIdleIsRefusedBeforeTheCapture)
+{
+    CDeviceSessionList list(Data());
+    list.MergeSearchResults(Results({{"IDLE1", Address(17)}}));
+    const QString existing = m_folder.FilePath(QStringLiteral("appinfo.adb"));
+    EXPECT_EQ(list.CheckPushTarget(QStringLiteral("idle1"), existing), CDeviceSessionList::PushNotConnected);
+    EXPECT_EQ(list.CheckPushTarget(QStringLiteral("other"), existing), CDeviceSessionList::PushNotConnected);
+    EXPECT_EQ(CDeviceSessionList::PushCheckText(CDeviceSessionList::PushNotConnected),
+              QStringLiteral("The device is not connected!"));
+    EXPECT_FALSE(list.PushImageToDevice(QStringLiteral("IDLE1"), existing));
+    EXPECT_FALSE(list.ShareScreenToDevice(5, existing));
+}
+} // namespace

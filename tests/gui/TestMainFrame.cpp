@@ -1,0 +1,247 @@
+#include "CTempDataFolder.h"
+#include "app/CMainFrame.h"
+#include "app/CMainView.h"
+#include "app/CMessageBox.h"
+#include "app/tableview/CReportModel.h"
+#include "app/tableview/CToolBarTableView.h"
+#include "db/CTablePatient.h"
+#include "device/CDeviceListView.h"
+#include "patients/CPatientListView.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTcpServer>
+#include <QTest>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+QString PlainText(const QString& markup)
+{
+    QTextDocument document;
+    document.setHtml(markup);
+    return document.toPlainText().simplified();
+}
+
+class MainFrameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { m_folder.Data().SetParam(EParam::HttpPath, m_folder.FilePath(QStringLiteral("Photos"))); }
+    void TearDown() override { CMessageBox::ResetSeam(); }
+
+    // An even port that is free together with the next 40 ports above it, so a test can occupy some.
+    static int FreeEvenPortRange()
+    {
+        for (int base = 42000; base < 60000; base += 64) {
+            std::vector<std::unique_ptr<QTcpServer>> probes;
+            bool free = true;
+            for (int port = base; port <= base + 42 && free; port += 2) {
+                probes.push_back(std::make_unique<QTcpServer>());
+                free = probes.back()->listen(QHostAddress::Any, static_cast<quint16>(port));
+            }
+            if (free)
+                return base;
+        }
+        return 0;
+    }
+
+    std::unique_ptr<CMainFrame> MakeFrame(int port = 0)
+    {
+        if (port == 0)
+            port = FreeEvenPortRange();
+        return std::make_unique<CMainFrame>(m_folder.Data(), port);
+    }
+
+    static void Click(CMainFrame& frame, int command)
+    {
+        auto* button = frame.findChild<QAbstractButton*>(QStringLiteral("shortcut_%1").arg(command));
+        ASSERT_NE(button, nullptr);
+        button->click();
+    }
+
+    CTempDataFolder m_folder;
+};
+
+TEST_F(MainFrameTest, ShortcutsSwitchPageAndCaptionAndSettingsKeepsBoth)
+{
+    auto frame = MakeFrame();
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Quillmark V2.1"));
+    EXPECT_EQ(frame->CheckedShortcut(), CMainFrame::CmdDevices);
+    EXPECT_EQ(frame->GetCaption(), QStringLiteral("WIFI Camera"));
+
+    struct SCase
+    {
+        int command;
+        int page;
+        const char* caption;
+    };
+    const SCase cases[] = {
+        {CMainFrame::CmdAccounts, CMainView::PageAccount, "Account"},
+        {CMainFrame::CmdPhotos, CMainView::PageDevicePath, "Photos"},
+        {CMainFrame::CmdPatients, CMainView::PagePatient, "Patient manage"},
+        {CMainFrame::CmdPatients, CMainView::PagePatient, "Patient manage"}, // a second click changes nothing
+        {CMainFrame::CmdDevices, CMainView::PageDevice, "WIFI Camera"},
+        {CMainFrame::CmdAccounts, CMainView::PageAccount, "Account"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.caption);
+        Click(*frame, c.command);
+        EXPECT_EQ(frame->GetMainView()->CurrentPage(), c.page);
+        EXPECT_EQ(frame->GetCaption(), QString::fromLatin1(c.caption));
+        EXPECT_EQ(frame->CheckedShortcut(), c.command); // the only checked item
+    }
+
+    for (auto answer : {QDialog::Rejected, QDialog::Accepted}) {
+        CMessageBox::QueueDialogAnswer([answer](QDialog&) { return answer; });
+        Click(*frame, CMainFrame::CmdSettings);
+        EXPECT_EQ(CMessageBox::TakeShownDialogs(), QStringList{QStringLiteral("Settings")});
+        EXPECT_EQ(frame->GetMainView()->CurrentPage(), CMainView::PageAccount);
+        EXPECT_EQ(frame->GetCaption(), QStringLiteral("Account"));
+        EXPECT_EQ(frame->CheckedShortcut(), CMainFrame::CmdAccounts);
+    }
+}
+
+TEST_F(MainFrameTest, PagesHearOfTheirArrivalAndListsLoadOnce)
+{
+    auto frame = MakeFrame();
+    CPatientListView* patients = frame->GetMainView()->GetPatientList();
+    QSignalSpy refresh(patients, &CPatientListView::refreshRequested);
+    Click(*frame, CMainFrame::CmdPatients);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refresh.count() == 1; }, 5000));
+    Click(*frame, CMainFrame::CmdDevices);
+    Click(*frame, CMainFrame::CmdPatients);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(refresh.count(), 1);
+}
+
+TEST_F(MainFrameTest, FirstShowStartsOneDeviceSearch)
+{
+    auto frame = MakeFrame();
+    QSignalSpy search(frame->GetMainView()->GetDeviceList(), &CDeviceListView::searchRequested);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(search.count(), 0);
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return search.count() == 1; }, 5000));
+    frame->hide();
+    frame->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(search.count(), 1);
+}
+
+TEST_F(MainFrameTest, StatusPaneShowsThePortTheServiceFound)
+{
+    const int base = FreeEvenPortRange();
+    ASSERT_GT(base, 0);
+    QTcpServer taken;
+    ASSERT_TRUE(taken.listen(QHostAddress::Any, static_cast<quint16>(base)));
+    auto frame = MakeFrame(base);
+    const QString markup = frame->GetStatusPane()->text();
+    EXPECT_EQ(PlainText(markup), QStringLiteral("Service Status: Started Port: %1").arg(base + 2));
+    EXPECT_TRUE(markup.contains(QStringLiteral("color:Green"))) << markup.toStdString();
+    EXPECT_EQ(m_folder.Data().m_nHttpPort, base + 2);
+}
+
+TEST_F(MainFrameTest, StatusPaneReportsEveryPortTaken)
+{
+    const int base = FreeEvenPortRange();
+    ASSERT_GT(base, 0);
+    std::vector<std::unique_ptr<QTcpServer>> taken;
+    for (int port = base; port <= base + 40; port += 2) {
+        taken.push_back(std::make_unique<QTcpServer>());
+        ASSERT_TRUE(taken.back()->listen(QHostAddress::Any, static_cast<quint16>(port)));
+    }
+    auto frame = MakeFrame(base);
+    const QString markup = frame->GetStatusPane()->text();
+    EXPECT_EQ(PlainText(markup), QStringLiteral("Service Status: Startup errors"));
+    EXPECT_TRUE(markup.contains(QStringLiteral("color:Red"))) << markup.toStdString();
+    EXPECT_EQ(m_folder.Data().m_nHttpPort, 0);
+}
+
+TEST_F(MainFrameTest, StatusPaneReportsARootThatCannotBeMade)
+{
+    // Only one folder level is ever created, so a root below a missing folder fails.
+    m_folder.Data().SetParam(EParam::HttpPath, m_folder.FilePath(QStringLiteral("missing/Photos")));
+    auto frame = MakeFrame();
+    const QString markup = frame->GetStatusPane()->text();
+    EXPECT_EQ(PlainText(markup), QStringLiteral("Service Status: Failed to create HTTP root directory"));
+    EXPECT_TRUE(markup.contains(QStringLiteral("color:Red"))) << markup.toStdString();
+    EXPECT_EQ(m_folder.Data().m_nHttpPort, 0);
+    EXPECT_TRUE(m_folder.Data().m_strHttpRoot.isEmpty());
+}
+
+TEST_F(MainFrameTest, ClosingUnbindsEveryPatientAndSavesWidths)
+{
+    CTablePatient patient;
+    patient.m_strID = patient.MakeNewId();
+    patient.m_strName = QStringLiteral("Ann");
+    patient.m_strBindDevice = QStringLiteral("cam1");
+    ASSERT_TRUE(patient.Add());
+    const QString id = patient.m_strID;
+
+    auto frame = MakeFrame();
+    frame->GetMainView()->GetDeviceList()->GetReportControl()->setColumnWidth(0, 141);
+    frame.reset();
+
+    CTablePatient check;
+    ASSERT_TRUE(check.Load(id));
+    EXPECT_TRUE(check.m_strBindDevice.isEmpty());
+    EXPECT_TRUE(m_folder.Data()
+                    .GetParam(QStringLiteral("ReportCol_CDeviceView"), QString())
+                    .startsWith(QStringLiteral("141,")));
+}
+
+TEST_F(MainFrameTest, TextsFollowTheChosenLanguage)
+{
+    struct SCase
+    {
+        int language;
+        const char* caption;
+        const char* settings;
+        const char* status;
+        const char* header;
+    };
+    const SCase cases[] = {
+        {0, "WIFI内窥镜", "系统设置", "服务器状态: 已启动 端口: ", "内窥镜编码"},
+        {1, "WIFI Camera", "Settings", "Service Status: Started Port: ", "ID"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.language);
+        m_folder.Data().ApplyUiLanguage(c.language);
+        auto frame = MakeFrame();
+        EXPECT_EQ(frame->GetCaption(), QString::fromUtf8(c.caption));
+        auto* settings = frame->findChild<QAbstractButton*>(QStringLiteral("shortcut_%1").arg(CMainFrame::CmdSettings));
+        EXPECT_EQ(settings->text(), QString::fromUtf8(c.settings));
+        EXPECT_TRUE(PlainText(frame->GetStatusPane()->text()).startsWith(QString::fromUtf8(c.status)))
+            << PlainText(frame->GetStatusPane()->text()).toStdString();
+        const auto* model = frame->GetMainView()->GetDeviceList()->GetModel();
+        EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), QString::fromUtf8(c.header));
+    }
+}
+
+TEST(MainFrameSize, InitialSizeFollowsTheWorkArea)
+{
+    struct SCase
+    {
+        QSize work;
+        QSize expected;
+    };
+    const SCase cases[] = {
+        {{1280, 800}, {1000, 720}},  // the minimums apply
+        {{800, 600}, {790, 590}},    // smaller than the minimum: the work area less 10
+        {{2560, 1440}, {1422, 864}}, // five ninths by three fifths
+        {{1920, 700}, {1066, 690}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.work.width());
+        EXPECT_EQ(CMainFrame::InitialSize(c.work), c.expected);
+    }
+}
+
+} // namespace

@@ -1,0 +1,159 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+    <context>
+        <name>CDeviceDirView</name>
+        <message>
+            <source>Refresh
+Refresh</source>
+            <translation>刷新
+刷新</translation>
+        </message>
+        <message>
+            <source>Logout
+Exit</source>
+            <translation>退出系统
+退出</translation>
+        </message>
+        <message>
+            <source>Patient photo
+Patient photo</source>
+            <translation>患者照片
+患者照片</translation>
+        </message>
+        <message>
+            <source>Patient catalog
+Patient catalog</source>
+            <translation>患者目录
+患者目录</translation>
+        </message>
+        <message>
+            <source>ID</source>
+            <translation>内窥镜编码</translation>
+        </message>
+        <message>
+            <source>Name</source>
+            <translation>内窥镜名称</translation>
+        </message>
+        <message>
+            <source>Browse photos</source>
+            <translation>查看照片</translation>
+        </message>
+        <message>
+            <source>Directory</source>
+            <translation>照片目录</translation>
+        </message>
+    </context>
+    <context>
+        <name>CDeviceListView</name>
+        <message>
+            <source>Search device
+Search device</source>
+            <translation>搜索内窥镜
+搜索内窥镜</translation>
+        </message>
+        <message>
+            <source>Logout
+Exit</source>
+            <translation>退出系统
+退出</translation>
+        </message>
+        <message>
+            <source>Status</source>
+            <translation>状态</translation>
+        </message>
+        <message>
+            <source>ID</source>
+            <translation>内窥镜编码</translation>
+        </message>
+        <message>
+            <source>Name</source>
+            <translation>内窥镜名称</translation>
+        </message>
+        <message>
+            <source>Auto Connect</source>
+            <translation>自动连接</translation>
+        </message>
+        <message>
+            <source>Operation</source>
+            <translation>操作</translation>
+        </message>
+        <message>
+            <source>Browse photos</source>
+            <translation>查看照片</translation>
+        </message>
+        <message>
+            <source>Directory</source>
+            <translation>照片目录</translation>
+        </message>
+        <message>
+            <source>ScreenShare</source>
+            <translation>同屏推送</translation>
+        </message>
+        <message>
+            <source>Connection Info</source>
+            <translation>连接信息</translation>
+        </message>
+    </context>
+    <context>
+        <name>CDeviceSearchWnd</name>
+        <message>
+            <source>Search</source>
+            <translation>搜索</translation>
+        </message>
+        <message>
+            <source>Devices scanning...</source>
+            <translation>正在扫描内窥镜，请稍后...</translation>
+        </message>
+        <message>
+            <source>Timing: %d seconds</source>
+            <translation>计时：%d 秒</translation>
+        </message>
+    </context>
+    <context>
+        <name>CDeviceSession</name>
+        <message>
+            <source>Connected</source>
+            <translation>已连接</translation>
+        </message>
+        <message>
+            <source>Busy</source>
+            <translation>忙碌</translation>
+        </message>
+        <message>
+            <source>Disconnected</source>
+            <translation>未连接</translation>
+        </message>
+        <message>
+            <source>Connecting...</source>
+            <translation>正在连接...</translation>
+        </message>
+        <message>
+            <source>Connection Fail</source>
+            <translation>连接失败</translation>
+        </message>
+        <message>
+            <source>Device Busy</source>
+            <translation>设备忙碌</translation>
+        </message>
+        <message>
+            <source>Disconnect</source>
+            <translation>断开</translation>
+        </message>
+        <message>
+            <source>Connect</source>
+            <translation>连接</translation>
+        </message>
+    </context>
+    <context>
+        <name>CDeviceSessionList</name>
+        <message>
+            <source>The device is not connected!</source>
+            <translation>设备未连接！</translation>
+        </message>
+        <message>
+            <source>The image file does not exist or has been deleted</source>
+            <translation>图片文件不存在，或者已被删除</translation>
+        </message>
+    </context>
+</TS>

@@ -1,0 +1,120 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+    <context>
+        <name>CAccountListView</name>
+        <message>
+            <source>Refresh
+Refresh</source>
+            <translation>刷新
+刷新</translation>
+        </message>
+        <message>
+            <source>Add
+Add</source>
+            <translation>添加
+添加</translation>
+        </message>
+        <message>
+            <source>Modify
+Modify</source>
+            <translation>修改
+修改</translation>
+        </message>
+        <message>
+            <source>Delete
+Delete</source>
+            <translation>删除
+删除</translation>
+        </message>
+        <message>
+            <source>Account</source>
+            <translation>账号</translation>
+        </message>
+        <message>
+            <source>Name</source>
+            <translation>名称</translation>
+        </message>
+    </context>
+    <context>
+        <name>CPatientListView</name>
+        <message>
+            <source>Refresh
+Refresh</source>
+            <translation>刷新
+刷新</translation>
+        </message>
+        <message>
+            <source>Add
+Add</source>
+            <translation>添加
+添加</translation>
+        </message>
+        <message>
+            <source>Modify
+Modify</source>
+            <translation>修改
+修改</translation>
+        </message>
+        <message>
+            <source>Delete
+Delete</source>
+            <translation>删除
+删除</translation>
+        </message>
+        <message>
+            <source>Find
+Find</source>
+            <translation>查找
+查询</translation>
+        </message>
+        <message>
+            <source>ID</source>
+            <translation>编号</translation>
+        </message>
+        <message>
+            <source>Doctor</source>
+            <translation>医生</translation>
+        </message>
+        <message>
+            <source>Name</source>
+            <translation>姓名</translation>
+        </message>
+        <message>
+            <source>Sex</source>
+            <translation>性别</translation>
+        </message>
+        <message>
+            <source>Age</source>
+            <translation>年龄</translation>
+        </message>
+        <message>
+            <source>Marital Status</source>
+            <translation>婚否</translation>
+        </message>
+        <message>
+            <source>Phone</source>
+            <translation>电话</translation>
+        </message>
+        <message>
+            <source>Create Time</source>
+            <translation>创建日期</translation>
+        </message>
+        <message>
+            <source>Modify Time</source>
+            <translation>修改日期</translation>
+        </message>
+        <message>
+            <source>Company</source>
+            <translation>单位</translation>
+        </message>
+        <message>
+            <source>Address</source>
+            <translation>住址</translation>
+        </message>
+        <message>
+            <source>Binding device</source>
+            <translation>绑定设备</translation>
+        </message>
+    </context>
+</TS>
