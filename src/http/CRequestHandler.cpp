@@ -17,6 +17,24 @@ const QString kNotSave = QStringLiteral("404 Not Save");
 
 // The longest patient name the Patient table holds.
 constexpr int kMaxPatientName = 50;
+// The type registered for the file name's extension, or "" when there is none. Cameras ask for
+// the same few extensions over and over, so each is looked up once.
+QString ContentType(const QString& fileName)
+{
+    static QHash<QString, QString> cache;
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    const QString extension = dot >= 0 ? fileName.mid(dot).toLower() : QString();
+    const auto found = cache.constFind(extension);
+    if (found != cache.constEnd())
+        return *found;
+    static const QMimeDatabase mimes;
+    const QMimeType type = mimes.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
+    const QString name = type.isValid() && !type.isDefault() ? type.name() : QString();
+    // A name whose only dot is its first character has no extension to remember it by.
+    if (dot > 0 && cache.size() < 256)
+        cache.insert(extension, name);
+    return name;
+}
 } // namespace
 
 CRequestHandler::CRequestHandler(CMainData& data, const CHttpFolders& folders) : m_data(data), m_folders(folders) {}
@@ -149,10 +167,9 @@ void CRequestHandler::SendTarget(CRequest& request, CResponse& response, bool he
         return;
     }
     response.StuffStatus(QStringLiteral("200 OK"));
-    static const QMimeDatabase mimes;
-    const QMimeType type = mimes.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
-    if (type.isValid() && !type.isDefault())
-        response.StuffHeader(QStringLiteral("Content-type"), type.name());
+    const QString type = ContentType(info.fileName());
+    if (!type.isEmpty())
+        response.StuffHeader(QStringLiteral("Content-type"), type);
     response.StuffHeader(QStringLiteral("Content-length"), file->size());
     if (modified.isValid())
         response.StuffHeader(QStringLiteral("Last-Modified"), CHttpDate::Format(modified));
