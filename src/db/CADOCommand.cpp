@@ -22,6 +22,7 @@ bool CADOCommand::Execute()
         m_hrLastError = -1;
         throw CADOException(QStringLiteral("The connection is not open"), -1);
     }
+    m_pDb->NoteChange();
     QSqlQuery q(m_pDb->Connection());
     bool ok = q.prepare(CJetSql::Translate(m_strText));
     if (ok) {

@@ -10,6 +10,7 @@
 
 namespace {
 QAtomicInt g_connectionCounter;
+QAtomicInteger<quint64> g_changeStamps;
 
 QString ErrorReport(const QString& header, const QSqlError& error)
 {
@@ -41,6 +42,11 @@ QString CADODatabase::DataSourceOf(const QString& connectionString)
     if (m.hasMatch())
         return m.captured(1).trimmed();
     return connectionString.contains(QLatin1Char('=')) ? QString() : connectionString.trimmed();
+}
+
+void CADODatabase::NoteChange()
+{
+    m_nChangeStamp = g_changeStamps.fetchAndAddRelaxed(1) + 1;
 }
 
 QSqlDatabase CADODatabase::Connection() const
@@ -100,6 +106,7 @@ bool CADODatabase::Open(const QString& connectionString)
     }
     if (failure.isEmpty() && !error.isValid()) {
         m_bOpen = true;
+        NoteChange();
         return true;
     }
     const QString description = failure.isEmpty() ? error.databaseText() : failure;

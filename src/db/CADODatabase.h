@@ -25,6 +25,10 @@ public:
 
     // The Qt connection used by recordsets and commands on this database.
     QSqlDatabase Connection() const;
+    // A number that changes at every Open and every statement that may write through this layer, and
+    // is never the same for two databases: what is worked out from the data stays valid while it stays.
+    quint64 ChangeStamp() const { return m_nChangeStamp; }
+    void NoteChange();
     static QString DataSourceOf(const QString& connectionString);
 
 private:
@@ -37,4 +41,5 @@ private:
     int m_hrLastError = 0;
     int m_nConnectTimeout = 0;
     bool m_bOpen = false;
+    quint64 m_nChangeStamp = 0;
 };

@@ -86,6 +86,9 @@ bool CADORecordset::Open(const QString& query, const QVariantList& params, int /
     }
     const QString sql = CJetSql::Translate(m_strQuery);
     m_strTable = SingleTableOf(sql);
+    // Anything but a query may have written.
+    if (!sql.startsWith(QLatin1String("select"), Qt::CaseInsensitive))
+        m_pDb->NoteChange();
 
     QSqlQuery q(m_pDb->Connection());
     q.setForwardOnly(true);
@@ -423,6 +426,7 @@ bool CADORecordset::Update()
                 values.append(row.values.at(i));
             }
         }
+        m_pDb->NoteChange();
         QSqlQuery q(m_pDb->Connection());
         const QString table = QLatin1Char('[') + m_strTable + QLatin1Char(']');
         QString sql;
@@ -467,6 +471,7 @@ bool CADORecordset::Delete()
         m_nCurrent = 0;
     else if (m_nCurrent >= m_rows.size())
         m_nCurrent = m_rows.size() - 1;
+    m_pDb->NoteChange();
     QSqlQuery q(m_pDb->Connection());
     if (!q.prepare(QStringLiteral("DELETE FROM [%1] WHERE rowid=?").arg(m_strTable))) {
         RecordError(q.lastError().databaseText(), q.lastError().nativeErrorCode().toInt());

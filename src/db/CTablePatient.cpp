@@ -1,5 +1,6 @@
 #include "CTablePatient.h"
 
+#include "CADODatabase.h"
 #include "CADORecordset.h"
 #include "app/CClock.h"
 #include "app/CMainData.h"
@@ -307,6 +308,31 @@ bool CTablePatient::LoadLatestByDevice(int kind, const QString& value)
         return false;
     ReadRow(rs);
     return true;
+}
+
+bool CTablePatient::AnyBinding()
+{
+    // The database is used from one thread only, as its connection requires.
+    static quint64 s_nStamp = 0;
+    static bool s_bAny = true;
+    CADODatabase* db = Database();
+    if (!db)
+        return false;
+    if (s_nStamp != 0 && s_nStamp == db->ChangeStamp())
+        return s_bAny;
+    CTablePatient table;
+    if (!table.EnsureTable(true))
+        return false;
+    // Taken after EnsureTable, as creating the table counts as a change.
+    const quint64 stamp = db->ChangeStamp();
+    CADORecordset rs(db);
+    // NULL and "" both mean unbound; the BindDevice index answers this without a scan.
+    if (!rs.Open(QStringLiteral("Select TOP 1 [%1] From [%2] Where [%1] > ''")
+                     .arg(table.GetFieldName(FieldBindDevice), table.GetTableName())))
+        return true; // unknown: let the caller look
+    s_bAny = rs.GetRecordCount() > 0;
+    s_nStamp = stamp;
+    return s_bAny;
 }
 
 const QList<int>& CTablePatient::ListFields()

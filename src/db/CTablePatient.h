@@ -67,6 +67,9 @@ public:
     // Loads the latest-created patient bound to a camera: kind 1 takes a camera code (its stored
     // name is the key when there is one), kind 2 the key itself; an empty key falls back to m_strBindDevice.
     bool LoadLatestByDevice(int kind, const QString& value);
+    // Whether any patient is bound to a camera at all. Answered from memory until the database
+    // changes, so requests from cameras in a practice without bindings skip LoadLatestByDevice.
+    static bool AnyBinding();
     // Appends "ID-Name" of every patient matching `where` (newest ID first), or of every patient
     // (newest created first) when there is no condition.
     bool ListIdNames(const std::optional<CSqlCondition>& where, QStringList& list);

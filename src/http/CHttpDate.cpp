@@ -32,7 +32,17 @@ int Month(const QString& text, qsizetype pos)
 
 QString CHttpDate::Format(const QDateTime& time)
 {
-    return QLocale::c().toString(time.toUTC(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"));
+    const QDateTime utc = time.toUTC();
+    const QDate day = utc.date();
+    if (!utc.isValid() || day.year() < 1 || day.year() > 9999)
+        return QLocale::c().toString(utc, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"));
+    // By hand, the same text: the pattern above costs more than all the rest of an answer's head.
+    static const char* const days[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const QTime clock = utc.time();
+    return QString::asprintf("%s, %02d %s %04d %02d:%02d:%02d GMT", days[day.dayOfWeek() - 1], day.day(),
+                             months[day.month() - 1], day.year(), clock.hour(), clock.minute(), clock.second());
 }
 
 bool CHttpDate::ParseIfModifiedSince(const QString& text, QDateTime& time)

@@ -71,7 +71,9 @@ void CRequestHandler::StartResponse(CRequest& request, CResponse& response)
 
 bool CRequestHandler::LoadBoundPatient(const QString& code, CTablePatient& patient)
 {
-    if (code.isEmpty() || !patient.LoadLatestByDevice(CTablePatient::BindByDeviceCode, code))
+    // Most practices bind no patient: a flag in memory saves two database look-ups per request.
+    if (code.isEmpty() || !CTablePatient::AnyBinding() ||
+        !patient.LoadLatestByDevice(CTablePatient::BindByDeviceCode, code))
         return false;
     // A name that cannot be a folder (written to the database by other means) binds nothing.
     return patient.m_strName.isEmpty() || CFolderName::IsSafe(patient.m_strName, kMaxPatientName);

@@ -24,6 +24,9 @@ namespace {
 constexpr qint64 kHighWater = 4 * CRequestSocket::BlockSize;
 // How long the rest of an unread request is drained after an early answer.
 constexpr qint64 kLingerMs = 2000;
+// At most this much per sendfile call: one long call holds the socket (and its acknowledgements)
+// for its whole length and measured slower with several clients.
+constexpr qint64 kSendfileChunk = 2 * 1024 * 1024;
 } // namespace
 
 CRequestSocket::CRequestSocket(quint64 key, CListenSocket& listen) : m_nKey(key), m_listen(listen) {}
@@ -58,6 +61,15 @@ bool CRequestSocket::Accept(qintptr descriptor)
         StartSending(true);
         return true;
     }
+#ifndef Q_OS_WIN
+    // The request is usually in already: read it now, not one turn of the event loop later. Qt has
+    // read nothing from the new socket, and its notifier still reports whatever comes after.
+    const ssize_t n = ::recv(int(descriptor), m_buf.data(), size_t(m_buf.size()), 0);
+    if (n > 0) {
+        Feed(m_buf.constData(), qsizetype(n));
+        return true;
+    }
+#endif
     if (m_pSocket->bytesAvailable() > 0)
         OnReceive();
     return true;
@@ -183,7 +195,8 @@ bool CRequestSocket::SendFileDirect()
     const int out = int(m_pSocket->socketDescriptor());
     while (m_nFileLeft > 0) {
         off_t offset = off_t(m_nFileOffset);
-        const ssize_t sent = ::sendfile(out, file->handle(), &offset, size_t(qMin<qint64>(m_nFileLeft, 0x7ffff000)));
+        const ssize_t sent =
+            ::sendfile(out, file->handle(), &offset, size_t(qMin<qint64>(m_nFileLeft, kSendfileChunk)));
         if (sent > 0) {
             m_nFileOffset += sent;
             m_nFileLeft -= sent;

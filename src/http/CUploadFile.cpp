@@ -4,19 +4,51 @@
 #include <QFileInfo>
 
 #ifdef Q_OS_WIN
+#include <io.h>
 #include <windows.h>
 #else
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #endif
 
 namespace {
+// Puts the file's data on the disk itself, so a power cut after the answer cannot lose it.
+bool SyncToDisk(QFile& file)
+{
+    const int fd = file.handle();
+    if (fd < 0)
+        return false;
+#ifdef Q_OS_WIN
+    return FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(fd))) != 0;
+#elif defined(Q_OS_LINUX)
+    return ::fdatasync(fd) == 0;
+#else
+    return ::fsync(fd) == 0;
+#endif
+}
+
+// The rename lives in the folder: sync it too, or the old file may come back after a power cut.
+// Windows asks for the same with MOVEFILE_WRITE_THROUGH instead.
+void SyncFolder([[maybe_unused]] const QString& folder)
+{
+#ifndef Q_OS_WIN
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+#endif
+}
+
 // rename(2) replaces an existing target in one step, which QFile::rename refuses to do.
 bool ReplaceFile(const QString& from, const QString& to)
 {
 #ifdef Q_OS_WIN
     return MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(from).utf16()),
                        reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(to).utf16()),
-                       MOVEFILE_REPLACE_EXISTING) != 0;
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 #else
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 #endif
@@ -48,12 +80,14 @@ void CUploadFile::Write(const char* data, qint64 size)
 
 bool CUploadFile::Commit()
 {
-    if (m_bFailed || !m_file.flush())
+    // The data reaches the disk before the rename makes it the photo: "200 OK" means it is kept.
+    if (m_bFailed || !m_file.flush() || !SyncToDisk(m_file))
         return false;
     m_file.close();
     if (!ReplaceFile(m_file.fileName(), m_strTarget))
         return false;
     // Renamed away: nothing left for the temporary file to remove.
     m_file.setAutoRemove(false);
+    SyncFolder(QFileInfo(m_strTarget).path());
     return true;
 }

@@ -18,7 +18,8 @@ public:
     bool Open();
     // A failed write is remembered and makes Commit fail.
     void Write(const char* data, qint64 size);
-    // Replaces the target; false (and the target untouched) after any failure.
+    // Puts the body on the disk itself, then replaces the target; false (and the target untouched)
+    // after any failure.
     bool Commit();
     const QString& Target() const { return m_strTarget; }
 

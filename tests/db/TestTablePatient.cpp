@@ -1,9 +1,13 @@
 #include "CTempDataFolder.h"
 #include "app/CClock.h"
+#include "db/CADOCommand.h"
+#include "db/CADODatabase.h"
 #include "db/CADORecordset.h"
 #include "db/CTablePatient.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 class TablePatient : public ::testing::Test
@@ -305,6 +309,58 @@ TEST_F(TablePatient, ClearAllBindings)
         ASSERT_TRUE(p.Load(c.id));
         EXPECT_TRUE(p.m_strBindDevice.isEmpty()) << c.id.toStdString();
         EXPECT_EQ(p.m_dtModify, c.modified) << c.id.toStdString();
+    }
+}
+
+// The flag is kept in memory: every way the table changes must show in the next answer.
+TEST_F(TablePatient, AnyBindingFollowsEveryChange)
+{
+    const auto sql = [this](const char* statement) {
+        return [this, statement] { return m_folder.Data().ExecuteStatement(QString::fromLatin1(statement)); };
+    };
+    const auto bind = [](const char* id, const char* key) {
+        return [id, key] {
+            CTablePatient p;
+            if (!p.Load(QString::fromLatin1(id)))
+                return false;
+            p.m_strBindDevice = QString::fromLatin1(key);
+            return p.Modify();
+        };
+    };
+    // What another connection writes is seen once the database is opened again.
+    const auto bindElsewhere = [this] {
+        CADODatabase other;
+        return other.Open(QStringLiteral("Data source = ") + m_folder.Data().m_db.Connection().databaseName()) &&
+               CADOCommand(&other, QStringLiteral("INSERT INTO [Patient]([ID],[BindDevice]) VALUES('3','cam')"))
+                   .Execute();
+    };
+    const auto deleteBound = [this] {
+        CADORecordset rs(&m_folder.Data().m_db);
+        return rs.Open(QStringLiteral("Select * From [Patient] Where [BindDevice]='cam'")) &&
+               rs.GetRecordCount() == 1 && rs.Delete();
+    };
+    struct SStep
+    {
+        const char* what;
+        std::function<bool()> change;
+        bool any;
+    } steps[] = {
+        {"no table yet", [] { return true; }, false},
+        {"an unbound patient", [this] { return AddPatient(QStringLiteral("1")); }, false},
+        {"a bound patient", [this] { return AddPatient(QStringLiteral("2"), {}, QStringLiteral("cam")); }, true},
+        {"unbound by Modify", bind("2", ""), false},
+        {"bound by Modify", bind("1", "Chair 1"), true},
+        {"ClearAllBindings", [] { return CTablePatient().ClearAllBindings(), true; }, false},
+        {"bound by a statement", sql("UPDATE [Patient] SET [BindDevice]='cam' WHERE [ID]='1'"), true},
+        {"the bound one deleted", [] { return CTablePatient().Delete(QStringLiteral("1")); }, false},
+        {"bound by a statement", sql("UPDATE [Patient] SET [BindDevice]='cam'"), true},
+        {"deleted through a recordset", deleteBound, false},
+        {"bound from another connection, then reopened",
+         [this, bindElsewhere] { return bindElsewhere() && (m_folder.Reopen(), true); }, true},
+    };
+    for (const SStep& step : steps) {
+        ASSERT_TRUE(step.change()) << step.what;
+        EXPECT_EQ(CTablePatient::AnyBinding(), step.any) << step.what;
     }
 }
 

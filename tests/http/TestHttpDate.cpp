@@ -1,5 +1,7 @@
 #include "http/CHttpDate.h"
 
+#include <QLocale>
+
 #include <gtest/gtest.h>
 
 TEST(HttpDate, FormatIsUtcWithEnglishNames)
@@ -8,6 +10,25 @@ TEST(HttpDate, FormatIsUtcWithEnglishNames)
     EXPECT_EQ(CHttpDate::Format(utc), "Wed, 31 Jan 2024 09:30:15 GMT");
     EXPECT_EQ(CHttpDate::Format(QDateTime(QDate(2024, 1, 31), QTime(10, 30, 15), Qt::OffsetFromUTC, 3600)),
               "Wed, 31 Jan 2024 09:30:15 GMT");
+}
+
+// Every weekday and month name, one-digit days and hours, years of fewer than four digits, and the
+// fallback for what has no such form: the same text as the locale's pattern gives.
+TEST(HttpDate, FormatMatchesTheLocalePattern)
+{
+    const auto pattern = [](const QDateTime& t) {
+        return QLocale::c().toString(t.toUTC(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"));
+    };
+    QList<QDateTime> times;
+    for (int month = 1; month <= 12; ++month)
+        times.append(QDateTime(QDate(2023, month, month), QTime(month % 10, 5, 7), Qt::UTC));
+    times.append(QDateTime(QDate(999, 12, 31), QTime(23, 59, 59), Qt::UTC));
+    times.append(QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC));
+    times.append(QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), Qt::UTC));
+    times.append(QDateTime(QDate(2024, 2, 29), QTime(0, 30), Qt::OffsetFromUTC, 3600));
+    times.append(QDateTime());
+    for (const QDateTime& t : times)
+        EXPECT_EQ(CHttpDate::Format(t), pattern(t)) << pattern(t).toStdString();
 }
 
 TEST(HttpDate, IfModifiedSinceForms)
