@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Patient table benchmark: scripts/bench-db.sh [rows (100000)] [runs of the large reads (5)]
+# Patient table benchmark: scripts/bench-db.sh [rows (100000)] [runs of the large reads (9)]
 # Builds the release benchmark and runs it inside the loopback-only namespace.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

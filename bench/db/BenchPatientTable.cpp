@@ -32,6 +32,12 @@ double Median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// The fastest run: on a shared machine the others mostly measure the neighbours.
+double Best(const std::vector<double>& v)
+{
+    return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
+}
+
 // Runs `f` `count` times and returns the median time of one run in microseconds.
 double TimeUs(int count, const std::function<void(int)>& f)
 {
@@ -123,7 +129,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int rows = argc > 1 ? std::max(1000, atoi(argv[1])) : 100000;
-    const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
+    const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 9;
     const QString sqlite3 = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
     if (sqlite3.isEmpty()) {
         std::fprintf(stderr, "sqlite3 command-line tool not found (package sqlite3)\n");
@@ -188,11 +194,13 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "sqlite3 failed: %s\n", process.readAllStandardError().constData());
     }
     std::printf("patient list select:      %s\n", qUtf8Printable(select));
-    std::printf("  OpenSelect              %8.1f ms\n", Median(open));
-    std::printf("  OpenSelect + read all   %8.1f ms\n", Median(openRead));
-    std::printf("  Qt driver fetch only    %8.1f ms\n", Median(driver));
-    std::printf("  sqlite3 CLI             %8.1f ms\n", Median(cli));
-    std::printf("  ratio (open+read / CLI) %8.2f   (goal <= 1.5)\n", Median(openRead) / Median(cli));
+    std::printf("                           median     best of %d\n", runs);
+    std::printf("  OpenSelect              %8.1f ms %8.1f ms\n", Median(open), Best(open));
+    std::printf("  OpenSelect + read all   %8.1f ms %8.1f ms\n", Median(openRead), Best(openRead));
+    std::printf("  Qt driver fetch only    %8.1f ms %8.1f ms\n", Median(driver), Best(driver));
+    std::printf("  sqlite3 CLI             %8.1f ms %8.1f ms\n", Median(cli), Best(cli));
+    std::printf("  ratio (open+read / CLI) %8.2f    %8.2f     (goal <= 1.5)\n", Median(openRead) / Median(cli),
+                Best(openRead) / Best(cli));
     PrintPlan(data, "MakeNewId",
               QStringLiteral("Select Max(CAST(substr([ID], 9) AS INTEGER)) From [Patient] Where [ID] >= ? And [ID] < ? "
                              "And length([ID]) <= ?"),
