@@ -578,8 +578,8 @@ QString CADORecordset::FormatDate(const QDateTime& value, const QString& format)
             out += c;
             continue;
         }
-        const QChar spec = format.at(++i);
-        switch (spec.unicode()) {
+        const QChar directive = format.at(++i);
+        switch (directive.unicode()) {
         case 'Y':
             out += QString::number(value.date().year()).rightJustified(4, QLatin1Char('0'));
             break;
@@ -603,7 +603,7 @@ QString CADORecordset::FormatDate(const QDateTime& value, const QString& format)
             break;
         default:
             out += QLatin1Char('%');
-            out += spec;
+            out += directive;
             break;
         }
     }
