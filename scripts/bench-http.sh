@@ -9,7 +9,8 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 if [ "${1:-}" != "--inside" ]; then
     command -v nginx >/dev/null || { echo "nginx is missing: QM_WITH_BENCH_TOOLS=1 scripts/deps.sh" >&2; exit 1; }
     "$here/scripts/build.sh" release quillmark bench_http_client bench_image_scan
-    exec "$here/scripts/netns.sh" "$0" --inside
+    # Measures while holding the build lock, so no build on this machine competes for the cores.
+    exec flock "${QM_BUILD_LOCK:-/tmp/quillmark-build.lock}" "$here/scripts/netns.sh" "$0" --inside
 fi
 
 bin="$here/build/release"
