@@ -1,6 +1,7 @@
 #include "CADODatabase.h"
 
 #include "CADOException.h"
+#include "CSqliteStatement.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>
@@ -54,6 +55,11 @@ QSqlDatabase CADODatabase::Connection() const
     return QSqlDatabase::database(m_strConnectionName, false);
 }
 
+sqlite3* CADODatabase::DirectHandle() const
+{
+    return m_bOpen && m_bDirectReads ? CSqliteStatement::HandleOf(Connection()) : nullptr;
+}
+
 void CADODatabase::Fail(const QString& description, int code)
 {
     m_strErrorDescription = description;
@@ -99,6 +105,9 @@ bool CADODatabase::Open(const QString& connectionString)
                 if (!pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL")) ||
                     !pragma.exec(QStringLiteral("PRAGMA synchronous=FULL")))
                     error = pragma.lastError();
+                // Reads map the file instead of copying it page by page; a failure here only means
+                // pages are read the ordinary way.
+                pragma.exec(QStringLiteral("PRAGMA mmap_size=268435456"));
             }
             if (error.isValid())
                 db.close();

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+struct sqlite3;
+
 // One connection to the application's database file (SQLite behind the JET-style interface).
 // Open() raises CADOException on failure; everything else reports through its result.
 class CADODatabase
@@ -25,6 +27,10 @@ public:
 
     // The Qt connection used by recordsets and commands on this database.
     QSqlDatabase Connection() const;
+    // The SQLite connection behind it, for reading large results directly; nullptr when that is not
+    // possible (or switched off), and readers go through Qt's driver.
+    sqlite3* DirectHandle() const;
+    void SetDirectReads(bool on) { m_bDirectReads = on; }
     // A number that changes at every Open and every statement that may write through this layer, and
     // is never the same for two databases: what is worked out from the data stays valid while it stays.
     quint64 ChangeStamp() const { return m_nChangeStamp; }
@@ -42,4 +48,5 @@ private:
     int m_nConnectTimeout = 0;
     bool m_bOpen = false;
     quint64 m_nChangeStamp = 0;
+    bool m_bDirectReads = true;
 };

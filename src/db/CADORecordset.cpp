@@ -2,6 +2,7 @@
 
 #include "CADODatabase.h"
 #include "CJetSql.h"
+#include "CSqliteStatement.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -90,6 +91,80 @@ bool CADORecordset::Open(const QString& query, const QVariantList& params, int /
     if (!sql.startsWith(QLatin1String("select"), Qt::CaseInsensitive))
         m_pDb->NoteChange();
 
+    if (!m_strTable.isEmpty()) {
+        // Only base tables take changes; a view reads fine but has no row to write back to.
+        QSqlQuery kind(m_pDb->Connection());
+        kind.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE"));
+        kind.addBindValue(m_strTable);
+        if (!kind.exec() || !kind.next())
+            m_strTable.clear();
+    }
+    // The hidden row id lets a change find its row again; views have none.
+    QString withId;
+    if (!m_strTable.isEmpty()) {
+        withId = sql;
+        withId.insert(6, QStringLiteral(" rowid AS ") + kRowIdColumn + QLatin1Char(','));
+    }
+    const int read = ReadDirect(withId, sql);
+    if (read < 0 && !ReadThroughDriver(withId, sql))
+        return false;
+    if (read == 0)
+        return false;
+    m_nCurrent = 0;
+    m_bOpen = true;
+    return true;
+}
+
+void CADORecordset::SetFields(const QStringList& names)
+{
+    m_fieldNames = names;
+    for (int i = 0; i < names.size(); ++i)
+        m_fieldIndex.insert(names.at(i).toLower(), i);
+}
+
+int CADORecordset::ReadDirect(const QString& withId, const QString& sql)
+{
+    sqlite3* handle = m_pDb->DirectHandle();
+    if (!handle)
+        return -1;
+    CSqliteStatement st(handle);
+    const bool withRowId = !withId.isEmpty() && st.Prepare(withId);
+    if (!withRowId && !st.Prepare(sql))
+        return -1; // the driver reports the error in its words
+    if (!st.Bind(m_params))
+        return -1;
+    if (!withRowId)
+        m_strTable.clear();
+
+    const int first = withRowId ? 1 : 0;
+    const int columns = st.ColumnCount();
+    QStringList names;
+    for (int i = first; i < columns; ++i)
+        names.append(st.ColumnName(i));
+    SetFields(names);
+    qsizetype order = 0;
+    for (;;) {
+        const CSqliteStatement::EStep step = st.Step();
+        if (step == CSqliteStatement::Done)
+            return 1;
+        if (step == CSqliteStatement::Failed) {
+            // A result cut short is an error, never a shorter result.
+            RecordError(st.ErrorText(), st.ErrorCode(), QStringLiteral("Unable to fetch row"));
+            m_rows.clear();
+            return 0;
+        }
+        SRow row;
+        row.order = order++;
+        row.rowid = withRowId ? st.Int64(0) : -1;
+        row.values.reserve(columns - first);
+        for (int i = first; i < columns; ++i)
+            row.values.append(st.Value(i));
+        m_rows.append(std::move(row));
+    }
+}
+
+bool CADORecordset::ReadThroughDriver(const QString& withId, const QString& sql)
+{
     QSqlQuery q(m_pDb->Connection());
     q.setForwardOnly(true);
     const auto run = [&](const QString& text) {
@@ -99,49 +174,40 @@ bool CADORecordset::Open(const QString& query, const QVariantList& params, int /
             q.addBindValue(v);
         return q.exec();
     };
-    bool withRowId = false;
-    if (!m_strTable.isEmpty()) {
-        // Only base tables take changes; a view reads fine but has no row to write back to.
-        QSqlQuery kind(m_pDb->Connection());
-        kind.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE"));
-        kind.addBindValue(m_strTable);
-        if (!kind.exec() || !kind.next())
-            m_strTable.clear();
-    }
-    if (!m_strTable.isEmpty()) {
-        // The hidden row id lets a change find its row again; views have none, so fall back.
-        QString withId = sql;
-        withId.insert(6, QStringLiteral(" rowid AS ") + kRowIdColumn + QLatin1Char(','));
-        withRowId = run(withId);
-        if (!withRowId)
-            m_strTable.clear();
-    }
-    if (!withRowId && !run(sql)) {
-        const QSqlError error = q.lastError();
-        RecordError(error.databaseText(), error.nativeErrorCode().toInt(), error.driverText());
-        return false;
+    const bool withRowId = !withId.isEmpty() && run(withId);
+    if (!withRowId) {
+        m_strTable.clear();
+        if (!run(sql)) {
+            const QSqlError error = q.lastError();
+            RecordError(error.databaseText(), error.nativeErrorCode().toInt(), error.driverText());
+            return false;
+        }
     }
 
     const QSqlRecord record = q.record();
     const int first = withRowId ? 1 : 0;
     const int columns = record.count();
-    for (int i = first; i < columns; ++i) {
-        m_fieldNames.append(record.fieldName(i));
-        m_fieldIndex.insert(record.fieldName(i).toLower(), i - first);
-    }
-    const int width = columns - first;
+    QStringList names;
+    for (int i = first; i < columns; ++i)
+        names.append(record.fieldName(i));
+    SetFields(names);
     qsizetype order = 0;
     while (q.next()) {
         SRow row;
         row.order = order++;
         row.rowid = withRowId ? q.value(0).toLongLong() : -1;
-        row.values.reserve(width);
+        row.values.reserve(columns - first);
         for (int i = first; i < columns; ++i)
             row.values.append(q.value(i));
         m_rows.append(std::move(row));
     }
-    m_nCurrent = 0;
-    m_bOpen = true;
+    if (q.lastError().isValid()) {
+        // A result cut short is an error, never a shorter result.
+        const QSqlError error = q.lastError();
+        RecordError(error.databaseText(), error.nativeErrorCode().toInt(), error.driverText());
+        m_rows.clear();
+        return false;
+    }
     return true;
 }
 

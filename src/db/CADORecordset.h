@@ -87,6 +87,11 @@ private:
         QList<QVariant> values;
     };
 
+    void SetFields(const QStringList& names);
+    // Reads the result straight through SQLite: 1 read, 0 failed (error recorded), -1 not possible
+    // here (the driver reads it instead). A non-empty `withId` is tried first, for the hidden row id.
+    int ReadDirect(const QString& withId, const QString& sql);
+    bool ReadThroughDriver(const QString& withId, const QString& sql);
     int FieldIndex(const QString& field) const;
     const QVariant* CurrentValue(int index) const;
     bool ReadText(int index, QString& value, const QString& dateFormat) const;

@@ -290,3 +290,114 @@ TEST_F(AdoRecordset, ChangeOfARowDeletedMeanwhileFails)
     EXPECT_FALSE(rs.Update());
     EXPECT_FALSE(rs.Delete());
 }
+
+namespace {
+// Everything a recordset shows of its result: names, and each cell as text and as a number.
+QStringList Dump(CADORecordset& rs)
+{
+    QStringList out;
+    for (int k = 0; k < rs.GetFieldCount(); ++k) {
+        QString name;
+        rs.GetFieldNameAt(k, name);
+        out << name;
+    }
+    out << QStringLiteral("rows %1").arg(rs.GetRecordCount());
+    for (rs.MoveFirst(); !rs.IsEof(); rs.MoveNext()) {
+        for (int k = 0; k < rs.GetFieldCount(); ++k) {
+            QString text = QStringLiteral("-");
+            int number = -1;
+            const bool hasText = rs.GetFieldValue(k, text);
+            const bool hasNumber = rs.GetFieldValue(k, number);
+            out << QStringLiteral("%1|%2|%3|%4|%5")
+                       .arg(hasText)
+                       .arg(text.isNull() ? QStringLiteral("<null>") : text)
+                       .arg(hasNumber)
+                       .arg(number)
+                       .arg(text.size());
+        }
+    }
+    return out;
+}
+} // namespace
+
+// Large results are read straight through SQLite; what a caller sees must not depend on the way.
+TEST_F(AdoRecordset, DirectReadsMatchTheDriver)
+{
+#if defined(Q_OS_LINUX)
+    // Debian's Qt driver runs on the system SQLite, so the direct way must be in use here.
+    EXPECT_NE(Db().DirectHandle(), nullptr);
+#endif
+    ASSERT_TRUE(m_folder.Data().ExecuteStatement(
+        QStringLiteral("CREATE TABLE [M]([A] Memo,[B] Int,[C] REAL,[D] BLOB,[E] text (20))")));
+    ASSERT_TRUE(m_folder.Data().ExecuteStatement(
+        QStringLiteral("INSERT INTO [M] VALUES (NULL,NULL,NULL,NULL,NULL),('',0,0.5,X'00FF',''),('牙齿 😀 \"q\" ''s',"
+                       "-9223372036854775808,1e300,zeroblob(0),'x'),('12abc',40000,-2.25,X'41',' 7 ')")));
+    ASSERT_TRUE(m_folder.Data().ExecuteStatement(QStringLiteral("CREATE VIEW [MV] AS SELECT [A],[B] FROM [M]")));
+    struct SCase
+    {
+        const char* sql;
+        QVariantList params;
+    };
+    const SCase cases[] = {
+        {"Select * From [M]", {}},
+        {"Select [E],[A] From [M] Where [B] = ? Or [E] = ? Or [A] Is ?", {40000, QStringLiteral("X"), QString()}},
+        {"Select * From [M] Where [A] = ? Or [C] = ? Or [B] = ?",
+         {QString(""), 0.5, qlonglong(-9223372036854775807LL - 1)}},
+        {"Select * From [M] Where [D] = ? Or [B] = ?", {QByteArray("A"), true}},
+        {"Select 1 AS \"t.x\", 'a\"b' AS [q\"n], [B] From [M] Order By [B] DESC", {}},
+        {"Select * From [MV]", {}},
+        {"Select count(*), max([C]), group_concat([E]) From [M]", {}},
+        // A value type bound differently by the driver takes the driver's way.
+        {"Select * From [M] Where [A] <> ?", {QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5))}},
+        {"Select * From [M] Where [B] = ?", {}},
+        {"Select * From [Nowhere]", {}},
+        {"Select [Nope] From [M]", {}},
+        {"Selec * From [M]", {}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.sql);
+        QStringList ways[2];
+        QString errors[2];
+        bool opened[2] = {};
+        for (int direct = 0; direct < 2; ++direct) {
+            Db().SetDirectReads(direct == 1);
+            CADORecordset rs(&Db());
+            opened[direct] = rs.Open(QString::fromUtf8(c.sql), c.params);
+            errors[direct] = rs.GetLastErrorText();
+            if (opened[direct]) {
+                ways[direct] = Dump(rs);
+                // Sorting compares the stored values, so it shows their kinds as well.
+                for (int k = 0; k < rs.GetFieldCount(); ++k) {
+                    QString name;
+                    rs.GetFieldNameAt(k, name);
+                    if (rs.SetSort(QStringLiteral("[%1] DESC").arg(name)))
+                        ways[direct] << Dump(rs);
+                }
+                // Only a base table's rows can be changed.
+                ways[direct] << QStringLiteral("addable %1").arg(rs.AddNew());
+                rs.CancelUpdate();
+            }
+        }
+        Db().SetDirectReads(true);
+        EXPECT_EQ(opened[0], opened[1]);
+        EXPECT_EQ(ways[0].join(QLatin1Char('\n')).toStdString(), ways[1].join(QLatin1Char('\n')).toStdString());
+        EXPECT_EQ(errors[0].toStdString(), errors[1].toStdString());
+    }
+}
+
+// A row that fails to compute halfway through a result fails the whole read on both ways, where a
+// shorter result would pass for the whole one.
+TEST_F(AdoRecordset, ReadCutShortIsAnError)
+{
+    for (const bool direct : {true, false}) {
+        SCOPED_TRACE(direct ? "direct" : "driver");
+        Db().SetDirectReads(direct);
+        CADORecordset rs(&Db());
+        EXPECT_FALSE(rs.Open(QStringLiteral(
+            "Select v, abs(v) From (Select 1 AS v UNION ALL Select -9223372036854775807 - 1 UNION ALL Select 2)")));
+        EXPECT_TRUE(rs.GetLastErrorText().contains(QStringLiteral("integer overflow")))
+            << qPrintable(rs.GetLastErrorText());
+        EXPECT_EQ(rs.GetRecordCount(), 0u);
+    }
+    Db().SetDirectReads(true);
+}
