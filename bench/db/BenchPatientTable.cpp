@@ -5,6 +5,7 @@
 #include "app/CMainData.h"
 #include "db/CADORecordset.h"
 #include "db/CJetSql.h"
+#include "db/CSqliteStatement.h"
 #include "db/CTablePatient.h"
 
 #include <QCoreApplication>
@@ -155,7 +156,7 @@ int main(int argc, char** argv)
     CTablePatient table;
     const QString select = CJetSql::Translate(
         table.BuildSelect(CSqlCondition(), CTablePatient::FieldID, true, CTablePatient::ListFields()));
-    std::vector<double> open, openRead, cli, driver;
+    std::vector<double> open, openRead, cli, driver, sqlite;
     qint64 cells = 0;
     for (int r = 0; r < runs; ++r) {
         CADORecordset rs;
@@ -170,6 +171,19 @@ int main(int argc, char** argv)
             }
         }
         openRead.push_back(timer.nsecsElapsed() / 1e6);
+
+        // The floor set by SQLite itself on this connection: the same rows stepped through, values dropped.
+        timer.start();
+        {
+            CSqliteStatement st(data.m_db.DirectHandle());
+            if (st.Prepare(select)) {
+                while (st.Step() == CSqliteStatement::Row) {
+                    for (int k = 0; k < 12; ++k)
+                        cells += st.Int64(k) != 0 ? 1 : 0;
+                }
+            }
+        }
+        sqlite.push_back(timer.nsecsElapsed() / 1e6);
 
         // The floor set by Qt's SQLite driver: the same rows fetched and dropped.
         timer.start();
@@ -198,6 +212,7 @@ int main(int argc, char** argv)
     std::printf("  OpenSelect              %8.1f ms %8.1f ms\n", Median(open), Best(open));
     std::printf("  OpenSelect + read all   %8.1f ms %8.1f ms\n", Median(openRead), Best(openRead));
     std::printf("  Qt driver fetch only    %8.1f ms %8.1f ms\n", Median(driver), Best(driver));
+    std::printf("  SQLite step only        %8.1f ms %8.1f ms\n", Median(sqlite), Best(sqlite));
     std::printf("  sqlite3 CLI             %8.1f ms %8.1f ms\n", Median(cli), Best(cli));
     std::printf("  ratio (open+read / CLI) %8.2f    %8.2f     (goal <= 1.5)\n", Median(openRead) / Median(cli),
                 Best(openRead) / Best(cli));
