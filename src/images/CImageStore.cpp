@@ -10,6 +10,17 @@
 
 #include <algorithm>
 
+#if defined(Q_OS_UNIX)
+#include <QFile>
+
+#include <cerrno>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace {
 // The creation time where the file system keeps one, else the last write.
 QDateTime CreationTime(const QFileInfo& info)
@@ -52,9 +63,110 @@ QString CImageStore::FormatTime(const QDateTime& time)
     return QString::fromLatin1(text, p - text);
 }
 
+namespace {
+bool IsPhotoName(const QString& name)
+{
+    return name.size() >= CImageStore::MinNameLength && name.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive);
+}
+
+void AddToIndex(CImageIndex& index, const QString& keyPrefix, QStringList& dayKeys, S_IMAGE_FILE&& file)
+{
+    const QString day = file.strName.left(8);
+    const QString key = keyPrefix + day;
+    auto found = index.find(key);
+    if (found == index.end()) {
+        index.insert(key, {std::move(file)});
+        dayKeys.append(day);
+    } else {
+        found->append(std::move(file));
+    }
+}
+
+#if defined(Q_OS_UNIX)
+// Seconds since the epoch as local "yyyy-MM-dd HH:mm:ss", without re-reading the zone each time
+// (the caller calls tzset once per folder).
+QString FormatLocalSeconds(qint64 seconds)
+{
+    const time_t t = static_cast<time_t>(seconds);
+    struct tm local
+    {
+    };
+    if (!localtime_r(&t, &local) || local.tm_year + 1900 < 0 || local.tm_year + 1900 > 9999)
+        return CImageStore::FormatTime(QDateTime::fromSecsSinceEpoch(seconds));
+    char text[20];
+    char* p = text;
+    const int year = local.tm_year + 1900;
+    Append2(p, year / 100);
+    Append2(p, year % 100);
+    *p++ = '-';
+    Append2(p, local.tm_mon + 1);
+    *p++ = '-';
+    Append2(p, local.tm_mday);
+    *p++ = ' ';
+    Append2(p, local.tm_hour);
+    *p++ = ':';
+    Append2(p, local.tm_min);
+    *p++ = ':';
+    Append2(p, local.tm_sec);
+    return QString::fromLatin1(text, p - text);
+}
+
+// Lists the folder with one directory read and one stat per name relative to it, the way `find`
+// does: a scan of thousands of photos is dominated by path look-ups otherwise. -1 when the system
+// cannot do it here, and the portable way is taken.
+int ScanPosix(const QString& folder, CImageIndex& index, const QString& keyPrefix, QStringList& dayKeys)
+{
+    const int fd = open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT || errno == ENOTDIR ? 0 : -1;
+    DIR* dir = fdopendir(fd);
+    if (!dir) {
+        close(fd);
+        return -1;
+    }
+    // Kernels without statx take the portable way, found out before anything is added.
+    struct statx self = {};
+    if (statx(fd, "", AT_EMPTY_PATH, STATX_TYPE, &self) != 0 && errno == ENOSYS) {
+        closedir(dir);
+        return -1;
+    }
+    tzset();
+    int count = 0;
+    while (const dirent* entry = readdir(dir)) {
+        if (entry->d_type == DT_DIR)
+            continue;
+        const QString name = QFile::decodeName(entry->d_name);
+        if (!IsPhotoName(name))
+            continue;
+        struct statx st = {};
+        if (statx(fd, entry->d_name, AT_STATX_SYNC_AS_STAT,
+                  STATX_TYPE | STATX_SIZE | STATX_ATIME | STATX_MTIME | STATX_BTIME, &st) != 0)
+            continue; // gone meanwhile, or a link to nowhere
+        if (S_ISDIR(st.stx_mode))
+            continue;
+        S_IMAGE_FILE file;
+        file.strName = name;
+        file.dSizeKB = double(st.stx_size) / 1024.0;
+        const bool hasBirth = (st.stx_mask & STATX_BTIME) && st.stx_btime.tv_sec != 0;
+        file.strCreateTime = FormatLocalSeconds(hasBirth ? st.stx_btime.tv_sec : st.stx_mtime.tv_sec);
+        file.strModifyTime = FormatLocalSeconds(st.stx_atime.tv_sec);
+        AddToIndex(index, keyPrefix, dayKeys, std::move(file));
+        ++count;
+    }
+    closedir(dir);
+    return count;
+}
+#endif
+} // namespace
+
 int CImageStore::ScanImageFolder(const QString& folder, CImageIndex& index, const QString& keyPrefix,
                                  QStringList& dayKeys)
 {
+#if defined(Q_OS_UNIX)
+    const int fast = ScanPosix(folder, index, keyPrefix, dayKeys);
+    if (fast >= 0)
+        return fast;
+#endif
     QDir dir(folder);
     dir.setNameFilters({QStringLiteral("*.jpg")});
     dir.setFilter(QDir::Files | QDir::Hidden | QDir::System);
@@ -64,23 +176,14 @@ int CImageStore::ScanImageFolder(const QString& folder, CImageIndex& index, cons
     while (it.hasNext()) {
         it.next();
         const QFileInfo info = it.fileInfo();
-        const QString name = info.fileName();
-        if (name.size() < MinNameLength)
+        if (!IsPhotoName(info.fileName()))
             continue;
         S_IMAGE_FILE file;
-        file.strName = name;
+        file.strName = info.fileName();
         file.dSizeKB = double(info.size()) / 1024.0;
         file.strCreateTime = FormatTime(CreationTime(info));
         file.strModifyTime = FormatTime(info.lastRead());
-        const QString day = name.left(8);
-        const QString key = keyPrefix + day;
-        auto found = index.find(key);
-        if (found == index.end()) {
-            index.insert(key, {file});
-            dayKeys.append(day);
-        } else {
-            found->append(std::move(file));
-        }
+        AddToIndex(index, keyPrefix, dayKeys, std::move(file));
         ++count;
     }
     return count;

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -64,6 +65,44 @@ TEST_F(ImageStore, ScanAdmitsLongJpegNamesOnly)
     EXPECT_TRUE(patientDays.contains(QStringLiteral("20240131")));
     // A missing folder scans as empty.
     EXPECT_EQ(CImageStore::ScanImageFolder(Folder() + QStringLiteral("none/"), patient, QString(), patientDays), 0);
+}
+
+// The scan reads sizes and times itself; they must be what the file's own information says, links
+// followed, and only names that are photos.
+TEST_F(ImageStore, ScanReadsSizesTimesAndFollowsLinks)
+{
+    const QString photo = Make(QStringLiteral("20240131093015.jpg"), 3072);
+    const QDateTime accessed(QDate(2023, 7, 14), QTime(22, 5, 9));
+    const QDateTime written(QDate(2023, 1, 2), QTime(3, 4, 5));
+    {
+        QFile file(photo);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(accessed, QFileDevice::FileAccessTime));
+        ASSERT_TRUE(file.setFileTime(written, QFileDevice::FileModificationTime));
+    }
+    QDir(m_dir.path()).mkdir(QStringLiteral("sub"));
+    ASSERT_TRUE(QFile::link(photo, m_dir.filePath(QStringLiteral("20240201000000-link.jpg"))));
+    ASSERT_TRUE(QFile::link(m_dir.filePath(QStringLiteral("sub")), m_dir.filePath(QStringLiteral("20240202-dir.jpg"))));
+    ASSERT_TRUE(
+        QFile::link(m_dir.filePath(QStringLiteral("none")), m_dir.filePath(QStringLiteral("20240203-gone.jpg"))));
+    Make(QStringLiteral("20240204 名字 ü.jpg"), 10);
+
+    CImageIndex index;
+    QStringList days;
+    EXPECT_EQ(CImageStore::ScanImageFolder(m_dir.path(), index, QString(), days), 3);
+    days.sort();
+    EXPECT_EQ(days, QStringList({QStringLiteral("20240131"), QStringLiteral("20240201"), QStringLiteral("20240204")}));
+    EXPECT_EQ(Names(index.value(QStringLiteral("20240204"))), QStringList{QStringLiteral("20240204 名字 ü.jpg")});
+    const QFileInfo info(photo);
+    const QDateTime birth = info.birthTime().isValid() ? info.birthTime() : info.lastModified();
+    for (const QString& day : {QStringLiteral("20240131"), QStringLiteral("20240201")}) {
+        SCOPED_TRACE(qPrintable(day));
+        ASSERT_EQ(index.value(day).size(), 1);
+        const S_IMAGE_FILE file = index.value(day).first();
+        EXPECT_DOUBLE_EQ(file.dSizeKB, 3.0);
+        EXPECT_EQ(file.strModifyTime, CImageStore::FormatTime(accessed));
+        EXPECT_EQ(file.strCreateTime, CImageStore::FormatTime(birth));
+    }
 }
 
 TEST_F(ImageStore, NewestDayAndLatestPhotoFirst)
