@@ -115,11 +115,25 @@ bool CADORecordset::Open(const QString& query, const QVariantList& params, int /
     return true;
 }
 
-void CADORecordset::SetFields(const QStringList& names)
+template <typename NameAt>
+void CADORecordset::SetFields(int first, int columns, NameAt nameAt)
 {
-    m_fieldNames = names;
-    for (int i = 0; i < names.size(); ++i)
-        m_fieldIndex.insert(names.at(i).toLower(), i);
+    for (int i = first; i < columns; ++i) {
+        m_fieldNames.append(nameAt(i));
+        m_fieldIndex.insert(m_fieldNames.constLast().toLower(), i - first);
+    }
+}
+
+template <typename ValueAt>
+void CADORecordset::AppendRow(qint64 rowid, int first, int columns, ValueAt valueAt)
+{
+    SRow row;
+    row.order = m_rows.size();
+    row.rowid = rowid;
+    row.values.reserve(columns - first);
+    for (int i = first; i < columns; ++i)
+        row.values.append(valueAt(i));
+    m_rows.append(std::move(row));
 }
 
 int CADORecordset::ReadDirect(const QString& withId, const QString& sql)
@@ -138,11 +152,7 @@ int CADORecordset::ReadDirect(const QString& withId, const QString& sql)
 
     const int first = withRowId ? 1 : 0;
     const int columns = st.ColumnCount();
-    QStringList names;
-    for (int i = first; i < columns; ++i)
-        names.append(st.ColumnName(i));
-    SetFields(names);
-    qsizetype order = 0;
+    SetFields(first, columns, [&](int i) { return st.ColumnName(i); });
     for (;;) {
         const CSqliteStatement::EStep step = st.Step();
         if (step == CSqliteStatement::Done)
@@ -153,13 +163,7 @@ int CADORecordset::ReadDirect(const QString& withId, const QString& sql)
             m_rows.clear();
             return 0;
         }
-        SRow row;
-        row.order = order++;
-        row.rowid = withRowId ? st.Int64(0) : -1;
-        row.values.reserve(columns - first);
-        for (int i = first; i < columns; ++i)
-            row.values.append(st.Value(i));
-        m_rows.append(std::move(row));
+        AppendRow(withRowId ? st.Int64(0) : -1, first, columns, [&](int i) { return st.Value(i); });
     }
 }
 
@@ -187,20 +191,9 @@ bool CADORecordset::ReadThroughDriver(const QString& withId, const QString& sql)
     const QSqlRecord record = q.record();
     const int first = withRowId ? 1 : 0;
     const int columns = record.count();
-    QStringList names;
-    for (int i = first; i < columns; ++i)
-        names.append(record.fieldName(i));
-    SetFields(names);
-    qsizetype order = 0;
-    while (q.next()) {
-        SRow row;
-        row.order = order++;
-        row.rowid = withRowId ? q.value(0).toLongLong() : -1;
-        row.values.reserve(columns - first);
-        for (int i = first; i < columns; ++i)
-            row.values.append(q.value(i));
-        m_rows.append(std::move(row));
-    }
+    SetFields(first, columns, [&](int i) { return record.fieldName(i); });
+    while (q.next())
+        AppendRow(withRowId ? q.value(0).toLongLong() : -1, first, columns, [&](int i) { return q.value(i); });
     if (q.lastError().isValid()) {
         // A result cut short is an error, never a shorter result.
         const QSqlError error = q.lastError();

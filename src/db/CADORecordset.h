@@ -87,7 +87,11 @@ private:
         QList<QVariant> values;
     };
 
-    void SetFields(const QStringList& names);
+    // The names of columns [first, columns); the hidden row id, when read, is column 0.
+    template <typename NameAt>
+    void SetFields(int first, int columns, NameAt nameAt);
+    template <typename ValueAt>
+    void AppendRow(qint64 rowid, int first, int columns, ValueAt valueAt);
     // Reads the result straight through SQLite: 1 read, 0 failed (error recorded), -1 not possible
     // here (the driver reads it instead). A non-empty `withId` is tried first, for the hidden row id.
     int ReadDirect(const QString& withId, const QString& sql);
