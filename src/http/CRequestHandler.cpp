@@ -172,7 +172,8 @@ void CRequestHandler::SendTarget(CRequest& request, CResponse& response, bool he
     const QString type = ContentType(info.fileName());
     if (!type.isEmpty())
         response.StuffHeader(QStringLiteral("Content-type"), type);
-    response.StuffHeader(QStringLiteral("Content-length"), file->size());
+    response.m_cbFile = file->size();
+    response.StuffHeader(QStringLiteral("Content-length"), response.m_cbFile);
     if (modified.isValid())
         response.StuffHeader(QStringLiteral("Last-Modified"), CHttpDate::Format(modified));
     response.EndHead();
@@ -199,14 +200,13 @@ bool CRequestHandler::BeginUpload(CRequest& request, CResponse& response, std::u
     return true;
 }
 
-void CRequestHandler::FinishUpload(CRequest& request, CResponse& response, std::unique_ptr<CUploadFile> file)
+void CRequestHandler::FinishUpload(CRequest& request, CResponse& response, bool committed)
 {
     const QString& path = request.m_strFullPath;
-    if (!file || !file->Commit()) {
+    if (!committed) {
         response.StuffError(kNotSave);
         return;
     }
-    file.reset();
     m_data.NotifyDeviceImageWindow(path, CMainData::ImageStored);
 
     const QStringList segments = CHttpFolders::SplitSegments(request.m_strURL);

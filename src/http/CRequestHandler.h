@@ -27,8 +27,9 @@ public:
     // Maps the target and opens the file that the body streams into; false with the error answer
     // written when that fails.
     bool BeginUpload(CRequest& request, CResponse& response, std::unique_ptr<CUploadFile>& file);
-    // The whole body has arrived: replace the target, notify, copy for a bound patient, answer.
-    void FinishUpload(CRequest& request, CResponse& response, std::unique_ptr<CUploadFile> file);
+    // The whole body has arrived and CUploadFile::Commit has run (`committed` is its result):
+    // notify, copy for a bound patient, answer.
+    void FinishUpload(CRequest& request, CResponse& response, bool committed);
 
     // Resolves the URL to m_strFullPath with the patient redirect; for a folder, the listing.
     bool FindTarget(CRequest& request, CResponse& response);
