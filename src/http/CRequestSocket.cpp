@@ -17,8 +17,6 @@
 #include <ws2tcpip.h>
 #else
 #include <fcntl.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #endif
@@ -48,7 +46,6 @@ constexpr int kReadsPerTurn = 8;
 #ifdef Q_OS_WIN
 using SocketHandle = SOCKET;
 constexpr int kNoSignal = 0;
-constexpr int kMore = 0;
 bool WouldBlock()
 {
     return WSAGetLastError() == WSAEWOULDBLOCK;
@@ -69,8 +66,6 @@ bool SetNonBlocking(qintptr fd)
 #else
 using SocketHandle = int;
 constexpr int kNoSignal = MSG_NOSIGNAL;
-// Holds a head back until the file's first block can share its packets.
-constexpr int kMore = MSG_MORE;
 bool WouldBlock()
 {
     return errno == EAGAIN || errno == EWOULDBLOCK;
@@ -118,9 +113,8 @@ bool CRequestSocket::Accept(qintptr descriptor)
     QHostAddress address;
     if (::getpeername(SocketHandle(m_fd), reinterpret_cast<sockaddr*>(&peer), &peerSize) == 0)
         address = QHostAddress(reinterpret_cast<const sockaddr*>(&peer));
-    // The head goes out without a Nagle wait behind the previous packet.
-    const int one = 1;
-    ::setsockopt(SocketHandle(m_fd), IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&one), sizeof one);
+    // Nagle stays on: the head leaves at once (nothing is in flight before it), the close and the
+    // half-close push out whatever is left, and the file's blocks are not cut into short packets.
     m_buf.resize(BlockSize);
     Touch();
     m_pReadNotifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
@@ -289,11 +283,11 @@ void CRequestSocket::OnWritable()
         Pump();
 }
 
-bool CRequestSocket::SendQueued(bool more)
+bool CRequestSocket::SendQueued()
 {
     while (m_nOutPos < m_out.size()) {
-        const auto sent = ::send(SocketHandle(m_fd), m_out.constData() + m_nOutPos, int(m_out.size() - m_nOutPos),
-                                 kNoSignal | (more ? kMore : 0));
+        const auto sent =
+            ::send(SocketHandle(m_fd), m_out.constData() + m_nOutPos, int(m_out.size() - m_nOutPos), kNoSignal);
         if (sent > 0) {
             m_nOutPos += qsizetype(sent);
             Touch();
@@ -316,7 +310,7 @@ bool CRequestSocket::SendQueued(bool more)
 void CRequestSocket::Pump()
 {
     const bool direct = m_response.m_file && !m_bNoSendfile;
-    if (!SendQueued(direct && m_response.m_cbFile > 0))
+    if (!SendQueued())
         return;
     if (direct) {
         if (SendFileDirect()) {
@@ -333,7 +327,7 @@ void CRequestSocket::Pump()
         m_out.resize(n > 0 ? qsizetype(n) : 0);
         if (n < BlockSize)
             m_response.m_file.reset();
-        if (!SendQueued(false))
+        if (!SendQueued())
             return;
     }
     WatchWritable(false);
@@ -357,14 +351,10 @@ bool CRequestSocket::SendFileDirect()
 {
 #ifdef Q_OS_LINUX
     QFile* file = m_response.m_file.get();
-    if (m_nFileLeft < 0) {
+    // The kernel sizes the send buffer itself: a fixed large one left the rest of a photo to be
+    // pushed out from the peer's acknowledgements after the close, which measured slower.
+    if (m_nFileLeft < 0)
         m_nFileLeft = m_response.m_cbFile;
-        // A large kernel buffer lets a photo go out in a few calls instead of many small wake-ups.
-        if (m_nFileLeft > BlockSize) {
-            const int size = int(qMin<qint64>(m_nFileLeft, 4 * 1024 * 1024));
-            ::setsockopt(int(m_fd), SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
-        }
-    }
     while (m_nFileLeft > 0) {
         off_t offset = off_t(m_nFileOffset);
         const ssize_t sent =

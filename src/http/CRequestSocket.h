@@ -59,7 +59,7 @@ private:
     // Moves the response on as far as the socket takes it; waits for writability when it is full.
     void Pump();
     // The queued head (and listing); false while some of it is still to go, or on an error.
-    bool SendQueued(bool more);
+    bool SendQueued();
     // Linux: hands the file to the kernel (sendfile); false where unavailable.
     bool SendFileDirect();
     void WatchWritable(bool on);

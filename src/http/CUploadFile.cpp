@@ -14,6 +14,11 @@
 #endif
 
 namespace {
+#ifdef Q_OS_LINUX
+// Written bytes handed to the disk's write-back together.
+constexpr qint64 kWriteBackStep = 1024 * 1024;
+#endif
+
 // Puts the file's data on the disk itself, so a power cut after the answer cannot lose it.
 bool SyncToDisk(QFile& file)
 {
@@ -74,8 +79,21 @@ bool CUploadFile::Open()
 
 void CUploadFile::Write(const char* data, qint64 size)
 {
-    if (!m_bFailed && m_file.write(data, size) != size)
+    if (m_bFailed)
+        return;
+    if (m_file.write(data, size) != size) {
         m_bFailed = true;
+        return;
+    }
+    m_nWritten += size;
+#ifdef Q_OS_LINUX
+    // The disk starts on what has arrived while the rest is still on its way, so the sync at the
+    // end waits for little more than the last part.
+    if (m_nWritten - m_nWriteBackStart >= kWriteBackStep && m_file.flush()) {
+        ::sync_file_range(m_file.handle(), m_nWriteBackStart, m_nWritten - m_nWriteBackStart, SYNC_FILE_RANGE_WRITE);
+        m_nWriteBackStart = m_nWritten;
+    }
+#endif
 }
 
 bool CUploadFile::Commit()

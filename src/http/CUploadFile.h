@@ -27,4 +27,7 @@ private:
     QString m_strTarget;
     QTemporaryFile m_file;
     bool m_bFailed = false;
+    // Bytes written, and how many of them the disk has been asked to write out already.
+    qint64 m_nWritten = 0;
+    qint64 m_nWriteBackStart = 0;
 };
