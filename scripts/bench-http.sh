@@ -27,9 +27,13 @@ nport=18090
 mb=$((1024 * 1024))
 
 mkdir -p "$tmp/q/Images/cam" "$tmp/n/www/cam" "$tmp/n/body"
+# Both servers' files are made the same way, copies of one source: how a file was written decides
+# how the page cache holds it, and sendfile reads a copied file measurably faster than one
+# written in small blocks (nginx itself: about a quarter faster on the same bytes).
 for size in 5 50; do
-    head -c $((size * mb)) /dev/urandom > "$tmp/q/Images/cam/get$size.jpg"
-    cp "$tmp/q/Images/cam/get$size.jpg" "$tmp/n/www/cam/get$size.jpg"
+    head -c $((size * mb)) /dev/urandom > "$tmp/get$size.src"
+    cp "$tmp/get$size.src" "$tmp/q/Images/cam/get$size.jpg"
+    cp "$tmp/get$size.src" "$tmp/n/www/cam/get$size.jpg"
 done
 
 start_quillmark() {
@@ -75,6 +79,9 @@ sleep 0.5
 
 run_rate() { # port op path size clients per-client -> MB/s
     local out
+    # Each round starts with nothing dirty in the page cache: nginx leaves its uploads for the
+    # kernel to write back later, which would otherwise happen during the next server's round.
+    sync
     out="$("$client" "$@")" || { echo "failed requests: $out" >&2; exit 1; }
     echo "$out" | awk '{print $4}'
 }
