@@ -4,13 +4,14 @@
 #include "CRequest.h"
 #include "CResponse.h"
 #include "CUploadFile.h"
+#include "db/CTablePatient.h"
 
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class CMainData;
-class CTablePatient;
 
 // Turns a parsed request into its response: the dispatch by method, the mapping of URLs onto the
 // three folders with the redirect of a camera bound to a patient, listings, files, uploads with
@@ -39,7 +40,7 @@ private:
     void Delete(CRequest& request, CResponse& response);
     bool DeletePath(const QString& path, bool patientSide);
     // The latest patient bound to the camera of `code`, with a name that can be a folder.
-    bool LoadBoundPatient(const QString& code, CTablePatient& patient);
+    bool LoadBoundPatient(const QString& code, std::optional<CTablePatient>& bound);
     QString PatientNotice(const QString& path, const CTablePatient& patient) const;
 
     CMainData& m_data;
