@@ -91,8 +91,10 @@ CRequestSocket::CRequestSocket(quint64 key, CListenSocket& listen) : m_nKey(key)
 CRequestSocket::~CRequestSocket()
 {
     // Only when the server goes away mid-commit: the worker still holds the file.
-    if (m_commit)
+    if (m_commit) {
         m_commit->done.acquire();
+        m_commit->file.reset();
+    }
     // An upload not committed by now is discarded with its temporary file.
     m_upload.reset();
     if (m_pReadNotifier)
@@ -254,6 +256,8 @@ void CRequestSocket::OnCommitted()
         return;
     m_commit->done.acquire();
     const bool committed = m_commit->committed;
+    // Gone here, on the thread it was made on, not with the worker's last reference.
+    m_commit->file.reset();
     m_commit.reset();
     CRequestHandler handler(m_listen.Data(), m_listen.Folders());
     handler.FinishUpload(m_parser.Request(), m_response, committed);
