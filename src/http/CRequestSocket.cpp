@@ -236,10 +236,13 @@ void CRequestSocket::OnRequestDone()
             if (before)
                 before(commit->file->Target());
             commit->committed = commit->file->Commit();
+            const int replaced = commit->file->TakeReplaced();
             // Posted while this connection is certain to exist: it waits for `done` before it goes.
             QMetaObject::invokeMethod(
                 this, [this] { OnCommitted(); }, Qt::QueuedConnection);
             commit->done.release();
+            // The replaced photo's space is given back while the answer goes out.
+            CUploadFile::CloseReplaced(replaced);
         });
         return;
     }

@@ -65,7 +65,18 @@ CUploadFile::CUploadFile(const QString& target)
 {
 }
 
-CUploadFile::~CUploadFile() = default;
+CUploadFile::~CUploadFile()
+{
+    CloseReplaced(TakeReplaced());
+}
+
+void CUploadFile::CloseReplaced([[maybe_unused]] int fd)
+{
+#ifndef Q_OS_WIN
+    if (fd >= 0)
+        ::close(fd);
+#endif
+}
 
 bool CUploadFile::Open()
 {
@@ -102,6 +113,12 @@ bool CUploadFile::Commit()
     if (m_bFailed || !m_file.flush() || !SyncToDisk(m_file))
         return false;
     m_file.close();
+#ifndef Q_OS_WIN
+    // A rename over an old photo frees that photo's blocks then and there, which took longer than
+    // syncing the folder; held open, they are freed when the caller closes this instead, after the
+    // answer. O_NONBLOCK: never wait on a FIFO of that name.
+    m_nReplacedFd = ::open(QFile::encodeName(m_strTarget).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+#endif
     if (!ReplaceFile(m_file.fileName(), m_strTarget))
         return false;
     // Renamed away: nothing left for the temporary file to remove.

@@ -640,3 +640,20 @@ TEST_F(HttpServer, DownloadCutByThePeerEndsOnlyThatConnection)
     EXPECT_TRUE(QTest::qWaitFor([&] { return m_listen->ConnectionCount() == 0; }, 5000));
     EXPECT_EQ(Get("/cam/small.jpg").body, "small");
 }
+
+#ifdef Q_OS_LINUX
+TEST_F(HttpServer, ReplacingPhotosLeavesNoDescriptorOpen)
+{
+    // The replaced photo is held open until its answer is out; then it must be let go, or its
+    // space never comes back.
+    const auto openFiles = [] { return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files).size(); };
+    const QString path = Path(QStringLiteral("Images/cam/20240131093015.jpg"));
+    Write(path, "first");
+    ASSERT_EQ(Put("/cam/20240131093015.jpg", "warm-up").statusLine, "HTTP/1.1 200 OK");
+    const qsizetype before = openFiles();
+    for (int i = 0; i < 10; ++i)
+        ASSERT_EQ(Put("/cam/20240131093015.jpg", QByteArray::number(i)).statusLine, "HTTP/1.1 200 OK");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return openFiles() <= before; }, 5000)) << openFiles() << " " << before;
+    EXPECT_EQ(Read(path), "9");
+}
+#endif
