@@ -39,9 +39,11 @@ constexpr qint64 kLingerMs = 2000;
 // At most this much per sendfile call: one long call holds the socket (and its acknowledgements)
 // for its whole length and measured slower with several clients.
 constexpr qint64 kSendfileChunk = 2 * 1024 * 1024;
+// The read buffer while an upload's body comes in (the request itself is read with BlockSize).
+constexpr qsizetype kUploadBlock = 1024 * 1024;
 // Reads per readiness report: enough for a fast upload, few enough that one sender does not hold
 // up the other connections.
-constexpr int kReadsPerTurn = 8;
+constexpr int kReadsPerTurn = 4;
 
 #ifdef Q_OS_WIN
 using SocketHandle = SOCKET;
@@ -153,10 +155,15 @@ void CRequestSocket::OnReadable()
         if (n > 0) {
             Touch();
             // After the request, whatever else the peer sends is dropped unread.
+            const bool drained = n < m_buf.size();
             if (m_eState == Reading)
                 Feed(m_buf.constData(), qsizetype(n));
-            if (n < m_buf.size())
-                return; // drained; the notifier reports what comes next
+            // An upload's body is read in larger blocks: fewer, larger reads and writes measured
+            // clearly faster. Only here, where Feed no longer looks at the buffer.
+            if (m_upload && m_buf.size() < kUploadBlock)
+                m_buf.resize(kUploadBlock);
+            if (drained)
+                return; // the notifier reports what comes next
             continue;
         }
         if (n < 0 && Interrupted())
