@@ -27,9 +27,13 @@ nport=18090
 mb=$((1024 * 1024))
 
 mkdir -p "$tmp/q/Images/cam" "$tmp/n/www/cam" "$tmp/n/body"
+# Both servers' files are made the same way, copies of one source: how a file was written decides
+# how the page cache holds it, and sendfile reads a copied file measurably faster than one
+# written in small blocks (nginx itself: about a quarter faster on the same bytes).
 for size in 5 50; do
-    head -c $((size * mb)) /dev/urandom > "$tmp/q/Images/cam/get$size.jpg"
-    cp "$tmp/q/Images/cam/get$size.jpg" "$tmp/n/www/cam/get$size.jpg"
+    head -c $((size * mb)) /dev/urandom > "$tmp/get$size.src"
+    cp "$tmp/get$size.src" "$tmp/q/Images/cam/get$size.jpg"
+    cp "$tmp/get$size.src" "$tmp/n/www/cam/get$size.jpg"
 done
 
 start_quillmark() {
@@ -75,25 +79,35 @@ sleep 0.5
 
 run_rate() { # port op path size clients per-client -> MB/s
     local out
+    # Each round starts with nothing dirty in the page cache: nginx leaves its uploads for the
+    # kernel to write back later, which would otherwise happen during the next server's round.
+    sync
     out="$("$client" "$@")" || { echo "failed requests: $out" >&2; exit 1; }
     echo "$out" | awk '{print $4}'
 }
-max() { awk -v a="$1" -v b="$2" 'BEGIN {print (b > a) ? b : a}'; }
+best() { printf '%s\n' "$@" | sort -g | tail -n 1; }
+median() { printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
 
-rounds=5
-echo "HTTP, 5 MB bodies, one request per connection (MB/s, best of $rounds rounds, servers taking turns)"
-printf '%-5s %-8s %12s %12s %8s\n' op clients quillmark nginx ratio
+# Nine rounds, as the other benchmarks run: one round is a fraction of a second, and a single
+# disturbed round moves the best of five noticeably.
+rounds=9
+echo "HTTP, 5 MB bodies, one request per connection (MB/s, $rounds rounds, servers taking turns)"
+printf '%-5s %-8s %12s %12s %8s   %12s %12s %8s\n' op clients quillmark nginx ratio "q median" "n median" ratio
 for op in GET PUT; do
     for clients in 1 4; do
         per=$((40 / clients))
         path=/cam/get5.jpg
         [ "$op" = PUT ] && path=/cam
-        q=0; n=0
+        qs=(); ns=()
         for _ in $(seq $rounds); do
-            q="$(max "$q" "$(run_rate $qport $op $path $((5 * mb)) $clients $per)")"
-            n="$(max "$n" "$(run_rate $nport $op $path $((5 * mb)) $clients $per)")"
+            qs+=("$(run_rate $qport $op $path $((5 * mb)) $clients $per)")
+            ns+=("$(run_rate $nport $op $path $((5 * mb)) $clients $per)")
         done
-        printf '%-5s %-8s %12s %12s %8s\n' "$op" "$clients" "$q" "$n" "$(awk -v a="$q" -v b="$n" 'BEGIN {printf "%.2f", a / b}')"
+        qb="$(best "${qs[@]}")"; nb="$(best "${ns[@]}")"
+        qm="$(median "${qs[@]}")"; nm="$(median "${ns[@]}")"
+        printf '%-5s %-8s %12s %12s %8s   %12s %12s %8s\n' "$op" "$clients" "$qb" "$nb" "$(ratio "$qb" "$nb")" \
+            "$qm" "$nm" "$(ratio "$qm" "$nm")"
     done
 done
 stop_quillmark

@@ -21,6 +21,11 @@ QDateTime CClock::Now()
     return NowOverride() ? NowOverride()() : QDateTime::currentDateTime();
 }
 
+QDateTime CClock::NowUtc()
+{
+    return NowOverride() ? NowOverride()().toUTC() : QDateTime::currentDateTimeUtc();
+}
+
 qint64 CClock::Ticks()
 {
     if (TicksOverride())

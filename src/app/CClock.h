@@ -9,6 +9,8 @@ class CClock
 {
 public:
     static QDateTime Now();
+    // Now() in UTC; without an override it skips the local time zone altogether.
+    static QDateTime NowUtc();
     // Milliseconds on a monotonic clock, for timeouts that must not jump with the wall clock.
     static qint64 Ticks();
 

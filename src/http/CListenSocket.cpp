@@ -3,8 +3,18 @@
 #include "app/CMainData.h"
 #include "http/CRequestSocket.h"
 
+#ifndef Q_OS_WIN
+#include <csignal>
+#endif
+
+namespace {
+// Uploads being synced at once; the disk, not the processor, is what they wait for.
+constexpr int kCommitThreads = 4;
+} // namespace
+
 CListenSocket::CListenSocket(CMainData& data, QObject* parent) : QTcpServer(parent), m_data(data)
 {
+    m_commitPool.setMaxThreadCount(kCommitThreads);
     m_idleTimer.setInterval(250);
     connect(&m_idleTimer, &QTimer::timeout, this, &CListenSocket::CheckIdle);
 }
@@ -28,6 +38,10 @@ bool CListenSocket::Start()
     m_nIdleMs = qint64(idle > 0 ? idle : 30) * 1000;
     if (!listen(QHostAddress::Any, quint16(m_nPort)))
         return false;
+#ifndef Q_OS_WIN
+    // A peer that goes away while a file is handed to it by sendfile must not end the program.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     m_bListening = true;
     m_idleTimer.start();
     return true;
@@ -41,6 +55,9 @@ void CListenSocket::Stop()
     m_idleTimer.stop();
     m_bListening = false;
     const auto connections = std::exchange(m_mapConnections, {});
+    // An upload already received in full is still stored, announced and answered.
+    for (CRequestSocket* connection : connections)
+        connection->FinishCommit();
     for (CRequestSocket* connection : connections)
         delete connection;
 }

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QString>
 #include <QTcpServer>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <functional>
@@ -39,6 +40,10 @@ public:
     bool IsPeerAllowed(const QHostAddress& address);
     std::function<bool(const QHostAddress&)> m_peerCheck;
     const CHttpFolders& Folders() const { return m_folders; }
+    // The threads that put complete uploads on disk while the event loop goes on.
+    QThreadPool& CommitPool() { return m_commitPool; }
+    // Tests only: called on the worker thread with the target before an upload is committed.
+    std::function<void(const QString&)> m_beforeCommit;
 
     int m_nPort = 80;
     bool m_bListening = false;
@@ -55,6 +60,7 @@ private:
 
     CMainData& m_data;
     CHttpFolders m_folders;
+    QThreadPool m_commitPool;
     QHash<quint64, CRequestSocket*> m_mapConnections;
     quint64 m_nNextKey = 0;
     QTimer m_idleTimer;

@@ -10,6 +10,10 @@
 #include <QFileInfo>
 #include <QMimeDatabase>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace {
 const QString kBadRequest = QStringLiteral("400 Bad Request");
 const QString kNotFound = QStringLiteral("404 Not Found");
@@ -34,6 +38,22 @@ QString ContentType(const QString& fileName)
     if (dot > 0 && cache.size() < 256)
         cache.insert(extension, name);
     return name;
+}
+
+// The size and the time (in UTC) of the file being sent, from the open file itself: one look-up,
+// and no detour through the local time zone.
+qint64 FileStamp(QFile& file, const QFileInfo& info, QDateTime& modified)
+{
+#ifdef Q_OS_UNIX
+    struct stat st;
+    if (::fstat(file.handle(), &st) == 0) {
+        modified =
+            QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000, Qt::UTC);
+        return qint64(st.st_size);
+    }
+#endif
+    modified = info.lastModified().toUTC();
+    return file.size();
 }
 } // namespace
 
@@ -69,11 +89,14 @@ void CRequestHandler::StartResponse(CRequest& request, CResponse& response)
     }
 }
 
-bool CRequestHandler::LoadBoundPatient(const QString& code, CTablePatient& patient)
+bool CRequestHandler::LoadBoundPatient(const QString& code, std::optional<CTablePatient>& bound)
 {
-    // Most practices bind no patient: a flag in memory saves two database look-ups per request.
-    if (code.isEmpty() || !CTablePatient::AnyBinding() ||
-        !patient.LoadLatestByDevice(CTablePatient::BindByDeviceCode, code))
+    // Most practices bind no patient: a flag in memory saves two database look-ups per request,
+    // and the record is not even made.
+    if (code.isEmpty() || !CTablePatient::AnyBinding())
+        return false;
+    CTablePatient& patient = bound.emplace();
+    if (!patient.LoadLatestByDevice(CTablePatient::BindByDeviceCode, code))
         return false;
     // A name that cannot be a folder (written to the database by other means) binds nothing.
     return patient.m_strName.isEmpty() || CFolderName::IsSafe(patient.m_strName, kMaxPatientName);
@@ -88,10 +111,10 @@ bool CRequestHandler::FindTarget(CRequest& request, CResponse& response)
 {
     const QStringList segments = CHttpFolders::SplitSegments(request.m_strURL);
     bool patientMode = false;
-    CTablePatient patient;
+    std::optional<CTablePatient> patient;
     if (LoadBoundPatient(segments.first(), patient)) {
         patientMode = true;
-        const QString& name = patient.m_strName;
+        const QString& name = patient->m_strName;
         if (!name.isEmpty()) {
             if (segments.size() == 2)
                 request.m_strURL = QLatin1Char('\\') + name + QLatin1Char('\\') + segments[1];
@@ -157,7 +180,8 @@ void CRequestHandler::SendTarget(CRequest& request, CResponse& response, bool he
         response.StuffError(QStringLiteral("503 Service Unavailable"));
         return;
     }
-    const QDateTime modified = info.lastModified().toUTC();
+    QDateTime modified;
+    response.m_cbFile = FileStamp(*file, info, modified);
     // Compared in whole seconds, as Last-Modified carries them.
     const qint64 modifiedSecs = modified.isValid() ? modified.toSecsSinceEpoch() : 0;
     QDateTime since;
@@ -172,7 +196,7 @@ void CRequestHandler::SendTarget(CRequest& request, CResponse& response, bool he
     const QString type = ContentType(info.fileName());
     if (!type.isEmpty())
         response.StuffHeader(QStringLiteral("Content-type"), type);
-    response.StuffHeader(QStringLiteral("Content-length"), file->size());
+    response.StuffHeader(QStringLiteral("Content-length"), response.m_cbFile);
     if (modified.isValid())
         response.StuffHeader(QStringLiteral("Last-Modified"), CHttpDate::Format(modified));
     response.EndHead();
@@ -199,19 +223,19 @@ bool CRequestHandler::BeginUpload(CRequest& request, CResponse& response, std::u
     return true;
 }
 
-void CRequestHandler::FinishUpload(CRequest& request, CResponse& response, std::unique_ptr<CUploadFile> file)
+void CRequestHandler::FinishUpload(CRequest& request, CResponse& response, bool committed)
 {
     const QString& path = request.m_strFullPath;
-    if (!file || !file->Commit()) {
+    if (!committed) {
         response.StuffError(kNotSave);
         return;
     }
-    file.reset();
     m_data.NotifyDeviceImageWindow(path, CMainData::ImageStored);
 
     const QStringList segments = CHttpFolders::SplitSegments(request.m_strURL);
-    CTablePatient patient;
-    if (LoadBoundPatient(segments.first(), patient)) {
+    std::optional<CTablePatient> bound;
+    if (LoadBoundPatient(segments.first(), bound)) {
+        CTablePatient& patient = *bound;
         QString folder = m_folders.m_strPatientRoot;
         CMainData::EnsureFolder(folder);
         if (!patient.m_strName.isEmpty())
@@ -252,8 +276,9 @@ void CRequestHandler::Delete(CRequest& request, CResponse& response)
             response.StuffError(status);
     };
     const QStringList segments = CHttpFolders::SplitSegments(request.m_strURL);
-    CTablePatient patient;
-    if (LoadBoundPatient(segments.first(), patient) && !patient.m_strName.isEmpty()) {
+    std::optional<CTablePatient> bound;
+    if (LoadBoundPatient(segments.first(), bound) && !bound->m_strName.isEmpty()) {
+        const CTablePatient& patient = *bound;
         QString url;
         if (segments.size() == 2)
             url = QLatin1Char('\\') + patient.m_strName + QLatin1Char('\\') + segments[1];

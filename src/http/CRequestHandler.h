@@ -4,13 +4,14 @@
 #include "CRequest.h"
 #include "CResponse.h"
 #include "CUploadFile.h"
+#include "db/CTablePatient.h"
 
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class CMainData;
-class CTablePatient;
 
 // Turns a parsed request into its response: the dispatch by method, the mapping of URLs onto the
 // three folders with the redirect of a camera bound to a patient, listings, files, uploads with
@@ -27,8 +28,9 @@ public:
     // Maps the target and opens the file that the body streams into; false with the error answer
     // written when that fails.
     bool BeginUpload(CRequest& request, CResponse& response, std::unique_ptr<CUploadFile>& file);
-    // The whole body has arrived: replace the target, notify, copy for a bound patient, answer.
-    void FinishUpload(CRequest& request, CResponse& response, std::unique_ptr<CUploadFile> file);
+    // The whole body has arrived and CUploadFile::Commit has run (`committed` is its result):
+    // notify, copy for a bound patient, answer.
+    void FinishUpload(CRequest& request, CResponse& response, bool committed);
 
     // Resolves the URL to m_strFullPath with the patient redirect; for a folder, the listing.
     bool FindTarget(CRequest& request, CResponse& response);
@@ -38,7 +40,7 @@ private:
     void Delete(CRequest& request, CResponse& response);
     bool DeletePath(const QString& path, bool patientSide);
     // The latest patient bound to the camera of `code`, with a name that can be a folder.
-    bool LoadBoundPatient(const QString& code, CTablePatient& patient);
+    bool LoadBoundPatient(const QString& code, std::optional<CTablePatient>& bound);
     QString PatientNotice(const QString& path, const CTablePatient& patient) const;
 
     CMainData& m_data;

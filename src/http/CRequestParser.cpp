@@ -142,15 +142,22 @@ void CRequestParser::StartBody()
         m_eState = m_request.m_bChunked ? StateChunkSize : StateBody;
 }
 
-bool CRequestParser::AddBody(const char* data, qsizetype size, QByteArray& body)
+bool CRequestParser::AddBody(const char* data, qsizetype size, const BodySink& sink)
 {
     const qint64 take = qMin<qint64>(size, m_request.m_cbBody - m_nBodyReceived);
-    body.append(data, qsizetype(take));
+    if (take > 0)
+        sink(data, qsizetype(take));
     m_nBodyReceived += take;
     return m_nBodyReceived >= m_request.m_cbBody;
 }
 
 CRequestParser::EResult CRequestParser::Feed(const char* data, qsizetype size, qsizetype& consumed, QByteArray& body)
+{
+    return Feed(data, size, consumed, [&body](const char* piece, qsizetype n) { body.append(piece, n); });
+}
+
+CRequestParser::EResult CRequestParser::Feed(const char* data, qsizetype size, qsizetype& consumed,
+                                             const BodySink& sink)
 {
     consumed = 0;
     qsizetype i = 0;
@@ -191,7 +198,7 @@ CRequestParser::EResult CRequestParser::Feed(const char* data, qsizetype size, q
         }
         case StateBody: {
             const qsizetype take = qsizetype(qMin<qint64>(size - i, m_request.m_cbBody - m_nBodyReceived));
-            const bool complete = AddBody(data + i, take, body);
+            const bool complete = AddBody(data + i, take, sink);
             i += take;
             if (complete) {
                 m_eState = StateDone;
@@ -241,7 +248,7 @@ CRequestParser::EResult CRequestParser::Feed(const char* data, qsizetype size, q
         }
         case StateChunkData: {
             const qsizetype take = qsizetype(qMin<qint64>(size - i, m_nChunkLeft));
-            const bool complete = AddBody(data + i, take, body);
+            const bool complete = AddBody(data + i, take, sink);
             i += take;
             m_nChunkLeft -= take;
             if (complete) {

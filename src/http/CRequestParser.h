@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 
+#include <functional>
+
 // Reads one HTTP request from bytes as they arrive, without any socket: request line, header lines
 // (CR dropped, LF ends a line, a partial line waits for the next bytes), then the body by
 // Content-Length, decoded from the chunked coding when the request says so. Body bytes are handed
@@ -27,6 +29,9 @@ public:
     // request (Done) or on an error. `consumed` tells how many bytes were used; decoded body bytes
     // are appended to `body`. Once Done or BadRequest, further calls consume nothing.
     EResult Feed(const char* data, qsizetype size, qsizetype& consumed, QByteArray& body);
+    // The same, with decoded body bytes handed to `sink` as pieces of `data`, never copied.
+    using BodySink = std::function<void(const char* data, qsizetype size)>;
+    EResult Feed(const char* data, qsizetype size, qsizetype& consumed, const BodySink& sink);
 
     const CRequest& Request() const { return m_request; }
     CRequest& Request() { return m_request; }
@@ -59,7 +64,7 @@ private:
     // Decides after the header block whether a body follows.
     void StartBody();
     // Appends to the body, cut at the content length; true when the body is complete.
-    bool AddBody(const char* data, qsizetype size, QByteArray& body);
+    bool AddBody(const char* data, qsizetype size, const BodySink& sink);
 
     CRequest m_request;
     EState m_eState = StateRequestLine;

@@ -5,73 +5,131 @@
 #include "http/CListenSocket.h"
 #include "http/CRequestHandler.h"
 
+#include <QHostAddress>
+#include <QSemaphore>
 #include <QSocketNotifier>
-#include <QTcpSocket>
+#include <QThreadPool>
+
+#include <cerrno>
 
 #ifdef Q_OS_WIN
 #include <winsock2.h>
+#include <ws2tcpip.h>
 #else
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <unistd.h>
 #endif
 #ifdef Q_OS_LINUX
 #include <sys/sendfile.h>
-
-#include <cerrno>
 #endif
 
+// An upload whose body is complete, put on disk by a worker thread while its connection waits.
+struct SPendingCommit
+{
+    std::unique_ptr<CUploadFile> file;
+    bool committed = false;
+    // Released once, when the worker is done with `file`.
+    QSemaphore done;
+};
+
 namespace {
-// Data queued in the socket before the next block of a file is read.
-constexpr qint64 kHighWater = 4 * CRequestSocket::BlockSize;
 // How long the rest of an unread request is drained after an early answer.
 constexpr qint64 kLingerMs = 2000;
 // At most this much per sendfile call: one long call holds the socket (and its acknowledgements)
 // for its whole length and measured slower with several clients.
 constexpr qint64 kSendfileChunk = 2 * 1024 * 1024;
+// The read buffer while an upload's body comes in (the request itself is read with BlockSize).
+constexpr qsizetype kUploadBlock = 1024 * 1024;
+// Reads per readiness report: enough for a fast upload, few enough that one sender does not hold
+// up the other connections.
+constexpr int kReadsPerTurn = 4;
+
+#ifdef Q_OS_WIN
+using SocketHandle = SOCKET;
+constexpr int kNoSignal = 0;
+bool WouldBlock()
+{
+    return WSAGetLastError() == WSAEWOULDBLOCK;
+}
+bool Interrupted()
+{
+    return WSAGetLastError() == WSAEINTR;
+}
+void CloseSocket(qintptr fd)
+{
+    ::closesocket(SocketHandle(fd));
+}
+bool SetNonBlocking(qintptr fd)
+{
+    u_long on = 1;
+    return ::ioctlsocket(SocketHandle(fd), FIONBIO, &on) == 0;
+}
+#else
+using SocketHandle = int;
+constexpr int kNoSignal = MSG_NOSIGNAL;
+bool WouldBlock()
+{
+    return errno == EAGAIN || errno == EWOULDBLOCK;
+}
+bool Interrupted()
+{
+    return errno == EINTR;
+}
+void CloseSocket(qintptr fd)
+{
+    ::close(int(fd));
+}
+bool SetNonBlocking(qintptr fd)
+{
+    // A freshly accepted socket carries no other status flag to keep.
+    return ::fcntl(int(fd), F_SETFL, O_NONBLOCK) == 0;
+}
+#endif
 } // namespace
 
 CRequestSocket::CRequestSocket(quint64 key, CListenSocket& listen) : m_nKey(key), m_listen(listen) {}
 
 CRequestSocket::~CRequestSocket()
 {
+    // Only when the server goes away mid-commit: the worker still holds the file.
+    if (m_commit) {
+        m_commit->done.acquire();
+        m_commit->file.reset();
+    }
     // An upload not committed by now is discarded with its temporary file.
     m_upload.reset();
-    delete m_pWriteNotifier;
-    if (m_pSocket) {
-        m_pSocket->disconnect(this);
-        m_pSocket->abort();
-    }
+    if (m_pReadNotifier)
+        m_pReadNotifier->setEnabled(false);
+    if (m_pWriteNotifier)
+        m_pWriteNotifier->setEnabled(false);
+    if (m_fd >= 0)
+        CloseSocket(m_fd);
 }
 
 bool CRequestSocket::Accept(qintptr descriptor)
 {
-    m_pSocket = new QTcpSocket(this);
-    if (!m_pSocket->setSocketDescriptor(descriptor))
+    m_fd = descriptor;
+    if (!SetNonBlocking(m_fd))
         return false;
-    // Qt reads no further ahead than this, so a fast sender is held back by TCP, not by memory.
-    m_pSocket->setReadBufferSize(BlockSize);
-    // The head goes out alone before the file: no Nagle wait behind it.
-    m_pSocket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    sockaddr_storage peer = {};
+    socklen_t peerSize = sizeof peer;
+    QHostAddress address;
+    if (::getpeername(SocketHandle(m_fd), reinterpret_cast<sockaddr*>(&peer), &peerSize) == 0)
+        address = QHostAddress(reinterpret_cast<const sockaddr*>(&peer));
+    // Nagle stays on: the head leaves at once (nothing is in flight before it), the close and the
+    // half-close push out whatever is left, and the file's blocks are not cut into short packets.
     m_buf.resize(BlockSize);
     Touch();
-    connect(m_pSocket, &QTcpSocket::readyRead, this, &CRequestSocket::OnReceive);
-    connect(m_pSocket, &QTcpSocket::bytesWritten, this, &CRequestSocket::OnSend);
-    connect(m_pSocket, &QTcpSocket::disconnected, this, &CRequestSocket::OnClose);
-    if (!m_listen.IsPeerAllowed(m_pSocket->peerAddress())) {
+    m_pReadNotifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
+    connect(m_pReadNotifier, &QSocketNotifier::activated, this, &CRequestSocket::OnReadable);
+    if (!m_listen.IsPeerAllowed(address)) {
         m_response.StuffError(QStringLiteral("403 Forbidden"));
         StartSending(true);
         return true;
     }
-#ifndef Q_OS_WIN
-    // The request is usually in already: read it now, not one turn of the event loop later. Qt has
-    // read nothing from the new socket, and its notifier still reports whatever comes after.
-    const ssize_t n = ::recv(int(descriptor), m_buf.data(), size_t(m_buf.size()), 0);
-    if (n > 0) {
-        Feed(m_buf.constData(), qsizetype(n));
-        return true;
-    }
-#endif
-    if (m_pSocket->bytesAvailable() > 0)
-        OnReceive();
+    // The request is usually in already: read it now, not one turn of the event loop later.
+    OnReadable();
     return true;
 }
 
@@ -82,35 +140,60 @@ void CRequestSocket::Touch()
 
 void CRequestSocket::CheckIdle(qint64 idleMs)
 {
+    // A body that is all in waits for the disk, whatever the peer does.
+    if (m_eState == Committing)
+        return;
     const qint64 now = CClock::Ticks();
     if (now - m_nLastActivity >= idleMs || (m_eState == Lingering && now - m_nLingerStart >= kLingerMs))
         End();
 }
 
-void CRequestSocket::OnReceive()
+void CRequestSocket::OnReadable()
 {
-    while (m_eState != Ended && m_pSocket->bytesAvailable() > 0) {
-        const qint64 n = m_pSocket->read(m_buf.data(), m_buf.size());
-        if (n <= 0)
-            break;
-        Touch();
-        // After the request, whatever else the peer sends is dropped unread.
-        if (m_eState == Reading)
-            Feed(m_buf.constData(), qsizetype(n));
+    for (int i = 0; i < kReadsPerTurn && m_eState != Ended; ++i) {
+        const auto n = ::recv(SocketHandle(m_fd), m_buf.data(), int(m_buf.size()), 0);
+        if (n > 0) {
+            Touch();
+            // After the request, whatever else the peer sends is dropped unread.
+            const bool drained = n < m_buf.size();
+            if (m_eState == Reading)
+                Feed(m_buf.constData(), qsizetype(n));
+            // An upload's body is read in larger blocks: fewer, larger reads and writes measured
+            // clearly faster. Only here, where Feed no longer looks at the buffer.
+            if (m_upload && m_buf.size() < kUploadBlock)
+                m_buf.resize(kUploadBlock);
+            if (drained)
+                return; // the notifier reports what comes next
+            continue;
+        }
+        if (n < 0 && Interrupted())
+            continue;
+        if (n < 0 && WouldBlock())
+            return;
+        if (m_eState == Committing) {
+            // The body is all in: it is stored and announced whatever the peer does now, and a
+            // peer that has only stopped sending still reads the answer.
+            m_pReadNotifier->setEnabled(false);
+            return;
+        }
+        // Closed or reset by the peer: an upload not complete by now is dropped.
+        End();
+        return;
     }
 }
 
 void CRequestSocket::Feed(const char* data, qsizetype size)
 {
+    // A failed write is remembered; the commit then fails and the answer says so.
+    const CRequestParser::BodySink toFile = [this](const char* piece, qsizetype n) {
+        if (m_upload)
+            m_upload->Write(piece, n);
+    };
     qsizetype pos = 0;
     while (pos < size && m_eState == Reading) {
         qsizetype used = 0;
-        m_body.resize(0);
-        const CRequestParser::EResult result = m_parser.Feed(data + pos, size - pos, used, m_body);
+        const CRequestParser::EResult result = m_parser.Feed(data + pos, size - pos, used, toFile);
         pos += used;
-        // A failed write is remembered; the commit then fails and the answer says so.
-        if (m_upload && !m_body.isEmpty())
-            m_upload->Write(m_body.constData(), m_body.size());
         switch (result) {
         case CRequestParser::Incomplete:
             return;
@@ -149,92 +232,101 @@ void CRequestSocket::OnHeaders()
 
 void CRequestSocket::OnRequestDone()
 {
-    CRequestHandler handler(m_listen.Data(), m_listen.Folders());
-    CRequest& request = m_parser.Request();
-    if (m_upload)
-        handler.FinishUpload(request, m_response, std::move(m_upload));
-    else if (m_response.m_nStatus == 0)
-        handler.StartResponse(request, m_response);
+    if (m_upload) {
+        // Syncing the file and its folder takes milliseconds of waiting on the disk: a worker does
+        // it, so the other connections go on meanwhile. The answer follows once it is done.
+        m_eState = Committing;
+        m_commit = std::make_shared<SPendingCommit>();
+        m_commit->file = std::move(m_upload);
+        std::function<void(const QString&)> before = m_listen.m_beforeCommit;
+        m_listen.CommitPool().start([this, commit = m_commit, before = std::move(before)] {
+            if (before)
+                before(commit->file->Target());
+            commit->committed = commit->file->Commit();
+            const int replaced = commit->file->TakeReplaced();
+            // Posted while this connection is certain to exist: it waits for `done` before it goes.
+            QMetaObject::invokeMethod(
+                this, [this] { OnCommitted(); }, Qt::QueuedConnection);
+            commit->done.release();
+            // The replaced photo's space is given back while the answer goes out.
+            CUploadFile::CloseReplaced(replaced);
+        });
+        return;
+    }
+    if (m_response.m_nStatus == 0) {
+        CRequestHandler handler(m_listen.Data(), m_listen.Folders());
+        handler.StartResponse(m_parser.Request(), m_response);
+    }
     StartSending(false);
+}
+
+void CRequestSocket::OnCommitted()
+{
+    if (m_eState != Committing || !m_commit)
+        return;
+    m_commit->done.acquire();
+    const bool committed = m_commit->committed;
+    // Gone here, on the thread it was made on, not with the worker's last reference.
+    m_commit->file.reset();
+    m_commit.reset();
+    CRequestHandler handler(m_listen.Data(), m_listen.Folders());
+    handler.FinishUpload(m_parser.Request(), m_response, committed);
+    StartSending(false);
+}
+
+void CRequestSocket::FinishCommit()
+{
+    OnCommitted();
 }
 
 void CRequestSocket::StartSending(bool unread)
 {
     m_eState = Sending;
     m_bUnread = unread;
-    m_buf.resize(BlockSize);
-    m_pSocket->write(m_response.m_head);
-    m_response.m_head.clear();
-    if (!m_response.m_listing.isEmpty()) {
-        m_pSocket->write(m_response.m_listing);
-        m_response.m_listing.clear();
-    }
-    // Out now rather than on the next turn of the event loop, so a file can follow at once.
-    m_pSocket->flush();
-    FillSendBuffer();
+    m_out = std::move(m_response.m_head);
+    m_response.m_head = QByteArray();
+    m_out += m_response.m_listing;
+    m_response.m_listing = QByteArray();
+    m_nOutPos = 0;
+    Pump();
 }
 
-void CRequestSocket::OnSend()
+void CRequestSocket::OnWritable()
 {
-    Touch();
     if (m_eState == Sending)
-        FillSendBuffer();
+        Pump();
 }
 
-bool CRequestSocket::SendFileDirect()
+bool CRequestSocket::SendQueued()
 {
-#ifdef Q_OS_LINUX
-    QFile* file = m_response.m_file.get();
-    if (m_nFileLeft < 0) {
-        m_nFileLeft = file->size();
-        // A large kernel buffer lets a photo go out in a few calls instead of many small wake-ups.
-        if (m_nFileLeft > BlockSize)
-            m_pSocket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption,
-                                       int(qMin<qint64>(m_nFileLeft, 4 * 1024 * 1024)));
-    }
-    const int out = int(m_pSocket->socketDescriptor());
-    while (m_nFileLeft > 0) {
-        off_t offset = off_t(m_nFileOffset);
-        const ssize_t sent =
-            ::sendfile(out, file->handle(), &offset, size_t(qMin<qint64>(m_nFileLeft, kSendfileChunk)));
+    while (m_nOutPos < m_out.size()) {
+        const auto sent =
+            ::send(SocketHandle(m_fd), m_out.constData() + m_nOutPos, int(m_out.size() - m_nOutPos), kNoSignal);
         if (sent > 0) {
-            m_nFileOffset += sent;
-            m_nFileLeft -= sent;
+            m_nOutPos += qsizetype(sent);
             Touch();
             continue;
         }
-        if (sent < 0 && errno == EINTR)
+        if (sent < 0 && Interrupted())
             continue;
-        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            // The socket is full: go on when it can take more.
-            if (!m_pWriteNotifier) {
-                m_pWriteNotifier = new QSocketNotifier(m_pSocket->socketDescriptor(), QSocketNotifier::Write, this);
-                connect(m_pWriteNotifier, &QSocketNotifier::activated, this, &CRequestSocket::OnSend);
-            }
-            m_pWriteNotifier->setEnabled(true);
-            return true;
+        if (sent < 0 && WouldBlock()) {
+            WatchWritable(true);
+            return false;
         }
-        if (sent < 0 && m_nFileOffset == 0 && (errno == EINVAL || errno == ENOSYS))
-            return false; // no sendfile for this pair: send by blocks instead
-        break;            // an error, or the file shrank: what was announced cannot be sent
-    }
-    if (m_pWriteNotifier)
-        m_pWriteNotifier->setEnabled(false);
-    m_response.m_file.reset();
-    if (m_nFileLeft > 0)
         End();
+        return false;
+    }
+    m_out.resize(0);
+    m_nOutPos = 0;
     return true;
-#else
-    return false;
-#endif
 }
 
-void CRequestSocket::FillSendBuffer()
+void CRequestSocket::Pump()
 {
-    if (m_response.m_file && !m_bNoSendfile) {
-        // The head goes out through the socket first, then the kernel takes the file.
-        if (m_pSocket->bytesToWrite() > 0)
-            return;
+    const bool direct = m_response.m_file && !m_bNoSendfile;
+    if (!SendQueued())
+        return;
+    if (direct) {
         if (SendFileDirect()) {
             if (m_response.m_file || m_eState == Ended)
                 return;
@@ -242,23 +334,23 @@ void CRequestSocket::FillSendBuffer()
             m_bNoSendfile = true;
         }
     }
-    while (m_response.m_file && m_pSocket->bytesToWrite() < kHighWater) {
-        const qint64 n = m_response.m_file->read(m_buf.data(), m_buf.size());
-        if (n > 0)
-            m_pSocket->write(m_buf.constData(), n);
-        if (n < m_buf.size())
+    // Where the kernel cannot send the file itself: block by block through the buffer.
+    while (m_response.m_file) {
+        m_out.resize(BlockSize);
+        const qint64 n = m_response.m_file->read(m_out.data(), BlockSize);
+        m_out.resize(n > 0 ? qsizetype(n) : 0);
+        if (n < BlockSize)
             m_response.m_file.reset();
+        if (!SendQueued())
+            return;
     }
-    if (m_response.m_file || m_pSocket->bytesToWrite() > 0)
-        return;
+    WatchWritable(false);
     // The whole response is with the kernel now.
     if (!m_bUnread) {
-        m_eState = Ended;
-        m_pSocket->disconnectFromHost();
+        End();
         return;
     }
-    m_pSocket->flush();
-    ::shutdown(int(m_pSocket->socketDescriptor()),
+    ::shutdown(SocketHandle(m_fd),
 #ifdef Q_OS_WIN
                SD_SEND
 #else
@@ -269,24 +361,71 @@ void CRequestSocket::FillSendBuffer()
     m_nLingerStart = CClock::Ticks();
 }
 
-void CRequestSocket::OnClose()
+bool CRequestSocket::SendFileDirect()
 {
-    End();
+#ifdef Q_OS_LINUX
+    QFile* file = m_response.m_file.get();
+    // The kernel sizes the send buffer itself: a fixed large one left the rest of a photo to be
+    // pushed out from the peer's acknowledgements after the close, which measured slower.
+    if (m_nFileLeft < 0)
+        m_nFileLeft = m_response.m_cbFile;
+    while (m_nFileLeft > 0) {
+        off_t offset = off_t(m_nFileOffset);
+        const ssize_t sent =
+            ::sendfile(int(m_fd), file->handle(), &offset, size_t(qMin<qint64>(m_nFileLeft, kSendfileChunk)));
+        if (sent > 0) {
+            m_nFileOffset += sent;
+            m_nFileLeft -= sent;
+            Touch();
+            continue;
+        }
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // The socket is full: go on when it can take more.
+            WatchWritable(true);
+            return true;
+        }
+        if (sent < 0 && m_nFileOffset == 0 && (errno == EINVAL || errno == ENOSYS))
+            return false; // no sendfile for this pair: send by blocks instead
+        break;            // an error, or the file shrank: what was announced cannot be sent
+    }
+    WatchWritable(false);
+    m_response.m_file.reset();
+    if (m_nFileLeft > 0)
+        End();
+    return true;
+#else
+    return false;
+#endif
+}
+
+void CRequestSocket::WatchWritable(bool on)
+{
+    if (!m_pWriteNotifier) {
+        if (!on)
+            return;
+        m_pWriteNotifier = new QSocketNotifier(m_fd, QSocketNotifier::Write, this);
+        connect(m_pWriteNotifier, &QSocketNotifier::activated, this, &CRequestSocket::OnWritable);
+    }
+    m_pWriteNotifier->setEnabled(on);
 }
 
 void CRequestSocket::End()
 {
+    if (m_eState == Ended)
+        return;
     m_eState = Ended;
     m_upload.reset();
     m_response.m_file.reset();
-    // Before the socket goes: never watch a closed descriptor.
-    delete m_pWriteNotifier;
-    m_pWriteNotifier = nullptr;
-    if (m_pSocket) {
-        m_pSocket->disconnect(this);
-        // Also reached from the socket's own disconnected signal, when there is nothing to abort.
-        if (m_pSocket->state() != QAbstractSocket::UnconnectedState)
-            m_pSocket->abort();
+    // Never watch a closed descriptor; the notifiers themselves go with this object.
+    if (m_pReadNotifier)
+        m_pReadNotifier->setEnabled(false);
+    if (m_pWriteNotifier)
+        m_pWriteNotifier->setEnabled(false);
+    if (m_fd >= 0) {
+        CloseSocket(m_fd);
+        m_fd = -1;
     }
     m_listen.RemoveConnection(m_nKey);
 }

@@ -11,10 +11,12 @@
 
 class CListenSocket;
 class QSocketNotifier;
-class QTcpSocket;
+struct SPendingCommit;
 
 // One accepted connection: reads one request, streams an upload's body to disk, sends one
-// response (files in large blocks, never whole), then closes. There is no keep-alive.
+// response (files in large blocks, never whole), then closes. There is no keep-alive. The socket
+// is driven directly on readiness (recv, send, sendfile), so a body goes from the one read buffer
+// to the file without further copies, and a connection costs no more than its descriptor.
 class CRequestSocket final : public QObject
 {
     Q_OBJECT
@@ -31,39 +33,52 @@ public:
     bool Accept(qintptr descriptor);
     // Closes the connection when nothing moved for `idleMs` (or its lingering time is over).
     void CheckIdle(qint64 idleMs);
+    // The server is stopping: an upload whose body is complete and that is being put on disk is
+    // waited for and finished as usual (stored, announced, answered) before the connection goes.
+    void FinishCommit();
 
 private:
     enum EState
     {
         Reading,
+        Committing, // the whole body is in; a worker puts it on disk, the answer waits for it
         Sending,
         Lingering,
         Ended
     };
 
-    void OnReceive();
-    void OnSend();
-    void OnClose();
+    void OnReadable();
+    void OnWritable();
     void Feed(const char* data, qsizetype size);
     void OnHeaders();
     void OnRequestDone();
+    void OnCommitted();
     // Sends the response; `unread` when part of the request is still on its way, so the socket
     // half-closes and drains the rest instead of resetting the connection under the answer.
     void StartSending(bool unread);
-    void FillSendBuffer();
-    // Linux: hands the file to the kernel (sendfile) once the head is out; false where unavailable.
+    // Moves the response on as far as the socket takes it; waits for writability when it is full.
+    void Pump();
+    // The queued head (and listing); false while some of it is still to go, or on an error.
+    bool SendQueued();
+    // Linux: hands the file to the kernel (sendfile); false where unavailable.
     bool SendFileDirect();
+    void WatchWritable(bool on);
     void End();
     void Touch();
 
     quint64 m_nKey;
     CListenSocket& m_listen;
-    QTcpSocket* m_pSocket = nullptr;
+    qintptr m_fd = -1;
+    QSocketNotifier* m_pReadNotifier = nullptr;
+    QSocketNotifier* m_pWriteNotifier = nullptr;
     CRequestParser m_parser;
     CResponse m_response;
     std::unique_ptr<CUploadFile> m_upload;
+    std::shared_ptr<SPendingCommit> m_commit;
     QByteArray m_buf;
-    QByteArray m_body;
+    // Bytes of the response not yet sent, from m_nOutPos on.
+    QByteArray m_out;
+    qsizetype m_nOutPos = 0;
     EState m_eState = Reading;
     bool m_bUnread = false;
     qint64 m_nLastActivity = 0;
@@ -71,5 +86,4 @@ private:
     qint64 m_nFileOffset = 0;
     qint64 m_nFileLeft = -1;
     bool m_bNoSendfile = false;
-    QSocketNotifier* m_pWriteNotifier = nullptr;
 };

@@ -9,7 +9,7 @@ void CResponse::StuffStatus(const QString& status)
         m_nStatus = status.section(QLatin1Char(' '), 0, 0).toInt();
     m_head += "HTTP/1.1 " + status.toLatin1() + "\r\n";
     StuffHeader(QStringLiteral("Server"), QStringLiteral("MS-MFC-HttpSvr/1.1"));
-    StuffHeader(QStringLiteral("Date"), CHttpDate::Format(CClock::Now()));
+    StuffHeader(QStringLiteral("Date"), CHttpDate::Format(CClock::NowUtc()));
 }
 
 void CResponse::StuffError(const QString& status)

@@ -23,5 +23,7 @@ public:
     QByteArray m_head;
     QByteArray m_listing;
     std::unique_ptr<QFile> m_file;
+    // The size announced for m_file.
+    qint64 m_cbFile = 0;
     int m_nStatus = 0;
 };

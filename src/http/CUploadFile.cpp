@@ -14,6 +14,11 @@
 #endif
 
 namespace {
+#ifdef Q_OS_LINUX
+// Written bytes handed to the disk's write-back together.
+constexpr qint64 kWriteBackStep = 1024 * 1024;
+#endif
+
 // Puts the file's data on the disk itself, so a power cut after the answer cannot lose it.
 bool SyncToDisk(QFile& file)
 {
@@ -60,7 +65,18 @@ CUploadFile::CUploadFile(const QString& target)
 {
 }
 
-CUploadFile::~CUploadFile() = default;
+CUploadFile::~CUploadFile()
+{
+    CloseReplaced(TakeReplaced());
+}
+
+void CUploadFile::CloseReplaced([[maybe_unused]] int fd)
+{
+#ifndef Q_OS_WIN
+    if (fd >= 0)
+        ::close(fd);
+#endif
+}
 
 bool CUploadFile::Open()
 {
@@ -74,8 +90,21 @@ bool CUploadFile::Open()
 
 void CUploadFile::Write(const char* data, qint64 size)
 {
-    if (!m_bFailed && m_file.write(data, size) != size)
+    if (m_bFailed)
+        return;
+    if (m_file.write(data, size) != size) {
         m_bFailed = true;
+        return;
+    }
+    m_nWritten += size;
+#ifdef Q_OS_LINUX
+    // The disk starts on what has arrived while the rest is still on its way, so the sync at the
+    // end waits for little more than the last part.
+    if (m_nWritten - m_nWriteBackStart >= kWriteBackStep && m_file.flush()) {
+        ::sync_file_range(m_file.handle(), m_nWriteBackStart, m_nWritten - m_nWriteBackStart, SYNC_FILE_RANGE_WRITE);
+        m_nWriteBackStart = m_nWritten;
+    }
+#endif
 }
 
 bool CUploadFile::Commit()
@@ -84,6 +113,12 @@ bool CUploadFile::Commit()
     if (m_bFailed || !m_file.flush() || !SyncToDisk(m_file))
         return false;
     m_file.close();
+#ifndef Q_OS_WIN
+    // A rename over an old photo frees that photo's blocks then and there, which took longer than
+    // syncing the folder; held open, they are freed when the caller closes this instead, after the
+    // answer. O_NONBLOCK: never wait on a FIFO of that name.
+    m_nReplacedFd = ::open(QFile::encodeName(m_strTarget).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+#endif
     if (!ReplaceFile(m_file.fileName(), m_strTarget))
         return false;
     // Renamed away: nothing left for the temporary file to remove.

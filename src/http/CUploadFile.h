@@ -3,6 +3,8 @@
 #include <QString>
 #include <QTemporaryFile>
 
+#include <utility>
+
 // An upload on its way to disk: the body goes to a hidden temporary file beside the target, which
 // replaces the target in one rename only when the whole body has been written. Until then (and
 // when the upload is dropped) the old file of that name stays as it was.
@@ -19,12 +21,21 @@ public:
     // A failed write is remembered and makes Commit fail.
     void Write(const char* data, qint64 size);
     // Puts the body on the disk itself, then replaces the target; false (and the target untouched)
-    // after any failure.
+    // after any failure. Runs on a worker thread; nothing else uses the upload meanwhile.
     bool Commit();
     const QString& Target() const { return m_strTarget; }
+    // After Commit: the photo it replaced, still open, so that the space of that file is given
+    // back only when this descriptor is closed, not in the rename itself (-1 when there was none).
+    // The caller closes it with CloseReplaced, typically once the answer is on its way.
+    int TakeReplaced() { return std::exchange(m_nReplacedFd, -1); }
+    static void CloseReplaced(int fd);
 
 private:
     QString m_strTarget;
     QTemporaryFile m_file;
     bool m_bFailed = false;
+    // Bytes written, and how many of them the disk has been asked to write out already.
+    qint64 m_nWritten = 0;
+    qint64 m_nWriteBackStart = 0;
+    int m_nReplacedFd = -1;
 };

@@ -9,8 +9,15 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSemaphore>
+#include <QTcpSocket>
 #include <QTemporaryFile>
 #include <QTest>
+
+#include <sys/socket.h>
+
+#include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -99,8 +106,51 @@ protected:
         return patient;
     }
 
+    // Holds every upload's commit on its worker thread until the test lets it go; `entered`
+    // counts the commits waiting there, each with its whole body in.
+    void HoldCommits()
+    {
+        m_listen->m_beforeCommit = [this](const QString&) {
+            m_entered.release();
+            m_release.acquire();
+        };
+    }
+    // A client that keeps its connection while the test looks at the server.
+    struct SClient
+    {
+        QTcpSocket socket;
+        QByteArray received;
+    };
+    std::unique_ptr<SClient> Open(const QByteArray& request)
+    {
+        auto client = std::make_unique<SClient>();
+        SClient* raw = client.get();
+        QObject::connect(&raw->socket, &QTcpSocket::readyRead, [raw] { raw->received += raw->socket.readAll(); });
+        raw->socket.connectToHost(QHostAddress::LocalHost, m_port);
+        EXPECT_TRUE(QTest::qWaitFor([raw] { return raw->socket.state() == QAbstractSocket::ConnectedState; }, 5000));
+        raw->socket.write(request);
+        return client;
+    }
+    static bool WaitClosed(SClient& client)
+    {
+        const bool closed =
+            QTest::qWaitFor([&] { return client.socket.state() == QAbstractSocket::UnconnectedState; }, 15000);
+        client.received += client.socket.readAll();
+        return closed;
+    }
+    static QByteArray PutRequest(const QByteArray& url, const QByteArray& body)
+    {
+        return "PUT " + url + " HTTP/1.1\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    }
+    QStringList CameraFiles() const
+    {
+        return QDir(Path(QStringLiteral("Images/cam"))).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    }
+
     CTempDataFolder m_temp;
     std::unique_ptr<CListenSocket> m_listen;
+    QSemaphore m_entered;
+    QSemaphore m_release;
     quint16 m_port = 0;
     QObject m_deviceWnd;
     QObject m_patientWnd;
@@ -496,3 +546,114 @@ TEST_F(HttpServer, RootsAreNeverDeleted)
     EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("Images/cam/20240131093015.jpg"))));
     EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("Tmp/x.jpg"))));
 }
+
+TEST_F(HttpServer, UploadIsAnsweredOnceStoredWhileOtherRequestsGoOn)
+{
+    Write(Path(QStringLiteral("Images/cam/other.jpg")), "other");
+    const QString path = Path(QStringLiteral("Images/cam/20240131093015.jpg"));
+    HoldCommits();
+    enum EPeer
+    {
+        Waits,
+        StopsSending, // half-closes after the body and still reads the answer
+        GoesAway,
+    };
+    for (const EPeer peer : {Waits, StopsSending, GoesAway}) {
+        SCOPED_TRACE(int(peer));
+        QFile::remove(path);
+        m_device.clear();
+        const QByteArray body(300 * 1024, char('a' + peer));
+        const auto client = Open(PutRequest("/cam/20240131093015.jpg", body));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_entered.tryAcquire(); }, 5000));
+        if (peer == StopsSending)
+            ::shutdown(int(client->socket.socketDescriptor()), SHUT_WR);
+        else if (peer == GoesAway)
+            client->socket.abort();
+        // While the disk is busy with it: other requests are served, the upload is not answered,
+        // not in place and not announced.
+        EXPECT_EQ(Get("/cam/other.jpg").body, "other");
+        EXPECT_TRUE(client->received.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(path));
+        EXPECT_TRUE(m_device.isEmpty());
+        m_release.release();
+        if (peer != GoesAway) {
+            EXPECT_TRUE(WaitClosed(*client));
+            EXPECT_EQ(client->received, Head("200 OK") + "\r\n");
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return m_listen->ConnectionCount() == 0; }, 5000));
+        // Stored and announced whatever the peer did once its body was in.
+        EXPECT_EQ(Read(path), body);
+        EXPECT_EQ(m_device, QList<SNotice>({{path.toLower(), 2}}));
+        EXPECT_EQ(CameraFiles(), QStringList({QStringLiteral("20240131093015.jpg"), QStringLiteral("other.jpg")}));
+    }
+}
+
+TEST_F(HttpServer, ConcurrentUploadsOfOneNameLeaveOneWholeBody)
+{
+    const QString path = Path(QStringLiteral("Images/cam/20240131093015.jpg"));
+    Write(path, "old photo");
+    HoldCommits();
+    constexpr int kClients = 4;
+    QList<QByteArray> bodies;
+    std::vector<std::unique_ptr<SClient>> clients;
+    for (int i = 0; i < kClients; ++i) {
+        bodies.append(QByteArray(200 * 1024 + i, char('k' + i)));
+        clients.push_back(Open(PutRequest("/cam/20240131093015.jpg", bodies.last())));
+    }
+    // Every body is in and every commit under way before any of them goes on.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_entered.available() == kClients; }, 10000));
+    EXPECT_EQ(Read(path), "old photo");
+    m_release.release(kClients);
+    for (const auto& client : clients) {
+        EXPECT_TRUE(WaitClosed(*client));
+        EXPECT_EQ(client->received, Head("200 OK") + "\r\n");
+    }
+    const QByteArray stored = Read(path);
+    EXPECT_TRUE(bodies.contains(stored)) << stored.size();
+    EXPECT_EQ(CameraFiles(), QStringList{QStringLiteral("20240131093015.jpg")});
+    EXPECT_EQ(m_device.size(), kClients);
+}
+
+TEST_F(HttpServer, StoppingWhileAnUploadIsSyncedKeepsAndAnnouncesIt)
+{
+    const QString path = Path(QStringLiteral("Images/cam/20240131093015.jpg"));
+    HoldCommits();
+    const QByteArray body(1024 * 1024, 's');
+    const auto client = Open(PutRequest("/cam/20240131093015.jpg", body));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_entered.tryAcquire(); }, 5000));
+    m_release.release();
+    // The listener goes while its worker may still be at the file.
+    m_listen.reset();
+    EXPECT_EQ(Read(path), body);
+    EXPECT_EQ(m_device, QList<SNotice>({{path.toLower(), 2}}));
+    EXPECT_EQ(CameraFiles(), QStringList{QStringLiteral("20240131093015.jpg")});
+}
+
+TEST_F(HttpServer, DownloadCutByThePeerEndsOnlyThatConnection)
+{
+    // Larger than the socket buffers on both sides hold, so the server is still sending.
+    Write(Path(QStringLiteral("Images/cam/big.jpg")), QByteArray(24 * 1024 * 1024, 'b'));
+    Write(Path(QStringLiteral("Images/cam/small.jpg")), "small");
+    const auto client = Open("GET /cam/big.jpg HTTP/1.1\r\n\r\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client->received.size() > 1024 * 1024; }, 10000));
+    client->socket.abort();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_listen->ConnectionCount() == 0; }, 5000));
+    EXPECT_EQ(Get("/cam/small.jpg").body, "small");
+}
+
+#ifdef Q_OS_LINUX
+TEST_F(HttpServer, ReplacingPhotosLeavesNoDescriptorOpen)
+{
+    // The replaced photo is held open until its answer is out; then it must be let go, or its
+    // space never comes back.
+    const auto openFiles = [] { return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files).size(); };
+    const QString path = Path(QStringLiteral("Images/cam/20240131093015.jpg"));
+    Write(path, "first");
+    ASSERT_EQ(Put("/cam/20240131093015.jpg", "warm-up").statusLine, "HTTP/1.1 200 OK");
+    const qsizetype before = openFiles();
+    for (int i = 0; i < 10; ++i)
+        ASSERT_EQ(Put("/cam/20240131093015.jpg", QByteArray::number(i)).statusLine, "HTTP/1.1 200 OK");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return openFiles() <= before; }, 5000)) << openFiles() << " " << before;
+    EXPECT_EQ(Read(path), "9");
+}
+#endif
