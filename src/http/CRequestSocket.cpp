@@ -170,6 +170,13 @@ void CRequestSocket::OnReadable()
             continue;
         if (n < 0 && WouldBlock())
             return;
+        if (n == 0 && m_eState == Sending) {
+            // The peer is done talking, not listening: the answer still goes out whole, and
+            // there is nothing left to drain after it.
+            m_pReadNotifier->setEnabled(false);
+            m_bUnread = false;
+            return;
+        }
         if (m_eState == Committing) {
             // The body is all in: it is stored and announced whatever the peer does now, and a
             // peer that has only stopped sending still reads the answer.

@@ -641,6 +641,24 @@ TEST_F(HttpServer, DownloadCutByThePeerEndsOnlyThatConnection)
     EXPECT_EQ(Get("/cam/small.jpg").body, "small");
 }
 
+#ifdef Q_OS_UNIX
+// A client may half-close once its request is sent: it is done talking, not listening.
+TEST_F(HttpServer, DownloadToAPeerThatStoppedSendingIsWhole)
+{
+    // Larger than the socket buffers hold, so the server is still sending when it sees the end.
+    const QByteArray photo(24 * 1024 * 1024, 'h');
+    Write(Path(QStringLiteral("Images/cam/big.jpg")), photo);
+    const auto client = Open("GET /cam/big.jpg HTTP/1.1\r\n\r\n");
+    ASSERT_TRUE(client->socket.waitForBytesWritten(5000) || client->socket.bytesToWrite() == 0);
+    ::shutdown(int(client->socket.socketDescriptor()), SHUT_WR);
+    EXPECT_TRUE(WaitClosed(*client));
+    const qsizetype headEnd = client->received.indexOf("\r\n\r\n");
+    ASSERT_GT(headEnd, 0);
+    EXPECT_TRUE(client->received.startsWith(Head("200 OK")));
+    EXPECT_EQ(client->received.size() - headEnd - 4, photo.size());
+}
+#endif
+
 #ifdef Q_OS_LINUX
 TEST_F(HttpServer, ReplacingPhotosLeavesNoDescriptorOpen)
 {
