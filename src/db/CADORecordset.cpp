@@ -106,9 +106,7 @@ bool CADORecordset::Open(const QString& query, const QVariantList& params, int /
         withId.insert(6, QStringLiteral(" rowid AS ") + kRowIdColumn + QLatin1Char(','));
     }
     const int read = ReadDirect(withId, sql);
-    if (read < 0 && !ReadThroughDriver(withId, sql))
-        return false;
-    if (read == 0)
+    if (read == 0 || (read < 0 && !ReadThroughDriver(withId, sql)))
         return false;
     m_nCurrent = 0;
     m_bOpen = true;

@@ -2,14 +2,12 @@
 
 #include <QSqlDriver>
 
-#if QM_HAVE_SQLITE3
 #include <sqlite3.h>
+
 #if defined(Q_OS_UNIX)
 #include <dlfcn.h>
 #endif
-#endif
 
-#if QM_HAVE_SQLITE3
 namespace {
 #if defined(Q_OS_UNIX)
 // True when the object file that holds `driver` resolves SQLite's functions to the very library we
@@ -181,50 +179,3 @@ int CSqliteStatement::ErrorCode() const
 {
     return sqlite3_errcode(m_pDb);
 }
-
-#else
-
-sqlite3* CSqliteStatement::HandleOf(const QSqlDatabase&)
-{
-    return nullptr;
-}
-CSqliteStatement::CSqliteStatement(sqlite3* db) : m_pDb(db) {}
-CSqliteStatement::~CSqliteStatement() = default;
-bool CSqliteStatement::Prepare(const QString&)
-{
-    return false;
-}
-bool CSqliteStatement::Bind(const QVariantList&)
-{
-    return false;
-}
-CSqliteStatement::EStep CSqliteStatement::Step()
-{
-    return Failed;
-}
-int CSqliteStatement::ColumnCount() const
-{
-    return 0;
-}
-QString CSqliteStatement::ColumnName(int) const
-{
-    return QString();
-}
-QVariant CSqliteStatement::Value(int) const
-{
-    return QVariant();
-}
-qint64 CSqliteStatement::Int64(int) const
-{
-    return 0;
-}
-QString CSqliteStatement::ErrorText() const
-{
-    return QString();
-}
-int CSqliteStatement::ErrorCode() const
-{
-    return 0;
-}
-
-#endif

@@ -253,7 +253,7 @@ void CRequestSocket::OnRequestDone()
             const int replaced = commit->file->TakeReplaced();
             // Posted while this connection is certain to exist: it waits for `done` before it goes.
             QMetaObject::invokeMethod(
-                this, [this] { OnCommitted(); }, Qt::QueuedConnection);
+                this, [this] { FinishCommit(); }, Qt::QueuedConnection);
             commit->done.release();
             // The replaced photo's space is given back while the answer goes out.
             CUploadFile::CloseReplaced(replaced);
@@ -267,7 +267,7 @@ void CRequestSocket::OnRequestDone()
     StartSending(false);
 }
 
-void CRequestSocket::OnCommitted()
+void CRequestSocket::FinishCommit()
 {
     if (m_eState != Committing || !m_commit)
         return;
@@ -279,11 +279,6 @@ void CRequestSocket::OnCommitted()
     CRequestHandler handler(m_listen.Data(), m_listen.Folders());
     handler.FinishUpload(m_parser.Request(), m_response, committed);
     StartSending(false);
-}
-
-void CRequestSocket::FinishCommit()
-{
-    OnCommitted();
 }
 
 void CRequestSocket::StartSending(bool unread)

@@ -33,8 +33,8 @@ public:
     bool Accept(qintptr descriptor);
     // Closes the connection when nothing moved for `idleMs` (or its lingering time is over).
     void CheckIdle(qint64 idleMs);
-    // The server is stopping: an upload whose body is complete and that is being put on disk is
-    // waited for and finished as usual (stored, announced, answered) before the connection goes.
+    // Answers an upload once a worker has put it on disk: announced, copied for a bound patient,
+    // answered. A stopping server calls it too; it then waits for the worker to be done first.
     void FinishCommit();
 
 private:
@@ -52,7 +52,6 @@ private:
     void Feed(const char* data, qsizetype size);
     void OnHeaders();
     void OnRequestDone();
-    void OnCommitted();
     // Sends the response; `unread` when part of the request is still on its way, so the socket
     // half-closes and drains the rest instead of resetting the connection under the answer.
     void StartSending(bool unread);

@@ -34,33 +34,36 @@ void Append2(char*& p, int value)
     *p++ = char('0' + value / 10 % 10);
     *p++ = char('0' + value % 10);
 }
+
+// "yyyy-MM-dd HH:mm:ss", built by hand: a folder scan formats two of these per photo.
+QString FormatFields(int year, int month, int day, int hour, int minute, int second)
+{
+    if (year < 0 || year > 9999)
+        return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", year, month, day, hour, minute, second);
+    char text[20];
+    char* p = text;
+    Append2(p, year / 100);
+    Append2(p, year % 100);
+    *p++ = '-';
+    Append2(p, month);
+    *p++ = '-';
+    Append2(p, day);
+    *p++ = ' ';
+    Append2(p, hour);
+    *p++ = ':';
+    Append2(p, minute);
+    *p++ = ':';
+    Append2(p, second);
+    return QString::fromLatin1(text, p - text);
+}
 } // namespace
 
 QString CImageStore::FormatTime(const QDateTime& time)
 {
-    // Built by hand: a folder scan formats two of these per photo.
     const QDateTime local = time.toLocalTime();
     const QDate d = local.date();
     const QTime t = local.time();
-    char text[20];
-    char* p = text;
-    const int year = d.year();
-    if (year < 0 || year > 9999)
-        return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", year, d.month(), d.day(), t.hour(), t.minute(),
-                                 t.second());
-    Append2(p, year / 100);
-    Append2(p, year % 100);
-    *p++ = '-';
-    Append2(p, d.month());
-    *p++ = '-';
-    Append2(p, d.day());
-    *p++ = ' ';
-    Append2(p, t.hour());
-    *p++ = ':';
-    Append2(p, t.minute());
-    *p++ = ':';
-    Append2(p, t.second());
-    return QString::fromLatin1(text, p - text);
+    return FormatFields(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second());
 }
 
 namespace {
@@ -88,27 +91,11 @@ void AddToIndex(CImageIndex& index, const QString& keyPrefix, QStringList& dayKe
 QString FormatLocalSeconds(qint64 seconds)
 {
     const time_t t = static_cast<time_t>(seconds);
-    struct tm local
-    {
-    };
-    if (!localtime_r(&t, &local) || local.tm_year + 1900 < 0 || local.tm_year + 1900 > 9999)
+    struct tm local = {};
+    if (!localtime_r(&t, &local))
         return CImageStore::FormatTime(QDateTime::fromSecsSinceEpoch(seconds));
-    char text[20];
-    char* p = text;
-    const int year = local.tm_year + 1900;
-    Append2(p, year / 100);
-    Append2(p, year % 100);
-    *p++ = '-';
-    Append2(p, local.tm_mon + 1);
-    *p++ = '-';
-    Append2(p, local.tm_mday);
-    *p++ = ' ';
-    Append2(p, local.tm_hour);
-    *p++ = ':';
-    Append2(p, local.tm_min);
-    *p++ = ':';
-    Append2(p, local.tm_sec);
-    return QString::fromLatin1(text, p - text);
+    return FormatFields(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                        local.tm_sec);
 }
 
 // Lists the folder with one directory read and one stat per name relative to it, the way `find`
