@@ -14,6 +14,8 @@ case "$kind" in
 esac
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$here}"
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+# Work trees of one repository share cached objects: the build folder's own path is left out of the key.
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 lock="${QM_BUILD_LOCK:-/tmp/quillmark-build.lock}"
 (
     flock 9
