@@ -179,12 +179,8 @@ Settings</source>
             <translation>HTTP根目录创建失败</translation>
         </message>
         <message>
-            <source>OK</source>
-            <translation>确定</translation>
-        </message>
-        <message>
-            <source>Cancel</source>
-            <translation>取消</translation>
+            <source>Propertys</source>
+            <translation>属性</translation>
         </message>
     </context>
     <context>

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QSaveFile>
 #include <QScreen>
@@ -473,6 +474,17 @@ int CMainData::ApplyUiLanguage(int value)
     if (language != 0 && language != 1)
         language = QLocale::system().language() == QLocale::Chinese ? 0 : 1;
     if (language == 0) {
+        // Qt's own texts first (standard buttons, edit menus), so ours win where both know a text.
+        const QStringList qtFolders{QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+                                    QCoreApplication::applicationDirPath() + QStringLiteral("/translations")};
+        for (const QString& folder : qtFolders) {
+            auto qt = std::make_unique<QTranslator>();
+            if (qt->load(QStringLiteral("qtbase_zh_CN"), folder)) {
+                QCoreApplication::installTranslator(qt.get());
+                m_translators.push_back(std::move(qt));
+                break;
+            }
+        }
         const QDir dir(QStringLiteral(":/i18n"));
         const QStringList files = dir.entryList({QStringLiteral("*_zh_CN.qm")}, QDir::Files, QDir::Name);
         for (const QString& file : files) {
