@@ -19,7 +19,8 @@ QRect CImageStatic::WhiteRect(const QRect& area, const QSize& picture)
 {
     const QSize inner = picture.isEmpty() ? QSize(EmptySide, EmptySide) : picture;
     const QSize outer = inner + QSize(2 * Margin, 2 * Margin);
-    return QRect(area.center() - QPoint(outer.width() / 2, outer.height() / 2), outer);
+    return QRect(area.left() + (area.width() - outer.width()) / 2, area.top() + (area.height() - outer.height()) / 2,
+                 outer.width(), outer.height());
 }
 
 QSize CImageStatic::sizeHint() const
