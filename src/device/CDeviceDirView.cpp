@@ -1,6 +1,6 @@
 #include "CDeviceDirView.h"
 
-#include "app/CMainData.h"
+#include "core/CMainData.h"
 
 namespace {
 // The list fills itself the first time any directory view is shown in this run.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/tableview/CToolBarTableView.h"
+#include "widgets/CToolBarTableView.h"
 
 // Workspace page 1: the camera folders under the photo root.
 class CDeviceDirView : public CToolBarTableView

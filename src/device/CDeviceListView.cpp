@@ -1,6 +1,6 @@
 #include "CDeviceListView.h"
 
-#include "app/CMainData.h"
+#include "core/CMainData.h"
 
 CDeviceListView::CDeviceListView(CMainData& data, QWidget* parent) : CToolBarTableView(data, parent)
 {

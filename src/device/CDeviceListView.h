@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/tableview/CToolBarTableView.h"
+#include "widgets/CToolBarTableView.h"
 
 // Workspace page 0: the cameras found on the network.
 class CDeviceListView : public CToolBarTableView

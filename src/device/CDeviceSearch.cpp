@@ -1,8 +1,8 @@
 #include "CDeviceSearch.h"
 
-#include "app/CClock.h"
-#include "app/CFolderName.h"
-#include "app/CMainData.h"
+#include "base/CClock.h"
+#include "base/CFolderName.h"
+#include "core/CMainData.h"
 #include "device/CDeviceCodec.h"
 #include "device/CSocketUDPClient.h"
 #include "device/GetLocalIPv4Addresses.h"

@@ -1,6 +1,6 @@
 #include "CSocketTCPClientAsy.h"
 
-#include "app/CClock.h"
+#include "base/CClock.h"
 
 #include <QHostAddress>
 #include <QTcpSocket>

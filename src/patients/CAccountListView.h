@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/tableview/CToolBarTableView.h"
+#include "widgets/CToolBarTableView.h"
 
 // Workspace page 3: the user accounts.
 class CAccountListView : public CToolBarTableView

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/tableview/CToolBarTableView.h"
+#include "widgets/CToolBarTableView.h"
 
 // Workspace page 2: the patients, newest number first.
 class CPatientListView : public CToolBarTableView

@@ -1,7 +1,7 @@
 // Start-up behaviour seen from outside: real quillmark processes on a temporary data folder.
 #include "CTempDataFolder.h"
-#include "app/CMainData.h"
 #include "app/CSingleInstance.h"
+#include "core/CMainData.h"
 #include "db/CADORecordset.h"
 
 #include <QDeadlineTimer>

@@ -1,9 +1,9 @@
 #include "CToolBarTableView.h"
 
-#include "app/CMainData.h"
-#include "app/CMessageBox.h"
-#include "app/tableview/CReportItemDelegate.h"
-#include "app/tableview/CReportModel.h"
+#include "core/CMainData.h"
+#include "widgets/CMessageBox.h"
+#include "widgets/CReportItemDelegate.h"
+#include "widgets/CReportModel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -334,7 +334,7 @@ void CToolBarTableView::timerEvent(QTimerEvent* event)
 
 QString CToolBarTableView::ColumnWidthKey() const
 {
-    return CMainData::ParamKey(EParam::ReportCol) + QLatin1Char('_') + m_strViewName;
+    return CSettings::Key(EParam::ReportCol) + QLatin1Char('_') + m_strViewName;
 }
 
 void CToolBarTableView::LoadColumnWidths()
