@@ -15,16 +15,11 @@
 #include <QStandardPaths>
 #include <QTextStream>
 
-namespace {
-CMainData* g_instance = nullptr;
-} // namespace
-
 CMainData::CMainData(const QString& dataFolder, QObject* parent)
     : QObject(parent), m_folders(dataFolder), m_settings(m_db), m_deviceNames(m_db)
 {
     m_peers.SetAllowAny([this] { return m_settings.GetInt(EParam::HttpAllowAnyPeer, 0) == 1; });
     m_road = std::make_unique<CPhotoRoad>(m_db, m_folders, m_photos);
-    g_instance = this;
 }
 
 CMainData::~CMainData()
@@ -34,13 +29,6 @@ CMainData::~CMainData()
     for (auto& translator : m_translators)
         QCoreApplication::removeTranslator(translator.get());
     m_db.Close();
-    if (g_instance == this)
-        g_instance = nullptr;
-}
-
-CMainData* CMainData::Get()
-{
-    return g_instance;
 }
 
 void CMainData::SetHttpService(int port, const QString& root)

@@ -41,8 +41,6 @@ public:
     explicit CMainData(const QString& dataFolder, QObject* parent = nullptr);
     ~CMainData() override;
 
-    // The instance of this run (the latest constructed that still exists), for the program's top.
-    static CMainData* Get();
     static QString ResolveDataFolder(const QString& homeOption) { return CDataFolder::Resolve(homeOption); }
 
     // The pieces.

@@ -6,8 +6,9 @@ bool CPhotoNotifier::IsInFolder(const QString& path, const QString& folder)
 {
     if (path.isEmpty() || folder.isEmpty())
         return false;
-    const QString cleanPath = QDir::cleanPath(QDir::fromNativeSeparators(path));
-    QString cleanFolder = QDir::cleanPath(QDir::fromNativeSeparators(folder));
+    // Either separator: a path may have been written for display with native ones.
+    const QString cleanPath = QDir::cleanPath(QString(path).replace(QLatin1Char('\\'), QLatin1Char('/')));
+    QString cleanFolder = QDir::cleanPath(QString(folder).replace(QLatin1Char('\\'), QLatin1Char('/')));
     if (cleanPath.compare(cleanFolder, Qt::CaseInsensitive) == 0)
         return true;
     if (!cleanFolder.endsWith(QLatin1Char('/')))

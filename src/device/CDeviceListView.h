@@ -22,7 +22,6 @@ Q_SIGNALS:
     void searchRequested();
 
 protected:
-    void InitToolBar() override;
-    void InitColumns() override;
+    SListPage Page() const override;
     bool OnToolCommand(int id) override;
 };

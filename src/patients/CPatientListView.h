@@ -27,7 +27,6 @@ Q_SIGNALS:
     void refreshRequested();
 
 protected:
-    void InitToolBar() override;
-    void InitColumns() override;
+    SListPage Page() const override;
     bool OnToolCommand(int id) override;
 };

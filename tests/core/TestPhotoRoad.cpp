@@ -105,7 +105,7 @@ TEST_F(PhotoRoad, BoundPatientGetsTheCopyOnceWithTheLatestContent)
     QSignalSpy patient(&m_data->Photos(), &CPhotoNotifier::patientPhotoChanged);
     QSignalSpy failed(&m_data->Photos(), &CPhotoNotifier::patientCopyFailed);
     const QString copy = Path(QStringLiteral("Patient/Ann Lee/20240131093015.jpg"));
-    EXPECT_EQ(Put("/cam1/20240131093015.jpg", "first").statusLine, "HTTP/1.1 200 OK");
+    EXPECT_EQ(Put("/CAM1/20240131093015.jpg", "first").statusLine, "HTTP/1.1 200 OK");
     // The answer waits for the copy: it is there when the camera hears 200.
     EXPECT_EQ(Read(copy), "first");
     EXPECT_EQ(MedicalImage(), QStringLiteral("20240131093015.jpg,"));
@@ -113,7 +113,7 @@ TEST_F(PhotoRoad, BoundPatientGetsTheCopyOnceWithTheLatestContent)
     EXPECT_EQ(patient.at(0).at(0).toString(), copy);
     EXPECT_EQ(patient.at(0).at(1).toString(), QStringLiteral("20240131001"));
 
-    EXPECT_EQ(Put("/cam1/20240131093015.jpg", "second").statusLine, "HTTP/1.1 200 OK");
+    EXPECT_EQ(Put("/CAM1/20240131093015.jpg", "second").statusLine, "HTTP/1.1 200 OK");
     EXPECT_EQ(Read(copy), "second");
     EXPECT_EQ(MedicalImage(), QStringLiteral("20240131093015.jpg,"));
     EXPECT_EQ(patient.size(), 2);

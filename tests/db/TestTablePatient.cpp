@@ -86,10 +86,13 @@ TEST_F(TablePatient, MakeNewId)
     };
     for (const SCase& c : cases) {
         CTempDataFolder folder;
-        for (const QString& id : c.existing)
-            ASSERT_TRUE(AddPatient(id)) << c.name;
+        for (const QString& id : c.existing) {
+            CTablePatient p(folder.Data().Database());
+            p.m_strID = id;
+            ASSERT_TRUE(p.Add()) << c.name;
+        }
         m_now = QDateTime(c.today, QTime(12, 0));
-        EXPECT_EQ(CTablePatient(m_folder.Data().Database()).MakeNewId(), c.expected) << c.name;
+        EXPECT_EQ(CTablePatient(folder.Data().Database()).MakeNewId(), c.expected) << c.name;
     }
 }
 

@@ -632,6 +632,8 @@ TEST_F(HttpServer, StoppingWhileAnUploadIsSyncedKeepsAndAnnouncesIt)
     // The listener goes while its worker may still be at the file.
     m_listen.reset();
     EXPECT_EQ(Read(path), body);
+    // The announcement comes from the photo road, which outlives the listener.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !m_device.isEmpty(); }, 5000));
     EXPECT_EQ(m_device, QList<SNotice>({{path, EPhotoChange::Stored}}));
     EXPECT_EQ(CameraFiles(), QStringList{QStringLiteral("20240131093015.jpg")});
 }
