@@ -186,12 +186,12 @@ void CDeviceSession::OnDeviceMessage(const S_DEVICE_MSG& msg)
             return;
         if (!m_data.ConnectedDevices().contains(m_strCode))
             m_data.SetDeviceConnected(m_strCode, m_strName);
-        m_client->m_dwLastResponse = CClock::Ticks();
+        m_client->m_lastResponseTicks = CClock::Ticks();
         m_keepAlive->start();
         SetState(EState::Established, StatusConnected, InfoNone);
         break;
     case MSG_KEEP_ALIVE_RESP:
-        m_client->m_dwLastResponse = CClock::Ticks();
+        m_client->m_lastResponseTicks = CClock::Ticks();
         break;
     default:
         break;
@@ -204,9 +204,9 @@ void CDeviceSession::KeepAliveTick()
     if (!m_client->IsConnected() || m_state != EState::Established)
         return;
     const qint64 now = CClock::Ticks();
-    if (now - m_client->m_dwLastResponse <= kKeepAliveLimitMs) {
+    if (now - m_client->m_lastResponseTicks <= kKeepAliveLimitMs) {
         m_client->SendKeepAlive();
-        m_client->m_dwLastSend = now;
+        m_client->m_lastSendTicks = now;
         return;
     }
     // The camera has gone quiet: drop the session and try once more at the same address.

@@ -251,7 +251,7 @@ TEST_F(SessionTest, AnsweringKeepAlivesKeepTheSessionUp)
     for (int step = 1; step <= 15; ++step) {
         m_ticks += 2000;
         session.KeepAliveTick();
-        ASSERT_TRUE(WaitFor([&] { return session.Client().m_dwLastResponse == m_ticks; }, 3000));
+        ASSERT_TRUE(WaitFor([&] { return session.Client().m_lastResponseTicks == m_ticks; }, 3000));
     }
     EXPECT_EQ(session.State(), EState::Established);
     EXPECT_EQ(camera->m_nSessions, 1);
