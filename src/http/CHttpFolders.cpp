@@ -2,7 +2,6 @@
 
 #include "base/CFolderName.h"
 #include "base/CFolders.h"
-#include "core/CMainData.h"
 
 #include <QDir>
 #include <QDirIterator>

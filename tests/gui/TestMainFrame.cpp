@@ -176,6 +176,19 @@ TEST_F(MainFrameTest, StatusPaneReportsARootThatCannotBeMade)
     EXPECT_TRUE(m_folder.Data().GetHttpRoot().isEmpty());
 }
 
+// A photo that could not be filed under its bound patient is reported where the service's state is.
+TEST_F(MainFrameTest, StatusPaneReportsAFailedPatientCopy)
+{
+    auto frame = MakeFrame();
+    Q_EMIT m_folder.Data().Photos().patientCopyFailed(QStringLiteral("/data/Patient/Ann/a.jpg"),
+                                                      QStringLiteral("20240131001"), QStringLiteral("No space left"));
+    const QString markup = frame->GetStatusPane()->text();
+    EXPECT_EQ(PlainText(markup),
+              QStringLiteral("Service Status: The photo /data/Patient/Ann/a.jpg could not be filed for patient "
+                             "20240131001: No space left"));
+    EXPECT_TRUE(markup.contains(QStringLiteral("color:Red"))) << markup.toStdString();
+}
+
 TEST_F(MainFrameTest, ClosingUnbindsEveryPatientAndSavesWidths)
 {
     CTablePatient patient(m_folder.Data().Database());
