@@ -2,12 +2,12 @@
 
 #include "app/CCommandLine.h"
 #include "app/CDialogLogin.h"
-#include "app/CMainData.h"
 #include "app/CMainFrame.h"
-#include "app/CMessageBox.h"
 #include "app/CSingleInstance.h"
 #include "app/CStartup.h"
+#include "core/CMainData.h"
 #include "settings/CRestart.h"
+#include "widgets/CMessageBox.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "CSystemSettings.h"
 
-#include "app/CMainData.h"
+#include "core/CMainData.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "CTabPageQRCode.h"
 
-#include "app/CMessageBox.h"
 #include "settings/CImageStatic.h"
 #include "settings/CWifiQrCode.h"
+#include "widgets/CMessageBox.h"
 
 #include <QGridLayout>
 #include <QLabel>

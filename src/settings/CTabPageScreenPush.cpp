@@ -1,6 +1,6 @@
 #include "CTabPageScreenPush.h"
 
-#include "app/CMainData.h"
+#include "core/CMainData.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>

@@ -1,8 +1,8 @@
 #include "CTabPageSystemSet.h"
 
-#include "app/CMainData.h"
-#include "app/CMessageBox.h"
+#include "core/CMainData.h"
 #include "settings/CFolderPicker.h"
+#include "widgets/CMessageBox.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

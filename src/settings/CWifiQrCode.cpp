@@ -1,6 +1,6 @@
 #include "CWifiQrCode.h"
 
-#include "app/CMainData.h"
+#include "core/CMainData.h"
 #include "settings/CQrCodeMaker.h"
 #include "settings/CWifiPayload.h"
 

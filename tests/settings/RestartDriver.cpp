@@ -2,10 +2,10 @@
 // opens the settings sheet, switches the language, presses OK and answers Yes. The new copy it
 // starts is the program itself.
 #include "app/CMainFrame.h"
-#include "app/CMessageBox.h"
 #include "app/CQuillmarkApp.h"
 #include "settings/CRestart.h"
 #include "settings/CSettingsSheet.h"
+#include "widgets/CMessageBox.h"
 
 #include <QApplication>
 #include <QRadioButton>

@@ -1,7 +1,7 @@
 // The offered restart between real processes: the old copy closes, the new one starts on the same
 // data folder without the old run's --lang, and exactly one copy is left running.
-#include "app/CMainData.h"
 #include "app/CSingleInstance.h"
+#include "core/CMainData.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

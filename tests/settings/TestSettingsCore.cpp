@@ -1,7 +1,7 @@
 // The settings logic without widgets: the Wi-Fi payload, the QR code read back by a real decoder,
 // the system page's store rules, folder comparison and the restart's arguments.
 #include "CTempDataFolder.h"
-#include "app/CMainData.h"
+#include "core/CMainData.h"
 #include "settings/CQrCodeMaker.h"
 #include "settings/CRestart.h"
 #include "settings/CSystemSettings.h"
@@ -202,7 +202,7 @@ TEST(SystemSettings, OpeningTakesTheAutostartEntryAndOkWithoutChangesStoresNoRes
     EXPECT_EQ(data.GetParamInt(EParam::AutomaticStartup, -1), 0);
 
     // The photo root in use is the default when nothing is stored.
-    data.m_strHttpRoot = folder.FilePath(QStringLiteral("Served"));
+    data.SetHttpService(0, folder.FilePath(QStringLiteral("Served")));
     EXPECT_EQ(settings.Load().photoRoot, folder.FilePath(QStringLiteral("Served")));
 }
 

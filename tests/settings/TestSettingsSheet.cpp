@@ -1,16 +1,16 @@
 // The settings sheet as the user meets it: what each page stores and when, the Wi-Fi code on the
 // page, the restart question, and the way from the main window.
 #include "CTempDataFolder.h"
-#include "app/CMainData.h"
 #include "app/CMainFrame.h"
 #include "app/CMainView.h"
-#include "app/CMessageBox.h"
+#include "core/CMainData.h"
 #include "settings/CFolderPicker.h"
 #include "settings/CImageStatic.h"
 #include "settings/CSettingsSheet.h"
 #include "settings/CTabPageQRCode.h"
 #include "settings/CTabPageScreenPush.h"
 #include "settings/CTabPageSystemSet.h"
+#include "widgets/CMessageBox.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -40,7 +40,7 @@ protected:
     {
         m_previousConfig = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
-        m_folder.Data().ApplyUiLanguage(1);
+        m_folder.Data().ApplyUiLanguage(ELanguage::English);
     }
     void TearDown() override
     {
@@ -304,7 +304,7 @@ TEST_F(MainFrameSettingsTest, ShortcutGroupHasItsCaptionAndYesAsksTheProgramToRe
 TEST(QtTranslations, StandardButtonsFollowTheChineseLanguage)
 {
     CTempDataFolder folder;
-    folder.Data().ApplyUiLanguage(0);
+    folder.Data().ApplyUiLanguage(ELanguage::Chinese);
     QDialogButtonBox buttons(QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Cancel);
     EXPECT_EQ(buttons.button(QDialogButtonBox::Yes)->text(), QStringLiteral("是(&Y)"))
         << "Qt's Chinese texts are missing: scripts/deps.sh installs qt6-translations-l10n";
@@ -324,7 +324,7 @@ TEST(QtTranslations, StandardButtonsFollowTheChineseLanguage)
     EXPECT_EQ(sheet.windowTitle(), QStringLiteral("系统设置"));
     EXPECT_EQ(sheet.GetTabs()->tabText(0), QStringLiteral("二维码（WIFI）"));
     EXPECT_EQ(sheet.GetButtons()->button(QDialogButtonBox::Ok)->text(), QStringLiteral("确定"));
-    folder.Data().ApplyUiLanguage(1);
+    folder.Data().ApplyUiLanguage(ELanguage::English);
     QDialogButtonBox english(QDialogButtonBox::Yes);
     EXPECT_EQ(english.button(QDialogButtonBox::Yes)->text(), QStringLiteral("&Yes"));
 }
