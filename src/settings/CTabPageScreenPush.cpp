@@ -12,19 +12,22 @@ CTabPageScreenPush::CTabPageScreenPush(CMainData& data, int ratio, QWidget* pare
 {
     setObjectName(QStringLiteral("pageScreenPush"));
     auto* group = new QGroupBox(tr("Image Ratio"), this);
-    auto* wide = new QRadioButton(QStringLiteral("  16  :  9"), group);
+    // Both choices, one above the other, stay at the horizontal middle of the group.
+    auto* choices = new QWidget(group);
+    auto* wide = new QRadioButton(QStringLiteral("  16  :  9"), choices);
     wide->setObjectName(QStringLiteral("ratio16x9"));
-    auto* square = new QRadioButton(QStringLiteral("  5  :  4"), group);
+    auto* square = new QRadioButton(QStringLiteral("  5  :  4"), choices);
     square->setObjectName(QStringLiteral("ratio5x4"));
     m_pRatios = new QButtonGroup(this);
     m_pRatios->addButton(wide, Ratio16x9);
     m_pRatios->addButton(square, Ratio5x4);
 
-    // Both choices stay at the horizontal middle of the group.
+    auto* column = new QVBoxLayout(choices);
+    column->addWidget(wide);
+    column->addWidget(square);
     auto* inner = new QVBoxLayout(group);
     inner->addStretch(1);
-    inner->addWidget(wide, 0, Qt::AlignHCenter);
-    inner->addWidget(square, 0, Qt::AlignHCenter);
+    inner->addWidget(choices, 0, Qt::AlignHCenter);
     inner->addStretch(1);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group, 1);
