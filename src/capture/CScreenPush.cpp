@@ -1,0 +1,31 @@
+#include "CScreenPush.h"
+
+#include "app/CMessageBox.h"
+#include "capture/RunScreenCapture.h"
+#include "device/CDeviceSessionList.h"
+
+bool CScreenPush::ShareScreenToDevice(CDeviceSessionList& sessions, int row)
+{
+    QString path;
+    if (!RunScreenCapture(path))
+        return false;
+    return sessions.ShareScreenToDevice(row, path);
+}
+
+bool CScreenPush::PushImageToDevice(CDeviceSessionList& sessions, const QString& code, const QString& imagePath,
+                                    QWidget* parent)
+{
+    const CDeviceSessionList::EPushCheck check = sessions.CheckPushTarget(code, imagePath);
+    if (check == CDeviceSessionList::PushNotConnected) {
+        CMessageBox::Warning(parent, CDeviceSessionList::PushCheckText(check));
+        return false;
+    }
+    if (check == CDeviceSessionList::PushNoFile) {
+        CMessageBox::Critical(parent, CDeviceSessionList::PushCheckText(check));
+        return false;
+    }
+    QString path = imagePath;
+    if (!RunScreenCapture(path))
+        return false;
+    return sessions.PushImageToDevice(code, path);
+}
