@@ -221,12 +221,14 @@ TEST_F(ScreenPushTest, APhotoPushToAnIdleCameraOrOfAMissingFileIsRefusedBeforeTh
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        CMessageBox::QueueAnswer(QMessageBox::Ok);
         EXPECT_FALSE(CScreenPush::PushImageToDevice(m_sessions, c.code, c.path));
         EXPECT_EQ(CMessageBox::TakeShownTexts(), QStringList{c.message});
         EXPECT_TRUE(CMessageBox::TakeShownDialogs().isEmpty());
     }
     // Listed but idle.
     m_sessions.Find(QStringLiteral("idlecam"))->ToggleConnection();
+    CMessageBox::QueueAnswer(QMessageBox::Ok);
     EXPECT_FALSE(CScreenPush::PushImageToDevice(m_sessions, QStringLiteral("IdleCam"), photoPath));
     EXPECT_EQ(CMessageBox::TakeShownTexts(), QStringList{QStringLiteral("The device is not connected!")});
     EXPECT_TRUE(CMessageBox::TakeShownDialogs().isEmpty());

@@ -174,16 +174,18 @@ TEST_F(CaptureDialogTest, StrokesUndoAndRedoFromTheToolbar)
     const CCatchTool& bar = dialog.ToolBar();
     Click(dialog, Centre(bar.ButtonRect(CCatchTool::CmdRectangle)));
     const QRect box(500, 200, 300, 200);
-    const QRgb before = dialog.Canvas().Image().pixel(box.topLeft());
+    // A point of the top edge: one pixel wide, drawn through pixel centres, so exactly the colour.
+    const QPoint edge(650, 200);
+    const QRgb before = dialog.Canvas().Image().pixel(edge);
     DragMouse(dialog, box.topLeft(), box.bottomRight());
     const QColor magenta(255, 0, 255);
-    EXPECT_EQ(QColor(dialog.Canvas().Image().pixel(box.topLeft())), magenta);
+    EXPECT_EQ(QColor(dialog.Canvas().Image().pixel(edge)), magenta);
     EXPECT_EQ(dialog.Canvas().UndoCount(), 1);
 
     Click(dialog, Centre(bar.ButtonRect(CCatchTool::CmdUndo)));
-    EXPECT_EQ(dialog.Canvas().Image().pixel(box.topLeft()), before);
+    EXPECT_EQ(dialog.Canvas().Image().pixel(edge), before);
     Click(dialog, Centre(bar.ButtonRect(CCatchTool::CmdRedo)));
-    EXPECT_EQ(QColor(dialog.Canvas().Image().pixel(box.topLeft())), magenta);
+    EXPECT_EQ(QColor(dialog.Canvas().Image().pixel(edge)), magenta);
     // The selection itself did not move while drawing.
     EXPECT_EQ(dialog.Selection(), QRect(320, 28, 1280, 1024));
 }
@@ -336,6 +338,7 @@ TEST_F(CaptureDialogTest, ATmpFolderThatCannotBeMadeEndsWithAMessageAndNoResult)
     QFile blocker(Data().GetTmpFolder());
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
     blocker.close();
+    CMessageBox::QueueAnswer(QMessageBox::Ok);
     QString path;
     EXPECT_FALSE(Run(path, [](CScreenSpyDlg& d) { d.Save(); }));
     EXPECT_TRUE(path.isEmpty());
