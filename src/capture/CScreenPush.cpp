@@ -4,16 +4,16 @@
 #include "capture/RunScreenCapture.h"
 #include "device/CDeviceSessionList.h"
 
-bool CScreenPush::ShareScreenToDevice(CDeviceSessionList& sessions, int row)
+bool CScreenPush::ShareScreenToDevice(CMainData& data, CDeviceSessionList& sessions, int row)
 {
     QString path;
-    if (!RunScreenCapture(path))
+    if (!RunScreenCapture(data, path))
         return false;
     return sessions.ShareScreenToDevice(row, path);
 }
 
-bool CScreenPush::PushImageToDevice(CDeviceSessionList& sessions, const QString& code, const QString& imagePath,
-                                    QWidget* parent)
+bool CScreenPush::PushImageToDevice(CMainData& data, CDeviceSessionList& sessions, const QString& code,
+                                    const QString& imagePath, QWidget* parent)
 {
     const CDeviceSessionList::EPushCheck check = sessions.CheckPushTarget(code, imagePath);
     if (check == CDeviceSessionList::PushNotConnected) {
@@ -25,7 +25,7 @@ bool CScreenPush::PushImageToDevice(CDeviceSessionList& sessions, const QString&
         return false;
     }
     QString path = imagePath;
-    if (!RunScreenCapture(path))
+    if (!RunScreenCapture(data, path))
         return false;
     return sessions.PushImageToDevice(code, path);
 }

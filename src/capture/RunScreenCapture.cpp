@@ -92,13 +92,10 @@ QImage GrabScreen()
     return image;
 }
 
-bool RunScreenCapture(QString& path)
+bool RunScreenCapture(CMainData& data, QString& path)
 {
-    CMainData* data = CMainData::Get();
     QString source = path;
     path.clear();
-    if (!data)
-        return false;
     QImage screen;
     if (source.isEmpty()) {
         screen = GrabWithoutMainWindows();
@@ -118,7 +115,7 @@ bool RunScreenCapture(QString& path)
         if (CCaptureGeometry::IsBlankGrab(screen))
             screen = WhiteScreen(screen.isNull() ? ScreenSize() : screen.size());
     }
-    CScreenSpyDlg dialog(*data, screen, source);
+    CScreenSpyDlg dialog(data, screen, source);
     if (CMessageBox::Exec(dialog) != QDialog::Accepted || dialog.ResultPath().isEmpty())
         return false;
     path = dialog.ResultPath();

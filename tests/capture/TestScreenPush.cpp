@@ -131,7 +131,7 @@ TEST_F(ScreenPushTest, AScreenShareReachesTheCameraByteForByteAndTheBoundPatient
         AnnotateAndPush(*capture);
         return capture->result();
     });
-    ASSERT_TRUE(CScreenPush::ShareScreenToDevice(m_sessions, 0));
+    ASSERT_TRUE(CScreenPush::ShareScreenToDevice(Data(), m_sessions, 0));
 
     const QStringList tmp = QDir(Data().GetTmpFolder()).entryList(QDir::Files);
     ASSERT_EQ(tmp.size(), 1);
@@ -164,7 +164,7 @@ TEST_F(ScreenPushTest, WithoutAConnectedCameraTheToolStillRunsAndNothingIsSent)
             capture->Save();
         return dialog.result();
     });
-    EXPECT_FALSE(CScreenPush::ShareScreenToDevice(m_sessions, 0));
+    EXPECT_FALSE(CScreenPush::ShareScreenToDevice(Data(), m_sessions, 0));
     EXPECT_EQ(CMessageBox::TakeShownDialogs().size(), 1);
     EXPECT_TRUE(CMessageBox::TakeShownTexts().isEmpty());
 }
@@ -190,7 +190,7 @@ TEST_F(ScreenPushTest, AnAnnotatedPhotoGoesToItsCameraButNotToThePatient)
         AnnotateAndPush(*capture);
         return capture->result();
     });
-    ASSERT_TRUE(CScreenPush::PushImageToDevice(m_sessions, QStringLiteral("photocam"), photoPath));
+    ASSERT_TRUE(CScreenPush::PushImageToDevice(Data(), m_sessions, QStringLiteral("photocam"), photoPath));
     const QStringList tmp = QDir(Data().GetTmpFolder()).entryList(QDir::Files);
     ASSERT_EQ(tmp.size(), 1);
     const QByteArray jpeg = Read(Data().GetTmpFolder() + QLatin1Char('/') + tmp.at(0));
@@ -222,14 +222,14 @@ TEST_F(ScreenPushTest, APhotoPushToAnIdleCameraOrOfAMissingFileIsRefusedBeforeTh
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CMessageBox::QueueAnswer(QMessageBox::Ok);
-        EXPECT_FALSE(CScreenPush::PushImageToDevice(m_sessions, c.code, c.path));
+        EXPECT_FALSE(CScreenPush::PushImageToDevice(Data(), m_sessions, c.code, c.path));
         EXPECT_EQ(CMessageBox::TakeShownTexts(), QStringList{c.message});
         EXPECT_TRUE(CMessageBox::TakeShownDialogs().isEmpty());
     }
     // Listed but idle.
     m_sessions.Find(QStringLiteral("idlecam"))->ToggleConnection();
     CMessageBox::QueueAnswer(QMessageBox::Ok);
-    EXPECT_FALSE(CScreenPush::PushImageToDevice(m_sessions, QStringLiteral("IdleCam"), photoPath));
+    EXPECT_FALSE(CScreenPush::PushImageToDevice(Data(), m_sessions, QStringLiteral("IdleCam"), photoPath));
     EXPECT_EQ(CMessageBox::TakeShownTexts(), QStringList{QStringLiteral("The device is not connected!")});
     EXPECT_TRUE(CMessageBox::TakeShownDialogs().isEmpty());
     EXPECT_TRUE(camera->m_pictures.isEmpty());

@@ -86,7 +86,7 @@ protected:
             drive(*capture);
             return capture->result();
         });
-        return RunScreenCapture(path);
+        return RunScreenCapture(Data(), path);
     }
 
     CTempDataFolder m_folder;
@@ -304,7 +304,7 @@ TEST_F(CaptureDialogTest, ABlankScreenGrabIsSaidPlainlyAndAnImageCanBeAnnotatedI
     // No: nothing opens, nothing is pushed.
     CMessageBox::QueueAnswer(QMessageBox::No);
     QString path;
-    EXPECT_FALSE(RunScreenCapture(path));
+    EXPECT_FALSE(RunScreenCapture(Data(), path));
     const QStringList shown = CMessageBox::TakeShownTexts();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown.at(0).contains(QStringLiteral("cannot be captured")));
