@@ -1,8 +1,8 @@
 #include "CScreenPush.h"
 
-#include "app/CMessageBox.h"
 #include "capture/RunScreenCapture.h"
 #include "device/CDeviceSessionList.h"
+#include "widgets/CMessageBox.h"
 
 bool CScreenPush::ShareScreenToDevice(CMainData& data, CDeviceSessionList& sessions, int row)
 {

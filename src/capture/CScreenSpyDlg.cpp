@@ -1,7 +1,7 @@
 #include "CScreenSpyDlg.h"
 
-#include "app/CMainData.h"
-#include "app/CMessageBox.h"
+#include "core/CMainData.h"
+#include "widgets/CMessageBox.h"
 
 #include <QApplication>
 #include <QFontMetrics>

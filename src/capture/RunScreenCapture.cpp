@@ -1,9 +1,9 @@
 #include "RunScreenCapture.h"
 
-#include "app/CMainData.h"
-#include "app/CMessageBox.h"
 #include "capture/CCaptureGeometry.h"
 #include "capture/CScreenSpyDlg.h"
+#include "core/CMainData.h"
+#include "widgets/CMessageBox.h"
 
 #include <QApplication>
 #include <QEventLoop>

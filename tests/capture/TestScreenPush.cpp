@@ -1,7 +1,6 @@
 #include "../device/DeviceTestSupport.h"
 
 #include "CTempDataFolder.h"
-#include "app/CMessageBox.h"
 #include "capture/CScreenPush.h"
 #include "capture/CScreenSpyDlg.h"
 #include "capture/RunScreenCapture.h"
@@ -9,6 +8,7 @@
 #include "device/CDeviceSession.h"
 #include "device/CDeviceSessionList.h"
 #include "http/CHttpService.h"
+#include "widgets/CMessageBox.h"
 
 #include <QDir>
 #include <QFile>
@@ -118,7 +118,7 @@ TEST_F(ScreenPushTest, AScreenShareReachesTheCameraByteForByteAndTheBoundPatient
 {
     auto camera = ConnectedCamera("CapCam", 2);
     ASSERT_TRUE(camera);
-    CTablePatient patient;
+    CTablePatient patient(Data().Database());
     patient.m_strID = QStringLiteral("20240301001");
     patient.m_strName = QStringLiteral("Lee");
     patient.m_strBindDevice = QStringLiteral("CapCam");
@@ -151,7 +151,7 @@ TEST_F(ScreenPushTest, AScreenShareReachesTheCameraByteForByteAndTheBoundPatient
     EXPECT_EQ(camera->m_lastFetchedBody, jpeg);
     EXPECT_EQ(Read(Data().GetDeviceFolder(QStringLiteral("CapCam")) + QLatin1Char('/') + name), jpeg);
     EXPECT_EQ(Read(Data().GetPatientFolder() + QStringLiteral("/Lee/") + name), jpeg);
-    CTablePatient stored;
+    CTablePatient stored(Data().Database());
     ASSERT_TRUE(stored.Load(QStringLiteral("20240301001")));
     EXPECT_EQ(stored.m_strMedicalImage, name + QLatin1Char(','));
 }
@@ -173,7 +173,7 @@ TEST_F(ScreenPushTest, AnAnnotatedPhotoGoesToItsCameraButNotToThePatient)
 {
     auto camera = ConnectedCamera("PhotoCam", 3);
     ASSERT_TRUE(camera);
-    CTablePatient patient;
+    CTablePatient patient(Data().Database());
     patient.m_strID = QStringLiteral("20240301002");
     patient.m_strName = QStringLiteral("Kim");
     patient.m_strBindDevice = QStringLiteral("PhotoCam");

@@ -1,7 +1,7 @@
 #include "CTempDataFolder.h"
-#include "app/CMessageBox.h"
 #include "capture/CScreenSpyDlg.h"
 #include "capture/RunScreenCapture.h"
+#include "widgets/CMessageBox.h"
 
 #include <QApplication>
 #include <QDir>

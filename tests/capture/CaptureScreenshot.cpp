@@ -1,7 +1,7 @@
-#include "app/CMainData.h"
 #include "app/CMainFrame.h"
 #include "capture/CScreenSpyDlg.h"
 #include "capture/RunScreenCapture.h"
+#include "core/CMainData.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -57,7 +57,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot open the database\n");
         return 1;
     }
-    data.ApplyUiLanguage(parser.value(QStringLiteral("lang")) == QLatin1String("zh") ? 0 : 1);
+    data.ApplyUiLanguage(parser.value(QStringLiteral("lang")) == QLatin1String("zh") ? ELanguage::Chinese
+                                                                                     : ELanguage::English);
     data.SetParamInt(EParam::ScreenPushRatio, 0);
 
     // The "screen" is the program's own main window, as a dentist would share it.
