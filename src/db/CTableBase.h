@@ -43,15 +43,15 @@ public:
     // The statement OpenSelect runs, for the same arguments; empty when the field list is empty.
     QString BuildSelect(const CSqlCondition& where, int sortField, bool descending, const QList<int>& fields) const;
 
+    // The application data object and its connection; null when there is none or it is not open.
+    static CMainData* Data();
+    static CADODatabase* Database();
+
 protected:
     QString TextFieldDef(int field, int size, bool notNull = false) const;
     QString MemoFieldDef(int field) const;
     QString IntFieldDef(int field) const;
     QString DateFieldDef(int field) const;
-
-    // The application data object and its connection; null when there is none or it is not open.
-    static CMainData* Data();
-    static CADODatabase* Database();
 
     QString m_strTableName;
 };

@@ -14,8 +14,6 @@
 #include <QTimer>
 
 namespace {
-// The longest patient name the Patient table holds.
-constexpr int kMaxPatientName = 50;
 
 // Replaces the target only once the whole copy is written, so a failed copy never leaves half a photo.
 bool CopyReplacing(const QString& source, const QString& target)
@@ -298,12 +296,10 @@ bool CDeviceSession::CopyToPatient(const QString& jpegPath, const QString& fileN
     if (!patient.LoadLatestByDevice(CTablePatient::BindByDeviceCode, m_strCode))
         return false;
     // A name written to the database by other means that cannot be a folder binds nothing.
-    if (!patient.m_strName.isEmpty() && !CFolderName::IsSafe(patient.m_strName, kMaxPatientName))
+    const QString folder = patient.GetFolder(m_data.GetPatientFolder());
+    if (folder.isEmpty())
         return false;
-    QString folder = m_data.GetPatientFolder();
-    CMainData::EnsureFolder(folder);
-    if (!patient.m_strName.isEmpty())
-        folder += QLatin1Char('/') + patient.m_strName;
+    CMainData::EnsureFolder(m_data.GetPatientFolder());
     if (!CMainData::EnsureFolder(folder) || !CopyReplacing(jpegPath, folder + QLatin1Char('/') + fileName))
         return false;
     patient.m_strMedicalImage += fileName + QLatin1Char(',');

@@ -19,8 +19,6 @@ const QString kBadRequest = QStringLiteral("400 Bad Request");
 const QString kNotFound = QStringLiteral("404 Not Found");
 const QString kNotSave = QStringLiteral("404 Not Save");
 
-// The longest patient name the Patient table holds.
-constexpr int kMaxPatientName = 50;
 // The type registered for the file name's extension, or "" when there is none. Cameras ask for
 // the same few extensions over and over, so each is looked up once.
 QString ContentType(const QString& fileName)
@@ -99,7 +97,7 @@ bool CRequestHandler::LoadBoundPatient(const QString& code, std::optional<CTable
     if (!patient.LoadLatestByDevice(CTablePatient::BindByDeviceCode, code))
         return false;
     // A name that cannot be a folder (written to the database by other means) binds nothing.
-    return patient.m_strName.isEmpty() || CFolderName::IsSafe(patient.m_strName, kMaxPatientName);
+    return !patient.GetFolder(m_folders.m_strPatientRoot).isEmpty();
 }
 
 QString CRequestHandler::PatientNotice(const QString& path, const CTablePatient& patient) const
@@ -114,7 +112,8 @@ bool CRequestHandler::FindTarget(CRequest& request, CResponse& response)
     std::optional<CTablePatient> patient;
     if (LoadBoundPatient(segments.first(), patient)) {
         patientMode = true;
-        const QString& name = patient->m_strName;
+        // The patient's folder relative to the patient root ("" for a patient without a name).
+        const QString name = patient->GetFolder(QString()).mid(1);
         if (!name.isEmpty()) {
             if (segments.size() == 2)
                 request.m_strURL = QLatin1Char('\\') + name + QLatin1Char('\\') + segments[1];
@@ -236,10 +235,8 @@ void CRequestHandler::FinishUpload(CRequest& request, CResponse& response, bool 
     std::optional<CTablePatient> bound;
     if (LoadBoundPatient(segments.first(), bound)) {
         CTablePatient& patient = *bound;
-        QString folder = m_folders.m_strPatientRoot;
-        CMainData::EnsureFolder(folder);
-        if (!patient.m_strName.isEmpty())
-            folder += QLatin1Char('/') + patient.m_strName;
+        const QString folder = patient.GetFolder(m_folders.m_strPatientRoot);
+        CMainData::EnsureFolder(m_folders.m_strPatientRoot);
         if (CMainData::EnsureFolder(folder) && segments.size() >= 2 && QFileInfo::exists(path) &&
             CFolderName::IsSafe(segments[1], 255)) {
             const QString target = folder + QLatin1Char('/') + segments[1];
@@ -277,13 +274,14 @@ void CRequestHandler::Delete(CRequest& request, CResponse& response)
     };
     const QStringList segments = CHttpFolders::SplitSegments(request.m_strURL);
     std::optional<CTablePatient> bound;
-    if (LoadBoundPatient(segments.first(), bound) && !bound->m_strName.isEmpty()) {
+    if (LoadBoundPatient(segments.first(), bound) && !bound->GetFolder(QString()).isEmpty()) {
         const CTablePatient& patient = *bound;
+        const QString name = patient.GetFolder(QString()).mid(1);
         QString url;
         if (segments.size() == 2)
-            url = QLatin1Char('\\') + patient.m_strName + QLatin1Char('\\') + segments[1];
+            url = QLatin1Char('\\') + name + QLatin1Char('\\') + segments[1];
         else if (segments.size() == 1)
-            url = QLatin1Char('\\') + patient.m_strName;
+            url = QLatin1Char('\\') + name;
         // With three or more segments the patient side would be the patient's whole folder: leave it.
         if (!url.isEmpty()) {
             QString path;

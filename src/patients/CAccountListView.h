@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/tableview/CToolBarTableView.h"
+#include "db/CADORecordset.h"
+#include "db/CTableUserInfo.h"
 
 // Workspace page 3: the user accounts.
 class CAccountListView : public CToolBarTableView
@@ -21,6 +23,10 @@ public:
     explicit CAccountListView(CMainData& data, QWidget* parent = nullptr);
 
     void OnViewActivated() override;
+    QString GetItemText(int row, int item) const override;
+    void OnSortOrderChanged(int item, Qt::SortOrder order) override;
+    void Refresh();
+    QString GetRowCode(int row) const;
 
 Q_SIGNALS:
     void refreshRequested();
@@ -29,4 +35,17 @@ protected:
     void InitToolBar() override;
     void InitColumns() override;
     bool OnToolCommand(int id) override;
+    void OnRowDoubleClick(int row) override;
+    void OnSelectionChanged() override;
+
+private:
+    void OnAdd();
+    void OnModify();
+    void OnDelete();
+    void UpdateCommands();
+    void ShowAccount(const QString& code);
+
+    // Accounts are few: the whole list is held, positioned per cell.
+    mutable CADORecordset m_rs;
+    CTableUserInfo m_table;
 };

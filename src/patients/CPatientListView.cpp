@@ -1,5 +1,16 @@
 #include "CPatientListView.h"
 
+#include "CDialogPatient.h"
+#include "CDialogPatientFind.h"
+#include "CPatientFiles.h"
+#include "app/CMainData.h"
+#include "app/CMessageBox.h"
+#include "db/CADORecordset.h"
+#include "db/CTablePatient.h"
+
+#include <QAction>
+#include <QGuiApplication>
+
 CPatientListView::CPatientListView(CMainData& data, QWidget* parent) : CToolBarTableView(data, parent)
 {
     setObjectName(QStringLiteral("CPatientListView"));
@@ -24,6 +35,7 @@ void CPatientListView::InitToolBar()
     AddToolSeparator();
     AddToolButton(CmdFind, tr("Find\nFind"), QStringLiteral("find"));
     SetToolButtonSize();
+    UpdateCommands();
 }
 
 void CPatientListView::InitColumns()
@@ -45,16 +57,82 @@ void CPatientListView::InitColumns()
     SetRowCount(0);
 }
 
+QString CPatientListView::GetItemText(int row, int item) const
+{
+    const CADORecordset* rs = m_rows.Row(row);
+    if (!rs || item < 0 || item > 11)
+        return QString();
+    int number = 0;
+    QString text;
+    switch (item) {
+    case 3:
+        if (!rs->GetFieldValue(item, number))
+            return QString();
+        return number == 0 ? tr("Man") : number == 1 ? tr("Women") : QString();
+    case 4:
+        return rs->GetFieldValue(item, number) && number >= 1 ? QString::number(number) : QString();
+    case 5:
+        if (!rs->GetFieldValue(item, number))
+            return QString();
+        return number == 0 ? tr("married") : number == 1 ? tr("unmarried") : QString();
+    case 7:
+    case 8: {
+        QDateTime time;
+        return rs->GetFieldValue(item, time) && time.isValid() ? time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                                                               : QString();
+    }
+    default:
+        rs->GetFieldValue(item, text);
+        return text;
+    }
+}
+
+QString CPatientListView::GetRowID(int row) const
+{
+    QString id;
+    if (const CADORecordset* rs = m_rows.Row(row))
+        rs->GetFieldValue(0, id);
+    return id;
+}
+
+void CPatientListView::Refresh(const CSqlCondition& where)
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    SetRowCount(0);
+    m_where = where;
+    if (m_rows.Open(where, CTablePatient::FieldID, true))
+        SetRowCount(m_rows.RowCount());
+    RedrawReport();
+    QGuiApplication::restoreOverrideCursor();
+    UpdateCommands();
+    Q_EMIT refreshRequested();
+}
+
+void CPatientListView::OnSortOrderChanged(int item, Qt::SortOrder order)
+{
+    if (!m_rows.IsOpen() || m_rows.RowCount() < 2 || item < 0 || item >= CTablePatient::ListFields().size())
+        return;
+    m_rows.Open(m_where, CTablePatient::ListFields().at(item), order == Qt::DescendingOrder);
+    RedrawReport();
+}
+
 bool CPatientListView::OnToolCommand(int id)
 {
     switch (id) {
     case CmdRefresh:
-        Q_EMIT refreshRequested();
+        Refresh();
         return true;
     case CmdAdd:
+        OnAdd();
+        return true;
     case CmdModify:
+        OnModify();
+        return true;
     case CmdDelete:
+        OnDelete();
+        return true;
     case CmdFind:
+        OnFind();
         return true;
     case CmdClose:
         CloseMainWindow();
@@ -62,4 +140,74 @@ bool CPatientListView::OnToolCommand(int id)
     default:
         return false;
     }
+}
+
+void CPatientListView::OnRowDoubleClick(int)
+{
+    OnModify();
+}
+
+void CPatientListView::OnSelectionChanged()
+{
+    UpdateCommands();
+}
+
+void CPatientListView::UpdateCommands()
+{
+    const qsizetype selected = GetReportControl() ? GetSelectedRows().size() : 0;
+    if (QAction* modify = GetToolAction(CmdModify))
+        modify->setEnabled(selected == 1);
+    if (QAction* remove = GetToolAction(CmdDelete))
+        remove->setEnabled(selected >= 1);
+}
+
+void CPatientListView::ShowPatient(const QString& id)
+{
+    Refresh();
+    SelectRow(m_rows.FindRow(id));
+}
+
+void CPatientListView::OnAdd()
+{
+    CDialogPatient dialog(m_data, QString(), this);
+    if (CMessageBox::Exec(dialog) == QDialog::Accepted)
+        ShowPatient(dialog.GetPatient().m_strID);
+}
+
+void CPatientListView::OnModify()
+{
+    const QList<int> rows = GetSelectedRows();
+    if (rows.size() != 1 || !m_rows.IsOpen())
+        return;
+    const QString id = GetRowID(rows.first());
+    if (id.isEmpty())
+        return;
+    CDialogPatient dialog(m_data, id, this);
+    if (CMessageBox::Exec(dialog) == QDialog::Accepted)
+        ShowPatient(dialog.GetPatient().m_strID);
+}
+
+void CPatientListView::OnDelete()
+{
+    const QList<int> rows = GetSelectedRows();
+    if (rows.isEmpty() || !CMessageBox::Question(this, tr("Confirm deletion of the current selection?")))
+        return;
+    // Numbers first: deleting changes what the rows show.
+    QStringList ids;
+    for (const int row : rows) {
+        const QString id = GetRowID(row);
+        if (!id.isEmpty())
+            ids << id;
+    }
+    int deleted = 0;
+    for (const QString& id : std::as_const(ids))
+        deleted += CPatientFiles::DeletePatient(id, m_data.GetPatientFolder()) ? 1 : 0;
+    if (deleted > 0)
+        Refresh();
+}
+
+void CPatientListView::OnFind()
+{
+    if (const std::optional<CSqlCondition> where = CDialogPatientFind::Run(this))
+        Refresh(*where);
 }
