@@ -133,7 +133,7 @@ bool CTablePatient::EnsureTable(bool create)
     if (!db.record(GetTableName()).contains(GetFieldName(FieldFolder))) {
         const QString sql =
             CJetSql::TranslateCreateTable(QStringLiteral("ALTER TABLE [%1] ADD COLUMN %2")
-                                              .arg(GetTableName(), TextFieldDef(FieldFolder, MaxFolderLength)));
+                                              .arg(GetTableName(), TextFieldDef(FieldFolder, kMaxFolderLength)));
         if (!Data()->ExecuteStatement(sql))
             return false;
     }
@@ -146,7 +146,7 @@ QString CTablePatient::GetFolder(const QString& patientRoot) const
     const QString& name = m_strFolder.isEmpty() ? m_strName : m_strFolder;
     if (name.isEmpty())
         return patientRoot;
-    if (!CFolderName::IsSafe(name, m_strFolder.isEmpty() ? MaxNameLength : MaxFolderLength))
+    if (!CFolderName::IsSafe(name, m_strFolder.isEmpty() ? kMaxNameLength : kMaxFolderLength))
         return QString();
     return patientRoot + QLatin1Char('/') + name;
 }
@@ -174,22 +174,22 @@ bool CTablePatient::FolderUsedByOther(const QString& folderName, QString* theirI
     return rs.GetRecordCount() > 0;
 }
 
-QString CTablePatient::ChooseFolder(const QString& patientRoot) const
+QString CTablePatient::ChooseFolder(const QString& patientRoot, const QString& ownFolder) const
 {
-    if (!CFolderName::IsSafe(m_strName, MaxNameLength))
+    if (!CFolderName::IsSafe(m_strName, kMaxNameLength))
         return QString();
     CTablePatient probe(*this);
-    const QString own = GetFolder(patientRoot);
     const auto free = [&](const QString& candidate) {
         const QString path = patientRoot + QLatin1Char('/') + candidate;
-        // The patient's own folder (before a rename in letter case only) is not in anyone's way.
-        const bool onDisk = QFileInfo::exists(path) && path.compare(own, Qt::CaseInsensitive) != 0;
+        // The patient's own folder (a rename in letter case only) is not in anyone's way.
+        const bool own = !ownFolder.isEmpty() && path.compare(ownFolder, Qt::CaseInsensitive) == 0;
+        const bool onDisk = QFileInfo::exists(path) && !own;
         return !onDisk && !probe.FolderUsedByOther(candidate);
     };
     if (free(m_strName))
         return m_strName;
     const QString unique = m_strName + QLatin1Char('_') + m_strID;
-    if (!m_strID.isEmpty() && CFolderName::IsSafe(unique, MaxFolderLength) && free(unique))
+    if (!m_strID.isEmpty() && CFolderName::IsSafe(unique, kMaxFolderLength) && free(unique))
         return unique;
     return QString();
 }

@@ -55,8 +55,8 @@ public:
     CTablePatient();
 
     // The longest name (and folder name) a patient can have.
-    static constexpr int MaxNameLength = 50;
-    static constexpr int MaxFolderLength = 100;
+    static constexpr int kMaxNameLength = 50;
+    static constexpr int kMaxFolderLength = 100;
 
     // Adds the Folder column to a table made before it existed, keeping every row.
     bool EnsureTable(bool create = true) override;
@@ -95,8 +95,9 @@ public:
     QString GetFolder(const QString& patientRoot) const;
     // The folder name the record would get for its current name: the name itself when no other
     // patient's folder and no folder on disk has it (what existing installations have), else
-    // "<Name>_<ID>". Empty when the name cannot be a folder or even that one is taken.
-    QString ChooseFolder(const QString& patientRoot) const;
+    // "<Name>_<ID>". `ownFolder` is the patient's folder before a rename (it is in nobody's way),
+    // empty for a new patient. Empty when the name cannot be a folder or even that one is taken.
+    QString ChooseFolder(const QString& patientRoot, const QString& ownFolder = QString()) const;
     // Whether another patient (not m_strID) files its photos in folder `folderName`; their
     // MedicalImage lists are appended to `theirImages` when it is given.
     bool FolderUsedByOther(const QString& folderName, QString* theirImages = nullptr);

@@ -106,7 +106,7 @@ void CDialogPatient::BuildControls()
             box->setMaxLength(limit);
         return box;
     };
-    m_pName = edit("patientName", CTablePatient::MaxNameLength);
+    m_pName = edit("patientName", CTablePatient::kMaxNameLength);
     m_pAge = edit("patientAge", 3);
     m_pAge->setValidator(new QIntValidator(0, 200, m_pAge));
     m_pPhone = edit("patientPhone", 100);

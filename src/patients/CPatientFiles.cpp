@@ -65,7 +65,7 @@ QString CPatientFiles::SaveImages(const QString& folder, const QList<SImage>& im
 CPatientFiles::EResult CPatientFiles::Save(CTablePatient& record, bool isNew, const QString& patientRoot,
                                            const QList<SImage>* images)
 {
-    if (!CFolderName::IsSafe(record.m_strName, CTablePatient::MaxNameLength))
+    if (!CFolderName::IsSafe(record.m_strName, CTablePatient::kMaxNameLength))
         return EResult::NameInvalid;
     isNew = isNew || record.m_strID.isEmpty();
     CTablePatient stored;
@@ -83,10 +83,10 @@ CPatientFiles::EResult CPatientFiles::Save(CTablePatient& record, bool isNew, co
         record.m_strFolder = stored.m_strFolder;
         if (record.m_strName != stored.m_strName) {
             // A rename never merges into another patient's folder: a taken name gets one of its own.
-            const QString folderName = record.ChooseFolder(patientRoot);
+            const QString from = stored.GetFolder(patientRoot);
+            const QString folderName = record.ChooseFolder(patientRoot, from);
             if (folderName.isEmpty())
                 return EResult::FolderTaken;
-            const QString from = stored.GetFolder(patientRoot);
             const QString to = patientRoot + QLatin1Char('/') + folderName;
             if (from != to && !from.isEmpty() && from != patientRoot && !MoveFolder(stored, from, to))
                 return EResult::RenameFailed;

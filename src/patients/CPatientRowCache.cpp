@@ -118,9 +118,10 @@ CPatientRowCache::SPage* CPatientRowCache::FetchPage(int page)
         if (fetched.rs->GetFieldValue(0, last))
             m_anchors.insert(page + 1, last);
     }
-    auto it = m_pages.insert(page, std::move(fetched));
+    m_pages.insert(page, std::move(fetched));
+    // Removing pages may move the others in the hash: look the new one up again.
     Evict(page);
-    return &it.value();
+    return &m_pages.find(page).value();
 }
 
 const CADORecordset* CPatientRowCache::Row(int row)

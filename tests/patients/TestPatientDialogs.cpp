@@ -128,6 +128,8 @@ TEST_F(Dialogs, TheAccountDialogRefusesBadAndTakenCodes)
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.what);
         CDialogUser dialog;
+        for (qsizetype i = 0; i < c.messages.size(); ++i)
+            CMessageBox::QueueAnswer(QMessageBox::Ok);
         EXPECT_EQ(SubmitUser(dialog, c.code, c.name), c.accepted);
         EXPECT_EQ(CMessageBox::TakeShownTexts(), c.messages);
     }
@@ -160,6 +162,7 @@ TEST_F(Dialogs, TheAccountDialogKeepsTheStoredPasswordAndProtectsTheAdministrato
         // A typed password is stored as its hash; renaming to the administrator's code is refused.
         CDialogUser dialog(QStringLiteral("nurse"));
         const QString typed = QStringLiteral("new1");
+        CMessageBox::QueueAnswer(QMessageBox::Ok);
         EXPECT_FALSE(SubmitUser(dialog, QStringLiteral("admin"), QStringLiteral("Nurse"), &typed));
         EXPECT_EQ(CMessageBox::TakeShownTexts(), QStringList{"The account already exists"});
         EXPECT_TRUE(SubmitUser(dialog, QStringLiteral("nurse2"), QStringLiteral("Nurse"), &typed));
@@ -260,6 +263,8 @@ TEST_F(Dialogs, APhotoFromTheBoundCameraAppearsInTheOpenRecord)
 
     CHttpService http(m_folder.Data());
     ASSERT_TRUE(http.Start(18140));
+    // The camera's folder exists once its session has started.
+    ASSERT_TRUE(QDir().mkpath(m_folder.Data().GetHttpRoot() + QStringLiteral("/CAM1")));
     CDialogPatient dialog(m_folder.Data(), ann.m_strID);
     CPicStripModel* strip = dialog.GetPicPanel()->GetStrip();
     ASSERT_EQ(strip->rowCount(), 0);

@@ -174,7 +174,6 @@ TEST_F(PatientFiles, NamesThatCannotBeFoldersAreRefused)
 // A database from before the Folder column, where two patients of one name share a folder.
 TEST_F(PatientFiles, AnOlderTableGetsTheFolderColumnAndSharedFoldersLoseOnlyTheDeletedPatientsPhotos)
 {
-    QSqlDatabase db = m_folder.Data().m_db.Connection();
     CTablePatient modern;
     QString oldCreate = modern.GetCreateSql();
     oldCreate.replace(QStringLiteral(",[Folder] text (100)"), QString());

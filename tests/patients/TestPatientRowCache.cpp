@@ -126,12 +126,21 @@ TEST_F(PatientRowCache, OtherOrdersAndConditions)
     }
 }
 
-TEST_F(PatientRowCache, RowsDeletedSinceTheCountReadAsNothing)
+TEST_F(PatientRowCache, RowsDeletedSinceTheCountAreNeverShown)
 {
     CPatientRowCache cache;
     ASSERT_TRUE(cache.Open(CSqlCondition(), CTablePatient::FieldID, true));
+    ASSERT_NE(cache.Row(0), nullptr);
     ASSERT_TRUE(m_folder.Data().ExecuteStatement(QStringLiteral("DELETE FROM [Patient] WHERE [ID] < '202401010100'")));
-    // The last page is read after the delete: its rows are gone, and the list shows blanks.
-    EXPECT_EQ(cache.Row(kRows - 1), nullptr);
-    EXPECT_NE(cache.Row(0), nullptr);
+    // Pages read after the delete hold only rows that still exist; rows past the shorter result
+    // read as nothing.
+    int blank = 0;
+    for (int row = 0; row < kRows; ++row) {
+        const QString id = IdAt(cache, row);
+        if (id.isEmpty())
+            ++blank;
+        else
+            ASSERT_GE(id, QStringLiteral("202401010100")) << "row " << row;
+    }
+    EXPECT_GT(blank, 0);
 }
