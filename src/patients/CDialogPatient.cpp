@@ -332,21 +332,27 @@ void CDialogPatient::OnImageNotice(const QString& text, int code)
     // A patient not saved yet has no folder to watch.
     if (m_bNew || m_patient.m_strID.isEmpty())
         return;
-    const QString path = text.section(QStringLiteral(":+:"), 0, 0);
-    const QFileInfo info(path);
+    // The notice text comes lower-cased: match the folder without regard to case and take the
+    // file's real name from the folder.
+    const QFileInfo info(text.section(QStringLiteral(":+:"), 0, 0));
     const QString folder = m_patient.GetFolder(m_data.GetPatientFolder());
-    if (folder.isEmpty() || QDir::cleanPath(info.absolutePath()) != QDir::cleanPath(folder))
+    if (folder.isEmpty() ||
+        QDir::cleanPath(info.absolutePath()).compare(QDir::cleanPath(folder), Qt::CaseInsensitive) != 0)
         return;
     // Queued, so the service finishes its request before the strip reads the file.
     QMetaObject::invokeMethod(
         this,
-        [this, path, code, name = info.fileName()] {
+        [this, folder, code, name = info.fileName()] {
             CPicStripModel* strip = m_pPanel->GetStrip();
             if (code == CMainData::ImageStored) {
-                if (strip->FindStoredName(name) < 0)
-                    strip->AddPicture(path, name);
+                const QStringList real = QDir(folder).entryList(QDir::Files).filter(name, Qt::CaseInsensitive);
+                for (const QString& file : real) {
+                    if (file.compare(name, Qt::CaseInsensitive) == 0 &&
+                        strip->FindStoredName(file, Qt::CaseInsensitive) < 0)
+                        strip->AddPicture(folder + QLatin1Char('/') + file, file);
+                }
             } else if (code == CMainData::ImageDeleted) {
-                const int row = strip->FindStoredName(name);
+                const int row = strip->FindStoredName(name, Qt::CaseInsensitive);
                 if (row >= 0) {
                     m_pPanel->Select(row);
                     m_pPanel->RemoveSelected();

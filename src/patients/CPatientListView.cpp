@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QGuiApplication>
+#include <QTableView>
 
 CPatientListView::CPatientListView(CMainData& data, QWidget* parent) : CToolBarTableView(data, parent)
 {
@@ -77,6 +78,10 @@ QString CPatientListView::GetItemText(int row, int item) const
         return number == 0 ? tr("married") : number == 1 ? tr("unmarried") : QString();
     case 7:
     case 8: {
+        // Times are stored in the very form the list shows; anything else goes through a real date.
+        if (rs->GetFieldValue(item, text) && text.size() == 19 && text.at(4) == QLatin1Char('-') &&
+            text.at(10) == QLatin1Char(' '))
+            return text;
         QDateTime time;
         return rs->GetFieldValue(item, time) && time.isValid() ? time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
                                                                : QString();
@@ -102,6 +107,8 @@ void CPatientListView::Refresh(const CSqlCondition& where)
     m_where = where;
     if (m_rows.Open(where, CTablePatient::FieldID, true))
         SetRowCount(m_rows.RowCount());
+    // A fresh list starts at its newest patient.
+    GetReportControl()->scrollToTop();
     RedrawReport();
     QGuiApplication::restoreOverrideCursor();
     UpdateCommands();

@@ -123,10 +123,10 @@ bool CPicStripModel::Swap(int from, int to)
     return true;
 }
 
-int CPicStripModel::FindStoredName(const QString& name) const
+int CPicStripModel::FindStoredName(const QString& name, Qt::CaseSensitivity cs) const
 {
     for (int row = 0; row < m_items.size(); ++row) {
-        if (m_items.at(row).storedName == name)
+        if (m_items.at(row).storedName.compare(name, cs) == 0)
             return row;
     }
     return -1;

@@ -34,8 +34,8 @@ public:
     bool Remove(int row);
     // The dragged picture and the one it was dropped on change places.
     bool Swap(int from, int to);
-    // The first item stored under `name` (exact letter case), -1 when none.
-    int FindStoredName(const QString& name) const;
+    // The first item stored under `name` (exact letter case unless told), -1 when none.
+    int FindStoredName(const QString& name, Qt::CaseSensitivity cs = Qt::CaseSensitive) const;
 
     QString Path(int row) const { return m_items.value(row).path; }
     QString StoredName(int row) const { return m_items.value(row).storedName; }

@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
@@ -27,14 +28,17 @@
 #include <QStyleFactory>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 
 namespace {
+// Lets layouts, thumbnails and painting finish.
 void Settle(int ms = 300)
 {
-    QTest::qWait(ms);
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 bool Save(QWidget& widget, const QString& path)
@@ -101,8 +105,10 @@ int main(int argc, char** argv)
         int sex, age, married;
         const char* phone;
     } rows[] = {
-        {"Wang Wei", "Dr. Chen", 0, 34, 0, "138 0013 8000"}, {"Li Na", "Dr. Zhou", 1, 28, 1, "139 1234 5678"},
-        {"Wang Wei", "Dr. Chen", 0, 61, 0, "137 5555 0101"}, {"Zhang Min", "Dr. Zhou", 1, 45, 0, "136 2468 1357"},
+        {"Wang Wei", "Dr. Chen", 0, 34, 0, "138 0013 8000"},
+        {"Li Na", "Dr. Zhou", 1, 28, 1, "139 1234 5678"},
+        {"Wang Wei", "Dr. Chen", 0, 61, 0, "137 5555 0101"},
+        {"Zhang Min", "Dr. Zhou", 1, 45, 0, "136 2468 1357"},
         {"Liu Yang", "Dr. Chen", 2, 0, 2, ""},
     };
     QString firstId;
@@ -159,7 +165,8 @@ int main(int argc, char** argv)
     }
     {
         CDialogPatientFind dialog(&frame);
-        dialog.findChild<QLineEdit*>(QStringLiteral("queryName"))->setText(zh ? QStringLiteral("王") : QStringLiteral("Wang"));
+        dialog.findChild<QLineEdit*>(QStringLiteral("queryName"))
+            ->setText(zh ? QStringLiteral("王") : QStringLiteral("Wang"));
         dialog.findChild<QCheckBox*>(QStringLiteral("dateQuery"))->setChecked(true);
         dialog.show();
         ok = Save(dialog, out + QStringLiteral("/query-dialog") + suffix) && ok;
