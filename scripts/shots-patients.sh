@@ -3,7 +3,7 @@
 # (default docs/screenshots), in English and Chinese, under Xvfb inside the loopback-only namespace.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-out="${1:-$here/docs/screenshots}"
+out="$(realpath -m "${1:-$here/docs/screenshots}")"
 "$here/scripts/build.sh" asan quillmark-shots-patients
 for lang in en zh; do
     ASAN_OPTIONS=detect_leaks=0 "$here/scripts/netns.sh" \

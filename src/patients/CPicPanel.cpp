@@ -1,5 +1,6 @@
 #include "CPicPanel.h"
 
+#include "CPicPanelDelegate.h"
 #include "CPicStripModel.h"
 
 #include <QMouseEvent>
@@ -24,12 +25,14 @@ CPicPanel::CPicPanel(QWidget* parent) : QListView(parent), m_pStrip(new CPicStri
     setUniformItemSizes(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     const QSize thumb = m_pStrip->ThumbnailSize();
+    // A 16:9 inner area, as the cameras' pictures are, inside a margin on every side.
+    const QSize cell(thumb.width() + 2 * kMargin, thumb.height() + 2 * kMargin);
+    setItemDelegate(new CPicPanelDelegate(cell, kMargin, this));
     setIconSize(thumb);
-    setGridSize(QSize(thumb.width() + 2 * kMargin, thumb.height() + 2 * kMargin + fontMetrics().height()));
-    setMinimumHeight(gridSize().height() + horizontalScrollBar()->sizeHint().height() + 2 * frameWidth());
-    setStyleSheet(QStringLiteral("QListView#picPanel { background: white; }"
-                                 "QListView#picPanel::item:selected { border: 3px solid rgb(255, 192, 128); "
-                                 "background: white; color: black; }"));
+    setGridSize(cell);
+    setSpacing(0);
+    setFixedHeight(cell.height() + horizontalScrollBar()->sizeHint().height() + 2 * frameWidth());
+    setStyleSheet(QStringLiteral("QListView#picPanel { background: white; }"));
     connect(m_pStrip, &CPicStripModel::rowsInserted, this, [this](const QModelIndex&, int, int last) { Select(last); });
 }
 

@@ -5,4 +5,5 @@ list(APPEND QM_GUI_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/CDialogUser.cpp ${CMAKE_CURRENT_LIST_DIR}/CDialogUser.h
     ${CMAKE_CURRENT_LIST_DIR}/CPatientListView.cpp ${CMAKE_CURRENT_LIST_DIR}/CPatientListView.h
     ${CMAKE_CURRENT_LIST_DIR}/CPicPanel.cpp ${CMAKE_CURRENT_LIST_DIR}/CPicPanel.h
+    ${CMAKE_CURRENT_LIST_DIR}/CPicPanelDelegate.cpp ${CMAKE_CURRENT_LIST_DIR}/CPicPanelDelegate.h
 )
