@@ -1,8 +1,8 @@
 // The patient page on a large practice: opening it must show the first screen of rows at once,
 // a jump to the last row must not pause, and reading the whole list through the page's rows
 // must stay close to what the sqlite3 tool needs for the same query in the same run.
-#include "app/CClock.h"
-#include "app/CMainData.h"
+#include "base/CClock.h"
+#include "core/CMainData.h"
 #include "db/CJetSql.h"
 #include "db/CTablePatient.h"
 #include "patients/CPatientListView.h"
@@ -34,9 +34,9 @@ double Median(std::vector<double> v)
 
 bool Fill(CMainData& data, int rows)
 {
-    if (!CTablePatient().EnsureTable(true))
+    if (!CTablePatient(data.Database()).EnsureTable(true))
         return false;
-    QSqlDatabase db = data.m_db.Connection();
+    QSqlDatabase db = data.Database().Connection();
     db.transaction();
     QSqlQuery q(db);
     q.prepare(QStringLiteral("INSERT INTO [Patient]([ID],[Doctor],[Name],[Sex],[Age],[Married],[Phone],[Company],"
@@ -153,7 +153,8 @@ int main(int argc, char** argv)
 
         // The same query in the sqlite3 tool, rows written to nowhere.
         const QString select = CJetSql::Translate(
-            CTablePatient().BuildSelect(CSqlCondition(), CTablePatient::FieldID, true, CTablePatient::ListFields()));
+            CTablePatient(data.Database())
+                .BuildSelect(CSqlCondition(), CTablePatient::FieldID, true, CTablePatient::ListFields()));
         QProcess process;
         process.setStandardOutputFile(QProcess::nullDevice());
         timer.start();

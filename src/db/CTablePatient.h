@@ -46,22 +46,25 @@ public:
         FieldCount
     };
     // How LoadLatestByDevice reads its value.
-    enum EBindKind
+    enum class EBindKind
     {
-        BindByDeviceCode = 1,
-        BindByKey = 2
+        DeviceCode = 1,
+        Key = 2
     };
-
-    CTablePatient();
-
-    // The longest name (and folder name) a patient can have.
+    // The longest name the Name column holds; a name that becomes a folder is capped by it.
     static constexpr int kMaxNameLength = 50;
+
+    explicit CTablePatient(CADODatabase& db);
+
+    // The longest folder name of a patient ("<Name>_<ID>" fits).
     static constexpr int kMaxFolderLength = 100;
 
     // Adds the Folder column to a table made before it existed, keeping every row.
     bool EnsureTable(bool create = true) override;
 
     QString GetFieldName(int field) const override;
+    // The same, without a table object.
+    static QString ColumnName(int field);
     QString GetCreateSql() const override;
     bool OnTableCreated() override;
     void Clear() override;
@@ -74,12 +77,13 @@ public:
     bool Modify();
     // Loads `id`, or m_strID when `id` is empty.
     bool Load(const QString& id = QString());
-    // Loads the latest-created patient bound to a camera: kind 1 takes a camera code (its stored
-    // name is the key when there is one), kind 2 the key itself; an empty key falls back to m_strBindDevice.
-    bool LoadLatestByDevice(int kind, const QString& value);
+    // Loads the latest-created patient bound to a camera: DeviceCode takes a camera code (its stored
+    // name is the key when there is one), Key the key itself; an empty key falls back to m_strBindDevice.
+    bool LoadLatestByDevice(EBindKind kind, const QString& value);
     // Whether any patient is bound to a camera at all. Answered from memory until the database
-    // changes, so requests from cameras in a practice without bindings skip LoadLatestByDevice.
-    static bool AnyBinding();
+    // changes (through this program or, by SQLite's data_version, through any other), so requests
+    // from cameras in a practice without bindings skip LoadLatestByDevice.
+    static bool AnyBinding(CADODatabase& db);
     // Appends "ID-Name" of every patient matching `where` (newest ID first), or of every patient
     // (newest created first) when there is no condition.
     bool ListIdNames(const std::optional<CSqlCondition>& where, QStringList& list);

@@ -1,12 +1,14 @@
 #include "CAccountListView.h"
 
 #include "CDialogUser.h"
-#include "app/CMessageBox.h"
+#include "core/CMainData.h"
+#include "widgets/CMessageBox.h"
 
 #include <QAction>
 #include <QGuiApplication>
 
-CAccountListView::CAccountListView(CMainData& data, QWidget* parent) : CToolBarTableView(data, parent)
+CAccountListView::CAccountListView(CMainData& data, QWidget* parent)
+    : CToolBarTableView(data, parent), m_table(data.Database())
 {
     setObjectName(QStringLiteral("CAccountListView"));
 }
@@ -19,24 +21,29 @@ void CAccountListView::OnViewActivated()
     PostCommand(CmdRefresh);
 }
 
-void CAccountListView::InitToolBar()
+SListPage CAccountListView::Page() const
 {
-    AddToolButton(CmdRefresh, tr("Refresh\nRefresh"), QStringLiteral("refresh"));
-    AddToolSeparator();
-    AddToolButton(CmdAdd, tr("Add\nAdd"), QStringLiteral("account-add"));
-    AddToolButton(CmdModify, tr("Modify\nModify"), QStringLiteral("edit"));
-    AddToolButton(CmdDelete, tr("Delete\nDelete"), QStringLiteral("account-delete"));
-    SetToolButtonSize();
-    UpdateCommands();
+    SListPage page;
+    page.viewName = QStringLiteral("CUserListView");
+    page.tools = {
+        {CmdRefresh, tr("Refresh\nRefresh"), QStringLiteral("refresh")},
+        SListPage::Separator(),
+        {CmdAdd, tr("Add\nAdd"), QStringLiteral("account-add")},
+        {CmdModify, tr("Modify\nModify"), QStringLiteral("edit")},
+        {CmdDelete, tr("Delete\nDelete"), QStringLiteral("account-delete")},
+    };
+    page.columns = {
+        {tr("Account"), 0, 150, 0, 0, 0},
+        {tr("Name"), 1, 250, 0, 0, 0},
+    };
+    page.closeCommand = CmdClose;
+    return page;
 }
 
-void CAccountListView::InitColumns()
+void CAccountListView::InitToolBar()
 {
-    RemoveAllColumns();
-    AddColumn(tr("Account"), 0, 150, 0);
-    AddColumn(tr("Name"), 1, 250, 0);
-    SetViewName(QStringLiteral("CUserListView"));
-    SetRowCount(0);
+    CToolBarTableView::InitToolBar();
+    UpdateCommands();
 }
 
 QString CAccountListView::GetItemText(int row, int item) const
@@ -91,11 +98,8 @@ bool CAccountListView::OnToolCommand(int id)
     case CmdDelete:
         OnDelete();
         return true;
-    case CmdClose:
-        CloseMainWindow();
-        return true;
     default:
-        return false;
+        return CToolBarTableView::OnToolCommand(id);
     }
 }
 
@@ -126,7 +130,7 @@ void CAccountListView::ShowAccount(const QString& code)
 
 void CAccountListView::OnAdd()
 {
-    CDialogUser dialog(QString(), this);
+    CDialogUser dialog(m_data.Database(), QString(), this);
     if (CMessageBox::Exec(dialog) == QDialog::Accepted)
         ShowAccount(dialog.GetAccount().m_strCode);
 }
@@ -139,7 +143,7 @@ void CAccountListView::OnModify()
     const QString code = GetRowCode(rows.first());
     if (code.isEmpty())
         return;
-    CDialogUser dialog(code, this);
+    CDialogUser dialog(m_data.Database(), code, this);
     if (CMessageBox::Exec(dialog) == QDialog::Accepted)
         ShowAccount(dialog.GetAccount().m_strCode);
 }
@@ -155,7 +159,7 @@ void CAccountListView::OnDelete()
     int deleted = 0;
     for (const QString& code : std::as_const(codes)) {
         // The administrator is refused by the table and simply stays.
-        if (!code.isEmpty() && CTableUserInfo().Delete(code))
+        if (!code.isEmpty() && CTableUserInfo(m_data.Database()).Delete(code))
             ++deleted;
     }
     if (deleted > 0)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/tableview/CToolBarTableView.h"
 #include "db/CADORecordset.h"
 #include "db/CTableUserInfo.h"
+#include "widgets/CToolBarTableView.h"
 
 // Workspace page 3: the user accounts.
 class CAccountListView : public CToolBarTableView
@@ -32,8 +32,8 @@ Q_SIGNALS:
     void refreshRequested();
 
 protected:
+    SListPage Page() const override;
     void InitToolBar() override;
-    void InitColumns() override;
     bool OnToolCommand(int id) override;
     void OnRowDoubleClick(int row) override;
     void OnSelectionChanged() override;

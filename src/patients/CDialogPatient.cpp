@@ -3,8 +3,8 @@
 #include "CPatientFiles.h"
 #include "CPicPanel.h"
 #include "CPicStripModel.h"
-#include "app/CMainData.h"
-#include "app/CMessageBox.h"
+#include "core/CMainData.h"
+#include "widgets/CMessageBox.h"
 
 #include <QButtonGroup>
 #include <QDesktopServices>
@@ -64,7 +64,7 @@ bool s_bPickedOnce = false;
 } // namespace
 
 CDialogPatient::CDialogPatient(CMainData& data, const QString& id, QWidget* parent)
-    : QDialog(parent), m_data(data), m_bNew(id.isEmpty())
+    : QDialog(parent), m_data(data), m_patient(data.Database()), m_bNew(id.isEmpty())
 {
     setObjectName(QStringLiteral("patientDialog"));
     setWindowIcon(QIcon(m_bNew ? QStringLiteral(":/icons/patient-add.svg") : QStringLiteral(":/icons/edit.svg")));
@@ -85,7 +85,8 @@ CDialogPatient::CDialogPatient(CMainData& data, const QString& id, QWidget* pare
     }
     FillDevices();
     connect(&m_data, &CMainData::connectedDevicesChanged, this, &CDialogPatient::FillDevices);
-    m_data.SetPatientDlgWnd(this, [this](const QString& text, int code) { OnImageNotice(text, code); });
+    connect(&m_data.Photos(), &CPhotoNotifier::patientPhotoChanged, this,
+            [this](const QString& path, const QString&, EPhotoChange change) { OnImageNotice(path, change); });
 
     // A dialog taller than the screen opens fitted to it; the layout shrinks the boxes.
     if (const QScreen* screen = this->screen()) {
@@ -253,7 +254,8 @@ void CDialogPatient::FillDevices()
 {
     const QString current = m_pDevices->currentItem() ? m_pDevices->currentItem()->text() : QString();
     QStringList texts;
-    for (auto it = m_data.m_mapConnectedDevices.cbegin(); it != m_data.m_mapConnectedDevices.cend(); ++it) {
+    const QHash<QString, QString>& devices = m_data.ConnectedDevices();
+    for (auto it = devices.cbegin(); it != devices.cend(); ++it) {
         if (!it.value().isEmpty())
             texts << it.value();
     }
@@ -327,32 +329,24 @@ void CDialogPatient::OnOK()
     }
 }
 
-void CDialogPatient::OnImageNotice(const QString& text, int code)
+void CDialogPatient::OnImageNotice(const QString& path, EPhotoChange change)
 {
     // A patient not saved yet has no folder to watch.
     if (m_bNew || m_patient.m_strID.isEmpty())
         return;
-    // The notice text comes lower-cased: match the folder without regard to case and take the
-    // file's real name from the folder.
-    const QFileInfo info(text.section(QStringLiteral(":+:"), 0, 0));
     const QString folder = m_patient.GetFolder(m_data.GetPatientFolder());
-    if (folder.isEmpty() ||
-        QDir::cleanPath(info.absolutePath()).compare(QDir::cleanPath(folder), Qt::CaseInsensitive) != 0)
+    if (folder.isEmpty() || !CPhotoNotifier::IsInFolder(path, folder))
         return;
-    // Queued, so the service finishes its request before the strip reads the file.
+    // Queued, so whoever stored the photo finishes before the strip reads it.
     QMetaObject::invokeMethod(
         this,
-        [this, folder, code, name = info.fileName()] {
+        [this, path, change, name = QFileInfo(path).fileName()] {
             CPicStripModel* strip = m_pPanel->GetStrip();
-            if (code == CMainData::ImageStored) {
-                const QStringList real = QDir(folder).entryList(QDir::Files).filter(name, Qt::CaseInsensitive);
-                for (const QString& file : real) {
-                    if (file.compare(name, Qt::CaseInsensitive) == 0 &&
-                        strip->FindStoredName(file, Qt::CaseInsensitive) < 0)
-                        strip->AddPicture(folder + QLatin1Char('/') + file, file);
-                }
-            } else if (code == CMainData::ImageDeleted) {
-                const int row = strip->FindStoredName(name, Qt::CaseInsensitive);
+            if (change == EPhotoChange::Stored) {
+                if (strip->FindStoredName(name) < 0)
+                    strip->AddPicture(path, name);
+            } else {
+                const int row = strip->FindStoredName(name);
                 if (row >= 0) {
                     m_pPanel->Select(row);
                     m_pPanel->RemoveSelected();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CPhotoNotifier.h"
 #include "db/CTablePatient.h"
 
 #include <QDialog>
@@ -34,9 +35,8 @@ public:
     void OnOK();
     void AddImages(const QStringList& paths);
     void OnDeleteImages();
-    // A photo stored into (code 2) or deleted from (code 3) a patient's folder; `text` is the
-    // service's notice ("<path>:+:<ID>:-:<name>").
-    void OnImageNotice(const QString& text, int code);
+    // A photo stored into or deleted from a patient's folder (the photo notices).
+    void OnImageNotice(const QString& path, EPhotoChange change);
 
 private:
     void BuildControls();

@@ -1,7 +1,7 @@
 #include "CDialogPatientFind.h"
 
-#include "app/CClock.h"
-#include "app/CMessageBox.h"
+#include "base/CClock.h"
+#include "widgets/CMessageBox.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

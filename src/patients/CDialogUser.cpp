@@ -1,6 +1,6 @@
 #include "CDialogUser.h"
 
-#include "app/CMessageBox.h"
+#include "widgets/CMessageBox.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -10,7 +10,8 @@
 #include <QRandomGenerator>
 #include <QVBoxLayout>
 
-CDialogUser::CDialogUser(const QString& code, QWidget* parent) : QDialog(parent), m_strPreviousCode(code)
+CDialogUser::CDialogUser(CADODatabase& db, const QString& code, QWidget* parent)
+    : QDialog(parent), m_user(db), m_strPreviousCode(code)
 {
     setObjectName(QStringLiteral("userDialog"));
     m_user.m_strCode = code;

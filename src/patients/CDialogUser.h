@@ -16,7 +16,7 @@ class CDialogUser final : public QDialog
 
 public:
     // `code` empty: a new account.
-    explicit CDialogUser(const QString& code = QString(), QWidget* parent = nullptr);
+    explicit CDialogUser(CADODatabase& db, const QString& code = QString(), QWidget* parent = nullptr);
 
     // After Accepted: the account as saved.
     const CTableUserInfo& GetAccount() const { return m_user; }

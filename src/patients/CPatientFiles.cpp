@@ -1,6 +1,6 @@
 #include "CPatientFiles.h"
 
-#include "app/CFolderName.h"
+#include "base/CFolderName.h"
 #include "db/CTablePatient.h"
 
 #include <QDir>
@@ -68,7 +68,10 @@ CPatientFiles::EResult CPatientFiles::Save(CTablePatient& record, bool isNew, co
     if (!CFolderName::IsSafe(record.m_strName, CTablePatient::kMaxNameLength))
         return EResult::NameInvalid;
     isNew = isNew || record.m_strID.isEmpty();
-    CTablePatient stored;
+    CADODatabase* db = record.Database();
+    if (!db)
+        return EResult::SaveFailed;
+    CTablePatient stored(*db);
     if (!isNew && !stored.Load(record.m_strID))
         return EResult::SaveFailed;
     if (isNew) {
@@ -97,8 +100,8 @@ CPatientFiles::EResult CPatientFiles::Save(CTablePatient& record, bool isNew, co
     // A camera is bound to one patient at a time.
     if (!record.m_strBindDevice.isEmpty()) {
         for (int guard = 0; guard < 1000; ++guard) {
-            CTablePatient holder;
-            if (!holder.LoadLatestByDevice(CTablePatient::BindByKey, record.m_strBindDevice) ||
+            CTablePatient holder(*db);
+            if (!holder.LoadLatestByDevice(CTablePatient::EBindKind::Key, record.m_strBindDevice) ||
                 holder.m_strID.compare(record.m_strID, Qt::CaseInsensitive) == 0)
                 break;
             holder.m_strBindDevice.clear();
@@ -115,9 +118,9 @@ CPatientFiles::EResult CPatientFiles::Save(CTablePatient& record, bool isNew, co
     return (isNew ? record.Add() : record.Modify()) ? EResult::Saved : EResult::SaveFailed;
 }
 
-bool CPatientFiles::DeletePatient(const QString& id, const QString& patientRoot)
+bool CPatientFiles::DeletePatient(CADODatabase& db, const QString& id, const QString& patientRoot)
 {
-    CTablePatient patient;
+    CTablePatient patient(db);
     const bool loaded = patient.Load(id);
     if (!patient.Delete(id))
         return false;

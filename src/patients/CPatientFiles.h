@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+class CADODatabase;
 class CTablePatient;
 
 // What happens on disk when a patient record is saved or deleted: the folder follows a rename
@@ -39,7 +40,7 @@ public:
     // Deletes patient `id` and its photos. The folder goes as a whole unless another patient files
     // photos there too (two patients of one name from before each got a folder of its own): then
     // only the files this patient lists go.
-    static bool DeletePatient(const QString& id, const QString& patientRoot);
+    static bool DeletePatient(CADODatabase& db, const QString& id, const QString& patientRoot);
 
     // MedicalImage text -> names, up to the first empty element.
     static QStringList SplitImageList(const QString& list);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "CPatientRowCache.h"
-#include "app/tableview/CToolBarTableView.h"
 #include "db/CSqlCondition.h"
+#include "widgets/CToolBarTableView.h"
 
 // Workspace page 2: the patients, newest number first. Rows are read as the list shows them
 // (CPatientRowCache), so the page opens at once whatever the number of patients.
@@ -38,8 +38,8 @@ Q_SIGNALS:
     void refreshRequested();
 
 protected:
+    SListPage Page() const override;
     void InitToolBar() override;
-    void InitColumns() override;
     bool OnToolCommand(int id) override;
     void OnRowDoubleClick(int row) override;
     void OnSelectionChanged() override;

@@ -22,7 +22,6 @@ bool CPatientQuery::IsEmpty() const
 
 CSqlCondition CPatientQuery::Condition() const
 {
-    const CTablePatient table;
     CSqlCondition where;
     const std::pair<int, const QString*> texts[] = {
         {CTablePatient::FieldID, &m_strID},
@@ -33,10 +32,10 @@ CSqlCondition CPatientQuery::Condition() const
     for (const auto& [field, text] : texts) {
         const QString typed = text->trimmed();
         if (!typed.isEmpty())
-            where = where.And(CSqlCondition::Contains(table.GetFieldName(field), typed));
+            where = where.And(CSqlCondition::Contains(CTablePatient::ColumnName(field), typed));
     }
     if (m_bDateQuery)
-        where =
-            where.And(CSqlCondition::DaysBetween(table.GetFieldName(CTablePatient::FieldCreateDate), m_dtFrom, m_dtTo));
+        where = where.And(
+            CSqlCondition::DaysBetween(CTablePatient::ColumnName(CTablePatient::FieldCreateDate), m_dtFrom, m_dtTo));
     return where;
 }

@@ -7,11 +7,13 @@
 
 #include <cstdlib>
 
-CPatientRowCache::CPatientRowCache() = default;
+CPatientRowCache::CPatientRowCache(CADODatabase& db) : m_db(db) {}
 CPatientRowCache::~CPatientRowCache() = default;
 
 void CPatientRowCache::Close()
 {
+    m_nLastPage = -1;
+    m_pLastPage = nullptr;
     m_bOpen = false;
     m_nRows = 0;
     m_pages.clear();
@@ -21,7 +23,7 @@ void CPatientRowCache::Close()
 bool CPatientRowCache::Open(const CSqlCondition& where, int sortField, bool descending)
 {
     Close();
-    CTablePatient table;
+    CTablePatient table(m_db);
     if (!where.IsValid() || table.GetFieldName(sortField).isEmpty() || !table.EnsureTable(true))
         return false;
     m_where = where;
@@ -32,7 +34,7 @@ bool CPatientRowCache::Open(const CSqlCondition& where, int sortField, bool desc
         columns << QLatin1Char('[') + table.GetFieldName(field) + QLatin1Char(']');
     m_strSelect = QStringLiteral("Select %1 From [%2]").arg(columns.join(QLatin1Char(',')), table.GetTableName());
 
-    CADORecordset rs(CTablePatient::Database());
+    CADORecordset rs(&m_db);
     QString sql = QStringLiteral("Select count(*) From [%1]").arg(table.GetTableName());
     if (!where.IsEmpty())
         sql += QStringLiteral(" Where ") + where.Text();
@@ -46,7 +48,7 @@ bool CPatientRowCache::Open(const CSqlCondition& where, int sortField, bool desc
 
 QString CPatientRowCache::OrderBy(bool reversed) const
 {
-    const CTablePatient table;
+    const CTablePatient table(m_db);
     const QString id = table.GetFieldName(CTablePatient::FieldID);
     const auto dir = [reversed](bool descending) {
         return descending != reversed ? QStringLiteral("DESC") : QStringLiteral("ASC");
@@ -85,7 +87,7 @@ CPatientRowCache::SPage* CPatientRowCache::FetchPage(int page)
     QVariantList values = m_where.Values();
     bool reversed = false;
     QString limit;
-    const QString id = CTablePatient().GetFieldName(CTablePatient::FieldID);
+    const QString id = CTablePatient::ColumnName(CTablePatient::FieldID);
     if (m_nSortField == CTablePatient::FieldID && m_anchors.contains(page)) {
         // The next page of the key index: a seek, however deep into the list.
         const QString term =
@@ -106,7 +108,7 @@ CPatientRowCache::SPage* CPatientRowCache::FetchPage(int page)
     sql += OrderBy(reversed) + limit;
 
     SPage fetched;
-    fetched.rs = std::make_shared<CADORecordset>(CTablePatient::Database());
+    fetched.rs = std::make_shared<CADORecordset>(&m_db);
     fetched.reversed = reversed;
     if (!fetched.rs->Open(sql, values))
         return nullptr;
@@ -118,6 +120,8 @@ CPatientRowCache::SPage* CPatientRowCache::FetchPage(int page)
         if (fetched.rs->GetFieldValue(0, last))
             m_anchors.insert(page + 1, last);
     }
+    m_nLastPage = -1;
+    m_pLastPage = nullptr;
     m_pages.insert(page, std::move(fetched));
     // Removing pages may move the others in the hash: look the new one up again.
     Evict(page);
@@ -128,9 +132,15 @@ const CADORecordset* CPatientRowCache::Row(int row)
 {
     if (!m_bOpen || row < 0 || row >= m_nRows)
         return nullptr;
-    SPage* page = FetchPage(row / PageRows);
-    if (!page)
-        return nullptr;
+    SPage* page = row / PageRows == m_nLastPage ? m_pLastPage : nullptr;
+    if (!page) {
+        page = FetchPage(row / PageRows);
+        if (!page)
+            return nullptr;
+        // Valid until the next page is fetched, which is the only change to the hash.
+        m_nLastPage = row / PageRows;
+        m_pLastPage = page;
+    }
     const int count = static_cast<int>(page->rs->GetRecordCount());
     int position = row % PageRows;
     if (page->reversed)
@@ -145,7 +155,7 @@ int CPatientRowCache::FindRow(const QString& id)
 {
     if (!m_bOpen || id.isEmpty())
         return -1;
-    const CTablePatient table;
+    const CTablePatient table(m_db);
     const QString idName = table.GetFieldName(CTablePatient::FieldID);
     if (m_nSortField == CTablePatient::FieldID) {
         // The row is the number of rows that sort before it.
@@ -153,7 +163,7 @@ int CPatientRowCache::FindRow(const QString& id)
                           .arg(table.GetTableName(), idName, m_bDescending ? QStringLiteral(">") : QStringLiteral("<"));
         if (!m_where.IsEmpty())
             sql += QStringLiteral(" And ") + m_where.Text();
-        CADORecordset rs(CTablePatient::Database());
+        CADORecordset rs(&m_db);
         QString before;
         if (!rs.Open(sql, QVariantList{id} + m_where.Values()) || !rs.GetFieldValue(0, before))
             return -1;

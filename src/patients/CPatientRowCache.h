@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class CADODatabase;
 class CADORecordset;
 
 // The rows of the patient list, read from the database a page at a time as the list asks for
@@ -18,7 +19,7 @@ class CADORecordset;
 class CPatientRowCache
 {
 public:
-    CPatientRowCache();
+    explicit CPatientRowCache(CADODatabase& db);
     ~CPatientRowCache();
     CPatientRowCache(const CPatientRowCache&) = delete;
     CPatientRowCache& operator=(const CPatientRowCache&) = delete;
@@ -36,7 +37,7 @@ public:
     // The row showing patient `id` (any letter case); -1 when it is not in the list.
     int FindRow(const QString& id);
 
-    static constexpr int PageRows = 128;
+    static constexpr int PageRows = 256;
     // Pages kept in memory; the ones farthest from the latest asked for go first.
     static constexpr int MaxPages = 64;
 
@@ -50,6 +51,7 @@ private:
     QString OrderBy(bool reversed) const;
     void Evict(int keep);
 
+    CADODatabase& m_db;
     bool m_bOpen = false;
     int m_nRows = 0;
     CSqlCondition m_where;
@@ -57,6 +59,9 @@ private:
     bool m_bDescending = true;
     QString m_strSelect;
     QHash<int, SPage> m_pages;
+    // The page asked for last: a list asks for every cell of a row in turn.
+    int m_nLastPage = -1;
+    SPage* m_pLastPage = nullptr;
     // Page -> number of the last row of the page before it, for pages that follow a page read.
     QHash<int, QString> m_anchors;
 };

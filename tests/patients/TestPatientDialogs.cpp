@@ -1,7 +1,6 @@
 #include "CSimHttpClient.h"
 #include "CTempDataFolder.h"
-#include "app/CClock.h"
-#include "app/CMessageBox.h"
+#include "base/CClock.h"
 #include "db/CTablePatient.h"
 #include "db/CTableUserInfo.h"
 #include "http/CHttpService.h"
@@ -10,6 +9,7 @@
 #include "patients/CDialogUser.h"
 #include "patients/CPicPanel.h"
 #include "patients/CPicStripModel.h"
+#include "widgets/CMessageBox.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -127,20 +127,20 @@ TEST_F(Dialogs, TheAccountDialogRefusesBadAndTakenCodes)
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.what);
-        CDialogUser dialog;
+        CDialogUser dialog(m_folder.Data().Database());
         for (qsizetype i = 0; i < c.messages.size(); ++i)
             CMessageBox::QueueAnswer(QMessageBox::Ok);
         EXPECT_EQ(SubmitUser(dialog, c.code, c.name), c.accepted);
         EXPECT_EQ(CMessageBox::TakeShownTexts(), c.messages);
     }
-    CTableUserInfo saved;
+    CTableUserInfo saved(m_folder.Data().Database());
     ASSERT_TRUE(saved.Load(QStringLiteral("ab")));
     EXPECT_EQ(saved.m_strName, QStringLiteral("Nurse"));
 }
 
 TEST_F(Dialogs, TheAccountDialogKeepsTheStoredPasswordAndProtectsTheAdministrator)
 {
-    CTableUserInfo nurse;
+    CTableUserInfo nurse(m_folder.Data().Database());
     nurse.m_strCode = QStringLiteral("nurse");
     nurse.m_strName = QStringLiteral("Nurse");
     nurse.m_strPassword = QStringLiteral("secret");
@@ -150,33 +150,33 @@ TEST_F(Dialogs, TheAccountDialogKeepsTheStoredPasswordAndProtectsTheAdministrato
 
     {
         // OK without touching the password box keeps the digest.
-        CDialogUser dialog(QStringLiteral("nurse"));
+        CDialogUser dialog(m_folder.Data().Database(), QStringLiteral("nurse"));
         EXPECT_EQ(Child<QLineEdit>(dialog, "accountPassword")->text().size(), 6);
         EXPECT_TRUE(SubmitUser(dialog, QStringLiteral("nurse"), QStringLiteral("Nurse Li")));
-        CTableUserInfo check;
+        CTableUserInfo check(m_folder.Data().Database());
         ASSERT_TRUE(check.Load(QStringLiteral("nurse")));
         EXPECT_EQ(check.m_strPassword, digest);
         EXPECT_EQ(check.m_strName, QStringLiteral("Nurse Li"));
     }
     {
         // A typed password is stored as its hash; renaming to the administrator's code is refused.
-        CDialogUser dialog(QStringLiteral("nurse"));
+        CDialogUser dialog(m_folder.Data().Database(), QStringLiteral("nurse"));
         const QString typed = QStringLiteral("new1");
         CMessageBox::QueueAnswer(QMessageBox::Ok);
         EXPECT_FALSE(SubmitUser(dialog, QStringLiteral("admin"), QStringLiteral("Nurse"), &typed));
         EXPECT_EQ(CMessageBox::TakeShownTexts(), QStringList{"The account already exists"});
         EXPECT_TRUE(SubmitUser(dialog, QStringLiteral("nurse2"), QStringLiteral("Nurse"), &typed));
-        CTableUserInfo check;
+        CTableUserInfo check(m_folder.Data().Database());
         ASSERT_TRUE(check.Load(QStringLiteral("nurse2")));
         EXPECT_TRUE(PasswordMatches(typed, check.m_strPassword));
         EXPECT_FALSE(check.Load(QStringLiteral("nurse")));
     }
     {
         // The administrator's code cannot be changed; its name can.
-        CDialogUser dialog(QStringLiteral("Admin"));
+        CDialogUser dialog(m_folder.Data().Database(), QStringLiteral("Admin"));
         EXPECT_FALSE(Child<QLineEdit>(dialog, "accountCode")->isEnabled());
         EXPECT_TRUE(SubmitUser(dialog, QStringLiteral("Admin"), QStringLiteral("Chief")));
-        CTableUserInfo check;
+        CTableUserInfo check(m_folder.Data().Database());
         ASSERT_TRUE(check.Load(QStringLiteral("Admin")));
         EXPECT_EQ(check.m_strName, QStringLiteral("Chief"));
         EXPECT_EQ(check.m_nFlag, CTableUserInfo::FlagAdmin);
@@ -199,7 +199,7 @@ TEST_F(Dialogs, ThePatientDialogAddsEditsRenamesAndMovesTheBinding)
         EXPECT_EQ(annId, QStringLiteral("20240131001"));
     }
     EXPECT_EQ(Files(Root() + QStringLiteral("/test")), (QStringList{"a.jpg", "b.jpg"}));
-    CTablePatient stored;
+    CTablePatient stored(m_folder.Data().Database());
     ASSERT_TRUE(stored.Load(annId));
     EXPECT_EQ(stored.m_strName, QStringLiteral("test"));
     EXPECT_EQ(stored.m_nAge, 42);
@@ -254,7 +254,7 @@ TEST_F(Dialogs, APhotoFromTheBoundCameraAppearsInTheOpenRecord)
         if (i.flags().testFlag(QNetworkInterface::IsUp) && !i.flags().testFlag(QNetworkInterface::IsLoopBack))
             GTEST_SKIP() << "a non-loopback interface is up: run inside scripts/netns.sh";
     }
-    CTablePatient ann;
+    CTablePatient ann(m_folder.Data().Database());
     ann.m_strID = QStringLiteral("20240131001");
     ann.m_strName = QStringLiteral("Ann");
     ann.m_strFolder = QStringLiteral("Ann");
@@ -277,7 +277,7 @@ TEST_F(Dialogs, APhotoFromTheBoundCameraAppearsInTheOpenRecord)
     image.save(&buffer, "JPG");
     CSimHttpClient camera(QHostAddress::LocalHost);
     QSignalSpy done(&camera, &CSimHttpClient::finished);
-    camera.Send("PUT", QHostAddress::LocalHost, static_cast<quint16>(m_folder.Data().m_nHttpPort),
+    camera.Send("PUT", QHostAddress::LocalHost, static_cast<quint16>(m_folder.Data().HttpPort()),
                 QStringLiteral("/CAM1/20240131093000.jpg"), jpeg);
     ASSERT_TRUE(done.wait(15000));
     EXPECT_EQ(camera.m_nStatus, 200);
@@ -287,7 +287,7 @@ TEST_F(Dialogs, APhotoFromTheBoundCameraAppearsInTheOpenRecord)
     // Deleted through the service: it leaves the strip.
     CSimHttpClient remover(QHostAddress::LocalHost);
     QSignalSpy removed(&remover, &CSimHttpClient::finished);
-    remover.Send("DELETE", QHostAddress::LocalHost, static_cast<quint16>(m_folder.Data().m_nHttpPort),
+    remover.Send("DELETE", QHostAddress::LocalHost, static_cast<quint16>(m_folder.Data().HttpPort()),
                  QStringLiteral("/CAM1/20240131093000.jpg"));
     ASSERT_TRUE(removed.wait(15000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return strip->rowCount() == 0; }, 5000));

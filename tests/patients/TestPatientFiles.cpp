@@ -1,5 +1,5 @@
 #include "CTempDataFolder.h"
-#include "app/CClock.h"
+#include "base/CClock.h"
 #include "db/CADORecordset.h"
 #include "db/CTablePatient.h"
 #include "patients/CPatientFiles.h"
@@ -44,7 +44,7 @@ protected:
     // Adds a patient through the record dialog's save, with pictures from files.
     CTablePatient AddPatient(const QString& name, const QStringList& pictures = {}, const QString& bind = {})
     {
-        CTablePatient p;
+        CTablePatient p(m_folder.Data().Database());
         p.m_strName = name;
         p.m_strBindDevice = bind;
         QList<CPatientFiles::SImage> images;
@@ -72,12 +72,12 @@ TEST_F(PatientFiles, PatientsOfOneNameKeepTheirPhotosApart)
     EXPECT_EQ(Files(second.GetFolder(m_root)), QStringList{"b.jpg"});
 
     // Stored with the record: a reload finds the same folder.
-    CTablePatient reloaded;
+    CTablePatient reloaded(m_folder.Data().Database());
     ASSERT_TRUE(reloaded.Load(second.m_strID));
     EXPECT_EQ(reloaded.GetFolder(m_root), second.GetFolder(m_root));
 
     // Deleting one keeps the other's photos.
-    ASSERT_TRUE(CPatientFiles::DeletePatient(first.m_strID, m_root));
+    ASSERT_TRUE(CPatientFiles::DeletePatient(m_folder.Data().Database(), first.m_strID, m_root));
     EXPECT_FALSE(QFileInfo::exists(first.GetFolder(m_root)));
     EXPECT_EQ(Files(second.GetFolder(m_root)), QStringList{"b.jpg"});
     // The name is free again for a third.
@@ -104,7 +104,7 @@ TEST_F(PatientFiles, ARenameMovesTheFolderAndNeverMerges)
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.what);
-        CTablePatient edit;
+        CTablePatient edit(m_folder.Data().Database());
         ASSERT_TRUE(edit.Load(test.m_strID));
         edit.m_strName = c.newName;
         ASSERT_EQ(CPatientFiles::Save(edit, false, m_root, nullptr), CPatientFiles::EResult::Saved);
@@ -126,7 +126,7 @@ TEST_F(PatientFiles, SavingCopiesNewPicturesDeletesRemovedOnesAndMovesTheBinding
     const CTablePatient bob = AddPatient(QStringLiteral("Bob"), {}, QStringLiteral("Chair 1"));
 
     // Ann lost the binding to Bob.
-    CTablePatient check;
+    CTablePatient check(m_folder.Data().Database());
     ASSERT_TRUE(check.Load(ann.m_strID));
     EXPECT_TRUE(check.m_strBindDevice.isEmpty());
 
@@ -137,7 +137,7 @@ TEST_F(PatientFiles, SavingCopiesNewPicturesDeletesRemovedOnesAndMovesTheBinding
                                            {Picture(QStringLiteral("c.jpg")), QString()},
                                            {m_folder.FilePath(QStringLiteral("src/filed.jpg")), QString()}};
     m_now = m_now.addDays(1);
-    CTablePatient edit;
+    CTablePatient edit(m_folder.Data().Database());
     ASSERT_TRUE(edit.Load(ann.m_strID));
     edit.m_strBindDevice = QStringLiteral("Chair 1");
     ASSERT_EQ(CPatientFiles::Save(edit, false, m_root, &images), CPatientFiles::EResult::Saved);
@@ -165,7 +165,7 @@ TEST_F(PatientFiles, NamesThatCannotBeFoldersAreRefused)
     for (const QString& name :
          {QStringLiteral("../x"), QStringLiteral("a/b"), QStringLiteral(".."), QStringLiteral("a:b")}) {
         SCOPED_TRACE(qPrintable(name));
-        CTablePatient p;
+        CTablePatient p(m_folder.Data().Database());
         p.m_strName = name;
         EXPECT_EQ(CPatientFiles::Save(p, true, m_root, nullptr), CPatientFiles::EResult::NameInvalid);
     }
@@ -174,7 +174,7 @@ TEST_F(PatientFiles, NamesThatCannotBeFoldersAreRefused)
 // A database from before the Folder column, where two patients of one name share a folder.
 TEST_F(PatientFiles, AnOlderTableGetsTheFolderColumnAndSharedFoldersLoseOnlyTheDeletedPatientsPhotos)
 {
-    CTablePatient modern;
+    CTablePatient modern(m_folder.Data().Database());
     QString oldCreate = modern.GetCreateSql();
     oldCreate.replace(QStringLiteral(",[Folder] text (100)"), QString());
     ASSERT_FALSE(oldCreate.contains(QStringLiteral("Folder")));
@@ -188,16 +188,16 @@ TEST_F(PatientFiles, AnOlderTableGetsTheFolderColumnAndSharedFoldersLoseOnlyTheD
     QFile::copy(Picture(QStringLiteral("one.jpg")), shared + QStringLiteral("/one.jpg"));
     QFile::copy(Picture(QStringLiteral("two.jpg")), shared + QStringLiteral("/two.jpg"));
 
-    CTablePatient first;
+    CTablePatient first(m_folder.Data().Database());
     ASSERT_TRUE(first.Load(QStringLiteral("20200101001")));
     EXPECT_TRUE(first.m_strFolder.isEmpty());
     EXPECT_EQ(first.GetFolder(m_root), shared);
-    CADORecordset rs(&m_folder.Data().m_db);
+    CADORecordset rs(&m_folder.Data().Database());
     ASSERT_TRUE(rs.Open(QStringLiteral("Select count(*) From [Patient]")));
     QString count;
     rs.GetFieldValue(0, count);
     EXPECT_EQ(count, QStringLiteral("2"));
 
-    ASSERT_TRUE(CPatientFiles::DeletePatient(QStringLiteral("20200101001"), m_root));
+    ASSERT_TRUE(CPatientFiles::DeletePatient(m_folder.Data().Database(), QStringLiteral("20200101001"), m_root));
     EXPECT_EQ(Files(shared), QStringList{"two.jpg"});
 }

@@ -1,7 +1,5 @@
 #include "CTempDataFolder.h"
-#include "app/CClock.h"
-#include "app/CMessageBox.h"
-#include "app/tableview/CReportModel.h"
+#include "base/CClock.h"
 #include "db/CTablePatient.h"
 #include "db/CTableUserInfo.h"
 #include "patients/CAccountListView.h"
@@ -9,6 +7,8 @@
 #include "patients/CDialogUser.h"
 #include "patients/CPatientFiles.h"
 #include "patients/CPatientListView.h"
+#include "widgets/CMessageBox.h"
+#include "widgets/CReportModel.h"
 
 #include <QAction>
 #include <QDir>
@@ -35,7 +35,7 @@ protected:
 
     CTablePatient AddPatient(const QString& name, int sex = 2, int married = 2)
     {
-        CTablePatient p;
+        CTablePatient p(m_folder.Data().Database());
         p.m_strName = name;
         p.m_nSex = sex;
         p.m_nMarried = married;

@@ -1,5 +1,5 @@
 #include "CTempDataFolder.h"
-#include "app/CClock.h"
+#include "base/CClock.h"
 #include "db/CTablePatient.h"
 #include "patients/CPatientQuery.h"
 
@@ -29,7 +29,7 @@ protected:
         for (const SRow& row : rows) {
             m_now = row.created;
             CClock::SetNowOverride([this] { return m_now; });
-            CTablePatient p;
+            CTablePatient p(m_folder.Data().Database());
             p.m_strID = QString::fromLatin1(row.id);
             p.m_strName = QString::fromLatin1(row.name);
             p.m_strPhone = QString::fromLatin1(row.phone);
@@ -43,7 +43,7 @@ protected:
     QStringList Ids(const CPatientQuery& query)
     {
         QStringList list;
-        EXPECT_TRUE(CTablePatient().ListIdNames(query.Condition(), list));
+        EXPECT_TRUE(CTablePatient(m_folder.Data().Database()).ListIdNames(query.Condition(), list));
         for (QString& entry : list)
             entry = entry.section(QLatin1Char('-'), 0, 0);
         return list;

@@ -20,8 +20,8 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(CTablePatient().EnsureTable(true));
-        QSqlDatabase db = m_folder.Data().m_db.Connection();
+        ASSERT_TRUE(CTablePatient(m_folder.Data().Database()).EnsureTable(true));
+        QSqlDatabase db = m_folder.Data().Database().Connection();
         db.transaction();
         QSqlQuery q(db);
         q.prepare(QStringLiteral("INSERT INTO [Patient]([ID],[Name],[Sex],[CreateDate]) VALUES(?,?,?,?)"));
@@ -39,7 +39,7 @@ protected:
     // The IDs in the order a plain select gives them.
     QStringList Expected(const QString& order, const CSqlCondition& where = CSqlCondition())
     {
-        CADORecordset rs(&m_folder.Data().m_db);
+        CADORecordset rs(&m_folder.Data().Database());
         QString sql = QStringLiteral("Select [ID] From [Patient]");
         if (!where.IsEmpty())
             sql += QStringLiteral(" Where ") + where.Text();
@@ -68,7 +68,7 @@ protected:
 
 TEST_F(PatientRowCache, EveryRowInEveryOrderOfReadingMatchesThePlainSelect)
 {
-    CPatientRowCache cache;
+    CPatientRowCache cache(m_folder.Data().Database());
     ASSERT_TRUE(cache.Open(CSqlCondition(), CTablePatient::FieldID, true));
     ASSERT_EQ(cache.RowCount(), kRows);
     const QStringList expected = Expected(QStringLiteral("[ID] DESC"));
@@ -111,7 +111,7 @@ TEST_F(PatientRowCache, OtherOrdersAndConditions)
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.what);
-        CPatientRowCache cache;
+        CPatientRowCache cache(m_folder.Data().Database());
         ASSERT_TRUE(cache.Open(c.where, c.field, c.descending));
         const QStringList expected = Expected(c.order, c.where);
         ASSERT_EQ(cache.RowCount(), expected.size());
@@ -128,7 +128,7 @@ TEST_F(PatientRowCache, OtherOrdersAndConditions)
 
 TEST_F(PatientRowCache, RowsDeletedSinceTheCountAreNeverShown)
 {
-    CPatientRowCache cache;
+    CPatientRowCache cache(m_folder.Data().Database());
     ASSERT_TRUE(cache.Open(CSqlCondition(), CTablePatient::FieldID, true));
     ASSERT_NE(cache.Row(0), nullptr);
     ASSERT_TRUE(m_folder.Data().ExecuteStatement(QStringLiteral("DELETE FROM [Patient] WHERE [ID] < '202401010100'")));

@@ -1,11 +1,10 @@
 // Screenshots of the patient and account pages and of their dialogs, in one language:
 //   quillmark-shots-patients OUT_DIR en|zh
 // Runs on a throw-away data folder with a few patients, photos and accounts; run it under Xvfb
-// inside the loopback-only namespace (the main window starts its services).
-#include "app/CClock.h"
-#include "app/CMainData.h"
-#include "app/CMainFrame.h"
-#include "app/CMainView.h"
+// inside the loopback-only namespace.
+#include "base/CClock.h"
+#include "core/CMainData.h"
+#include "core/CPhotoNotifier.h"
 #include "db/CTablePatient.h"
 #include "db/CTableUserInfo.h"
 #include "patients/CAccountListView.h"
@@ -88,7 +87,7 @@ int main(int argc, char** argv)
     CMainData data(dir.path());
     if (!data.OpenDatabase())
         return 1;
-    data.ApplyUiLanguage(zh ? 0 : 1);
+    data.ApplyUiLanguage(zh ? ELanguage::Chinese : ELanguage::English);
     QDateTime now(QDate(2024, 3, 12), QTime(9, 15));
     CClock::SetNowOverride([&now] { return now; });
 
@@ -113,7 +112,7 @@ int main(int argc, char** argv)
     };
     QString firstId;
     for (const SPatient& r : rows) {
-        CTablePatient p;
+        CTablePatient p(data.Database());
         p.m_strName = zh && QByteArray(r.name) == "Wang Wei" ? QStringLiteral("王伟") : QString::fromLatin1(r.name);
         p.m_strDoctor = QString::fromLatin1(r.doctor);
         p.m_nSex = r.sex;
@@ -134,25 +133,34 @@ int main(int argc, char** argv)
             firstId = p.m_strID;
         now = now.addSecs(1800);
     }
-    CTableUserInfo nurse;
+    CTableUserInfo nurse(data.Database());
     nurse.m_strCode = QStringLiteral("nurse");
     nurse.m_strName = QStringLiteral("Reception");
     nurse.m_strPassword = QStringLiteral("1234");
     nurse.Add();
-    data.m_mapConnectedDevices.insert(QStringLiteral("cam01"), QStringLiteral("Chair 1"));
-    data.m_mapConnectedDevices.insert(QStringLiteral("cam02"), QStringLiteral("Chair 2"));
+    data.SetDeviceConnected(QStringLiteral("cam01"), QStringLiteral("Chair 1"));
+    data.SetDeviceConnected(QStringLiteral("cam02"), QStringLiteral("Chair 2"));
 
-    CMainFrame frame(data, 18600);
-    frame.resize(1280, 800);
+    // The pages as the main window shows them (the main window itself belongs to the program's top).
+    QWidget frame;
+    frame.resize(1180, 760);
+    CPatientListView patients(data, &frame);
+    patients.Create();
+    patients.setGeometry(frame.rect());
     frame.show();
-    Settle(800);
-    frame.OnShortcut(CMainFrame::CmdPatients);
+    patients.OnViewActivated();
     Settle(600);
-    frame.GetMainView()->GetPatientList()->SelectRow(4);
-    bool ok = Save(frame, out + QStringLiteral("/patients") + suffix);
-    frame.OnShortcut(CMainFrame::CmdAccounts);
+    patients.SelectRow(4);
+    bool ok = Save(patients, out + QStringLiteral("/patients") + suffix);
+    patients.hide();
+    CAccountListView accounts(data, &frame);
+    accounts.Create();
+    accounts.setGeometry(frame.rect());
+    accounts.show();
+    accounts.OnViewActivated();
     Settle(600);
-    ok = Save(frame, out + QStringLiteral("/accounts") + suffix) && ok;
+    ok = Save(accounts, out + QStringLiteral("/accounts") + suffix) && ok;
+    accounts.hide();
 
     {
         CDialogPatient dialog(data, firstId, &frame);
@@ -172,10 +180,11 @@ int main(int argc, char** argv)
         ok = Save(dialog, out + QStringLiteral("/query-dialog") + suffix) && ok;
     }
     {
-        CDialogUser dialog(QStringLiteral("nurse"), &frame);
+        CDialogUser dialog(data.Database(), QStringLiteral("nurse"), &frame);
         dialog.show();
         ok = Save(dialog, out + QStringLiteral("/account-dialog") + suffix) && ok;
     }
-    frame.close();
+    patients.Destroy();
+    accounts.Destroy();
     return ok ? 0 : 1;
 }
