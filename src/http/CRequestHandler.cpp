@@ -101,7 +101,8 @@ bool CRequestHandler::FindTarget(CRequest& request, CResponse& response)
     const std::optional<CTablePatient> patient = BoundPatient(segments.first());
     if (patient) {
         patientMode = true;
-        const QString& name = patient->m_strName;
+        // The patient's folder relative to the patient root ("" for a patient without a name).
+        const QString name = patient->GetFolder(QString()).mid(1);
         if (!name.isEmpty()) {
             if (segments.size() == 2)
                 request.m_strURL = QLatin1Char('\\') + name + QLatin1Char('\\') + segments[1];
@@ -248,13 +249,14 @@ void CRequestHandler::Delete(CRequest& request, CResponse& response)
     };
     const QStringList segments = CHttpFolders::SplitSegments(request.m_strURL);
     const std::optional<CTablePatient> bound = BoundPatient(segments.first());
-    if (bound && !bound->m_strName.isEmpty()) {
+    if (bound && !bound->GetFolder(QString()).isEmpty()) {
         const CTablePatient& patient = *bound;
+        const QString name = patient.GetFolder(QString()).mid(1);
         QString url;
         if (segments.size() == 2)
-            url = QLatin1Char('\\') + patient.m_strName + QLatin1Char('\\') + segments[1];
+            url = QLatin1Char('\\') + name + QLatin1Char('\\') + segments[1];
         else if (segments.size() == 1)
-            url = QLatin1Char('\\') + patient.m_strName;
+            url = QLatin1Char('\\') + name;
         // With three or more segments the patient side would be the patient's whole folder: leave it.
         if (!url.isEmpty()) {
             QString path;
