@@ -8,6 +8,34 @@
 #include <QFileInfo>
 
 namespace {
+// Names may hold the characters XML reserves; escaped, the listing stays XML for every client.
+// A name without them is copied unchanged.
+void AppendXmlText(QByteArray& xml, const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    for (const char c : bytes) {
+        switch (c) {
+        case '&':
+            xml += "&amp;";
+            break;
+        case '<':
+            xml += "&lt;";
+            break;
+        case '>':
+            xml += "&gt;";
+            break;
+        case '"':
+            xml += "&quot;";
+            break;
+        case '\'':
+            xml += "&apos;";
+            break;
+        default:
+            xml += c;
+        }
+    }
+}
+
 QString CleanRoot(const QString& root)
 {
     return root.isEmpty() ? QString() : QDir::cleanPath(QDir::fromNativeSeparators(root));
@@ -57,8 +85,27 @@ bool CHttpFolders::URLtoPath(const QString& url, bool patientMode, QString& path
     if (patientMode && root == m_strPatientRoot && full != root && !QFileInfo::exists(full) &&
         QFileInfo(full).path() == root && CFolderName::IsSafe(QFileInfo(full).fileName(), 255))
         CMainData::EnsureFolder(full);
+    if (!StaysInside(full, root))
+        return false;
     path = full;
     return true;
+}
+
+bool CHttpFolders::StaysInside(const QString& path, const QString& root)
+{
+    // What the path names on disk, links followed, as far as it exists: a link inside a root may
+    // point anywhere, and reading, writing or deleting through it would leave the root.
+    QString existing = path;
+    QFileInfo info(existing);
+    while (!info.exists() && existing.size() > root.size()) {
+        existing = info.path();
+        info = QFileInfo(existing);
+    }
+    const QString real = info.canonicalFilePath();
+    const QString realRoot = QFileInfo(root).canonicalFilePath();
+    if (real.isEmpty() || realRoot.isEmpty())
+        return true; // nothing there yet: nothing to follow
+    return real == realRoot || real.startsWith(realRoot + QLatin1Char('/'));
 }
 
 bool CHttpFolders::IsRoot(const QString& path) const
@@ -88,7 +135,7 @@ QByteArray CHttpFolders::BucketListing(const QString& folder, const QString& nam
     QByteArray xml;
     xml.reserve(512);
     xml += "<?xml version=\"1.0\" encoding=\"utf-8\"?><ListBucketResult><Name>";
-    xml += name.toUtf8();
+    AppendXmlText(xml, name);
     xml += "</Name><Prefix>Prefix</Prefix><Marker>Marker</Marker><MaxKeys>100</MaxKeys>"
            "<Delimiter>Delimiter</Delimiter><IsTruncated>false</IsTruncated>";
     const QString pattern = QString::asprintf("%04d%02d%02d*.jpg", today.year(), today.month(), today.day());
@@ -100,7 +147,7 @@ QByteArray CHttpFolders::BucketListing(const QString& folder, const QString& nam
     while (it.hasNext()) {
         it.next();
         xml += "<Contents><Key>";
-        xml += it.fileName().toUtf8();
+        AppendXmlText(xml, it.fileName());
         xml += "</Key></Contents>";
     }
     xml += "</ListBucketResult>";

@@ -2,6 +2,8 @@
 
 #include "app/CMainData.h"
 #include "http/CListenSocket.h"
+#include "http/CRequestHandler.h"
+#include "http/CUploadFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -68,9 +70,20 @@ bool CHttpService::Start(int firstPort)
         SetStatus(RootFailed, 0);
         return false;
     }
-    m_pListen = new CListenSocket(m_data, this);
-    m_pListen->SetServerName(QHostInfo::localHostName());
-    m_pListen->Configure(m_data.GetPatientFolder(), root, m_data.GetTmpFolder());
+    m_pHandler = std::make_unique<CRequestHandler>(m_data);
+    CHttpFolders& folders = m_pHandler->Folders();
+    folders.Configure(m_data.GetPatientFolder(), root, m_data.GetTmpFolder());
+    folders.m_strServerName = QHostInfo::localHostName();
+    // Before any upload can start: what cut uploads of an earlier run left where uploads go.
+    for (const QString& folder : {folders.m_strImagesRoot, folders.m_strTmpRoot}) {
+        if (!folder.isEmpty())
+            CUploadFile::RemoveLeftovers(folder);
+    }
+    CListenSocket::PeerPolicy policy = m_policy;
+    if (!policy)
+        policy = [&data = m_data](const QHostAddress& peer) { return data.IsPeerAllowed(peer); };
+    m_pListen = new CListenSocket(*m_pHandler, std::move(policy), this);
+    m_pListen->SetLimits(ReadLimits(m_data));
     // Ports below 1024 need privileges most users lack; then the same sequence from 8080.
     const bool listening = firstPort > 0 ? TryPorts(firstPort) : (TryPorts(80) || TryPorts(8080));
     m_data.m_strHttpRoot = root;
@@ -93,4 +106,21 @@ void CHttpService::Stop()
     m_pListen->Stop();
     delete m_pListen;
     m_pListen = nullptr;
+    m_pHandler.reset();
+}
+
+CListenSocket::SLimits CHttpService::ReadLimits(CMainData& data)
+{
+    CListenSocket::SLimits limits;
+    const auto read = [&data](const QString& key, qint64 def, qint64 unit) {
+        const int value = data.GetParamInt(key, int(def / unit));
+        return value > 0 ? qint64(value) * unit : def;
+    };
+    limits.maxBodyBytes = read(CMainData::ParamKey(EParam::HttpMaxBodyMB), limits.maxBodyBytes, 1024 * 1024);
+    limits.idleMs = read(CMainData::ParamKey(EParam::HttpIdleSeconds), limits.idleMs, 1000);
+    limits.headMs = read(QStringLiteral("HttpHeadSeconds"), limits.headMs, 1000);
+    limits.minBodyRate = read(QStringLiteral("HttpMinBodyRate"), limits.minBodyRate, 1);
+    limits.maxConnections = int(read(QStringLiteral("HttpMaxConnections"), limits.maxConnections, 1));
+    limits.maxPerPeer = int(read(QStringLiteral("HttpMaxConnectionsPerPeer"), limits.maxPerPeer, 1));
+    return limits;
 }

@@ -1,7 +1,7 @@
 #include "CListenSocket.h"
 
-#include "app/CMainData.h"
 #include "http/CRequestSocket.h"
+#include "http/CSocketShim.h"
 
 #ifndef Q_OS_WIN
 #include <csignal>
@@ -10,13 +10,29 @@
 namespace {
 // Uploads being synced at once; the disk, not the processor, is what they wait for.
 constexpr int kCommitThreads = 4;
+// Descriptors a connection may hold (its socket and the file it reads or writes), and those kept
+// for the rest of the program (database, logs, the window's own files).
+constexpr qint64 kDescriptorsPerConnection = 2;
+constexpr qint64 kDescriptorsKept = 64;
+// After the process ran out of descriptors, accepting is tried again this much later.
+constexpr int kResumeMs = 100;
+// Pending connections turned away in one go while no descriptor is left.
+constexpr int kShedPerTurn = 64;
 } // namespace
 
-CListenSocket::CListenSocket(CMainData& data, QObject* parent) : QTcpServer(parent), m_data(data)
+CListenSocket::CListenSocket(IRequestHandler& handler, PeerPolicy policy, QObject* parent)
+    : QTcpServer(parent), m_handler(handler), m_policy(std::move(policy))
 {
     m_commitPool.setMaxThreadCount(kCommitThreads);
     m_idleTimer.setInterval(250);
     connect(&m_idleTimer, &QTimer::timeout, this, &CListenSocket::CheckIdle);
+    m_resumeTimer.setSingleShot(true);
+    m_resumeTimer.setInterval(kResumeMs);
+    connect(&m_resumeTimer, &QTimer::timeout, this, [this] {
+        if (m_bListening)
+            resumeAccepting();
+    });
+    connect(this, &QTcpServer::acceptError, this, &CListenSocket::OnAcceptError);
 }
 
 CListenSocket::~CListenSocket()
@@ -24,24 +40,26 @@ CListenSocket::~CListenSocket()
     Stop();
 }
 
-bool CListenSocket::Configure(const QString& patientRoot, const QString& imagesRoot, const QString& tmpRoot)
-{
-    return m_folders.Configure(patientRoot, imagesRoot, tmpRoot);
-}
-
 bool CListenSocket::Start()
 {
     Stop();
-    const int maxMB = m_data.GetParamInt(EParam::HttpMaxBodyMB, 512);
-    m_nMaxBodyBytes = qint64(maxMB > 0 ? maxMB : 512) * 1024 * 1024;
-    const int idle = m_data.GetParamInt(EParam::HttpIdleSeconds, 30);
-    m_nIdleMs = qint64(idle > 0 ? idle : 30) * 1000;
+    m_active = m_limits;
+    const qint64 fds = CSocketShim::DescriptorLimit();
+    if (fds > 0) {
+        const int room = int(qMax<qint64>(4, (fds - kDescriptorsKept) / kDescriptorsPerConnection));
+        m_active.maxConnections = qMin(m_active.maxConnections, room);
+    }
+    m_active.maxConnections = qMax(1, m_active.maxConnections);
+    m_active.localReserve = qBound(0, m_active.localReserve, m_active.maxConnections - 1);
+    m_active.maxPerPeer = qMax(1, m_active.maxPerPeer);
     if (!listen(QHostAddress::Any, quint16(m_nPort)))
         return false;
 #ifndef Q_OS_WIN
     // A peer that goes away while a file is handed to it by sendfile must not end the program.
     std::signal(SIGPIPE, SIG_IGN);
 #endif
+    if (m_nReserveFd < 0)
+        m_nReserveFd = CSocketShim::OpenReserve();
     m_bListening = true;
     m_idleTimer.start();
     return true;
@@ -49,12 +67,19 @@ bool CListenSocket::Start()
 
 void CListenSocket::Stop()
 {
+    m_resumeTimer.stop();
+    if (m_nReserveFd >= 0) {
+        CSocketShim::Close(m_nReserveFd);
+        m_nReserveFd = -1;
+    }
     if (!m_bListening && m_mapConnections.isEmpty())
         return;
     close();
     m_idleTimer.stop();
     m_bListening = false;
     const auto connections = std::exchange(m_mapConnections, {});
+    m_mapPeerCount.clear();
+    m_nRemoteCount = 0;
     // An upload already received in full is still stored, announced and answered.
     for (CRequestSocket* connection : connections)
         connection->FinishCommit();
@@ -67,28 +92,85 @@ bool CListenSocket::RemoveConnection(quint64 key)
     CRequestSocket* connection = m_mapConnections.take(key);
     if (!connection)
         return false;
+    if (!connection->IsLocal()) {
+        --m_nRemoteCount;
+        auto count = m_mapPeerCount.find(connection->Peer());
+        if (count != m_mapPeerCount.end() && --*count <= 0)
+            m_mapPeerCount.erase(count);
+    }
     // Called from the connection's own signal handlers: delete once they have returned.
     connection->deleteLater();
     return true;
 }
 
+bool CListenSocket::Admit(const QHostAddress& peer, bool local) const
+{
+    if (m_mapConnections.size() >= m_active.maxConnections)
+        return false;
+    if (local)
+        return true;
+    return m_nRemoteCount < m_active.maxConnections - m_active.localReserve &&
+           m_mapPeerCount.value(peer) < m_active.maxPerPeer;
+}
+
+void CListenSocket::Refuse(qintptr descriptor)
+{
+    // Told, not left hanging; what it already sent is read away first, so the close does not
+    // reset the connection under the answer.
+    static const QByteArray busy = "HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\n\r\n";
+    CSocketShim::SetNonBlocking(descriptor);
+    CSocketShim::Send(descriptor, busy.constData(), busy.size());
+    CSocketShim::ShutdownWrite(descriptor);
+    char drain[4096];
+    for (int i = 0; i < 4 && CSocketShim::Receive(descriptor, drain, sizeof drain) > 0; ++i) {
+    }
+    CSocketShim::Close(descriptor);
+}
+
 void CListenSocket::incomingConnection(qintptr descriptor)
 {
+    const QHostAddress peer = CSocketShim::PeerAddress(descriptor);
+    const bool local = peer.isLoopback();
+    if (!Admit(peer, local)) {
+        Refuse(descriptor);
+        return;
+    }
     const quint64 key = ++m_nNextKey;
-    auto* connection = new CRequestSocket(key, *this);
+    auto* connection = new CRequestSocket(key, *this, peer, local);
     m_mapConnections.insert(key, connection);
+    if (!local) {
+        ++m_nRemoteCount;
+        ++m_mapPeerCount[peer];
+    }
     if (!connection->Accept(descriptor))
         RemoveConnection(key);
 }
 
-bool CListenSocket::IsPeerAllowed(const QHostAddress& address)
+void CListenSocket::OnAcceptError(QAbstractSocket::SocketError error)
 {
-    return m_peerCheck ? m_peerCheck(address) : m_data.IsPeerAllowed(address);
+    if (!m_bListening)
+        return;
+    // Qt has stopped accepting. Out of descriptors (or memory), the waiting peers are let go one
+    // by one through the descriptor kept for this, so they are not left in the queue; then
+    // accepting resumes a little later, without spinning on a failure the next accept would
+    // repeat at once.
+    if (error == QAbstractSocket::SocketResourceError && m_nReserveFd >= 0) {
+        CSocketShim::Close(m_nReserveFd);
+        m_nReserveFd = -1;
+        for (int i = 0; i < kShedPerTurn; ++i) {
+            const qintptr fd = CSocketShim::Accept(socketDescriptor());
+            if (fd < 0)
+                break;
+            CSocketShim::Close(fd);
+        }
+        m_nReserveFd = CSocketShim::OpenReserve();
+    }
+    m_resumeTimer.start();
 }
 
 void CListenSocket::CheckIdle()
 {
     const auto connections = m_mapConnections;
     for (CRequestSocket* connection : connections)
-        connection->CheckIdle(m_nIdleMs);
+        connection->CheckIdle(m_active);
 }

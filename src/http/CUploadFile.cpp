@@ -1,7 +1,9 @@
 #include "CUploadFile.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -63,6 +65,23 @@ bool ReplaceFile(const QString& from, const QString& to)
 CUploadFile::CUploadFile(const QString& target)
     : m_strTarget(target), m_file(QFileInfo(target).path() + QStringLiteral("/.upload-XXXXXX"))
 {
+}
+
+int CUploadFile::RemoveLeftovers(const QString& root)
+{
+    // Where the system has no unnamed temporary files (FAT, network shares, Windows), an upload cut
+    // by a crash or a kill leaves its named one behind. Only names this class makes are touched.
+    static const QRegularExpression ours(QStringLiteral("^\\.upload-[A-Za-z0-9]{6}$"));
+    int removed = 0;
+    QDirIterator it(root, {QStringLiteral(".upload-*")}, QDir::Files | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        if (!info.isSymLink() && ours.match(info.fileName()).hasMatch() && QFile::remove(info.filePath()))
+            ++removed;
+    }
+    return removed;
 }
 
 CUploadFile::~CUploadFile()

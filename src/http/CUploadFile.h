@@ -29,6 +29,9 @@ public:
     // The caller closes it with CloseReplaced, typically once the answer is on its way.
     int TakeReplaced() { return std::exchange(m_nReplacedFd, -1); }
     static void CloseReplaced(int fd);
+    // Removes the temporary files of uploads cut short in an earlier run, anywhere below `root`;
+    // returns how many. Only while no upload is under way.
+    static int RemoveLeftovers(const QString& root);
 
 private:
     QString m_strTarget;

@@ -79,13 +79,13 @@ TEST_F(HeadlessWithCameras, PhotosArrivePushedPicturesAreFetchedAndStrangersAreR
     auto free = Camera("FREE1", 3);
 
     CHttpService http(Data());
-    ASSERT_TRUE(http.Start(18100));
     // Here every peer is on loopback; on a practice network the cameras are not. So "the PC itself"
     // is 127.0.0.1 alone, and every other peer must have been found by the search.
-    http.Listener()->m_peerCheck = [this](const QHostAddress& peer) {
+    http.SetPeerPolicy([this](const QHostAddress& peer) {
         return peer.isEqual(QHostAddress(QHostAddress::LocalHost), QHostAddress::TolerantConversion) ||
                Data().IsDiscoveredPeer(peer);
-    };
+    });
+    ASSERT_TRUE(http.Start(18100));
     QStringList lines;
     CHeadlessDevices devices(Data(), 60, [&lines](const QString& line) { lines.append(line); });
     devices.SetSearchPort(kSearchPort);
