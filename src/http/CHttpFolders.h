@@ -21,7 +21,7 @@ public:
     bool URLtoPath(const QString& url, bool patientMode, QString& path) const;
     // True when `path` (below `root`), with every link on it followed, still names something inside
     // `root`; a path that does not exist yet is judged by its nearest existing ancestor.
-    static bool StaysInside(const QString& path, const QString& root);
+    bool StaysInside(const QString& path, const QString& root) const;
     // True for the three roots themselves, which are never deleted.
     bool IsRoot(const QString& path) const;
 
@@ -36,4 +36,11 @@ public:
     QString m_strTmpRoot;
     QString m_strTmpName;
     QString m_strServerName;
+
+private:
+    // What the roots name once links are followed, as found at Configure ("" for a missing one).
+    QString RealRoot(const QString& root) const;
+    QString m_strRealImagesRoot;
+    QString m_strRealPatientRoot;
+    QString m_strRealTmpRoot;
 };

@@ -21,6 +21,9 @@ const QString kBadRequest = QStringLiteral("400 Bad Request");
 const QString kNotFound = QStringLiteral("404 Not Found");
 const QString kNotSave = QStringLiteral("404 Not Save");
 
+// Files up to this size are read whole and sent with their head.
+constexpr qint64 kSmallFile = 16 * 1024;
+
 // The longest patient name the Patient table holds.
 constexpr int kMaxPatientName = 50;
 // The type registered for the file name's extension, or "" when there is none. Cameras ask for
@@ -224,8 +227,17 @@ void CRequestHandler::SendTarget(const CRequest& request, const STarget& target,
     if (modified.isValid())
         response.StuffHeader(QStringLiteral("Last-Modified"), CHttpDate::Format(modified));
     response.EndHead();
-    if (!head)
-        response.m_file = std::move(file);
+    if (head)
+        return;
+    // A small file goes out with its head in one send; a larger one is handed to the kernel.
+    if (response.m_cbFile <= kSmallFile) {
+        response.m_listing = file->read(response.m_cbFile);
+        if (response.m_listing.size() == response.m_cbFile)
+            return;
+        response.m_listing.clear();
+        file->seek(0);
+    }
+    response.m_file = std::move(file);
 }
 
 std::unique_ptr<CUploadFile> CRequestHandler::BeginUpload(const CRequest& request, CResponse& response)

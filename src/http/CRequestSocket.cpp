@@ -66,19 +66,32 @@ bool CRequestSocket::Accept(qintptr descriptor)
         return false;
     // Nagle stays on: the head leaves at once (nothing is in flight before it), the close and the
     // half-close push out whatever is left, and the file's blocks are not cut into short packets.
-    m_buf.resize(BlockSize);
+    m_buf.resize(HeadBlock);
     Touch();
     m_nAccepted = m_nLastActivity;
-    m_pReadNotifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
-    connect(m_pReadNotifier, &QSocketNotifier::activated, this, &CRequestSocket::OnReadable);
     if (!m_listen.IsPeerAllowed(m_peer)) {
         m_response.StuffError(QStringLiteral("403 Forbidden"));
         StartSending(true);
-        return true;
+    } else {
+        // The request is usually in already: read it now, not one turn of the event loop later.
+        // A small file is then often answered and the connection closed before it ever needs
+        // watching.
+        OnReadable();
     }
-    // The request is usually in already: read it now, not one turn of the event loop later.
-    OnReadable();
+    if (m_eState != Ended) {
+        m_pReadNotifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
+        connect(m_pReadNotifier, &QSocketNotifier::activated, this, &CRequestSocket::OnReadable);
+        // Reading stopped on the first pass (the peer has half-closed): nothing to watch for.
+        m_pReadNotifier->setEnabled(m_bWatchReads);
+    }
     return true;
+}
+
+void CRequestSocket::StopReading()
+{
+    m_bWatchReads = false;
+    if (m_pReadNotifier)
+        m_pReadNotifier->setEnabled(false);
 }
 
 void CRequestSocket::Touch()
@@ -130,14 +143,14 @@ void CRequestSocket::OnReadable()
         if (n == 0 && m_eState == Sending) {
             // The peer is done talking, not listening: the answer still goes out whole, and
             // there is nothing left to drain after it.
-            m_pReadNotifier->setEnabled(false);
+            StopReading();
             m_bUnread = false;
             return;
         }
         if (m_eState == Committing) {
             // The body is all in: it is stored and announced whatever the peer does now, and a
             // peer that has only stopped sending still reads the answer.
-            m_pReadNotifier->setEnabled(false);
+            StopReading();
             return;
         }
         // Closed or reset by the peer: an upload not complete by now is dropped.

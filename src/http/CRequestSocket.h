@@ -27,6 +27,9 @@ class CRequestSocket final : public QObject
 public:
     // Bytes read or sent in one go.
     static constexpr qint64 BlockSize = 256 * 1024;
+    // The read buffer while the request head comes in: heads are small, and a connection that
+    // only asks for a file should not cost a large allocation.
+    static constexpr qsizetype HeadBlock = 16 * 1024;
 
     CRequestSocket(quint64 key, CListenSocket& listen, const QHostAddress& peer, bool local);
     ~CRequestSocket() override;
@@ -54,6 +57,8 @@ private:
     };
 
     void OnReadable();
+    // The peer has stopped sending: its end is not watched for any more.
+    void StopReading();
     void OnWritable();
     void Feed(const char* data, qsizetype size);
     void OnHeaders();
@@ -90,6 +95,7 @@ private:
     qsizetype m_nOutPos = 0;
     EState m_eState = Reading;
     bool m_bUnread = false;
+    bool m_bWatchReads = true;
     qint64 m_nLastActivity = 0;
     qint64 m_nAccepted = 0;
     // When the head was complete and the body began to arrive.

@@ -23,6 +23,7 @@ public:
     void EndHead() { m_head += "Connection: close\r\n\r\n"; }
 
     QByteArray m_head;
+    // A body sent from memory: the listing, or a small file read whole.
     QByteArray m_listing;
     std::unique_ptr<QFile> m_file;
     // The size announced for m_file.

@@ -128,20 +128,25 @@ void CUploadFile::Write(const char* data, qint64 size)
 
 bool CUploadFile::Commit()
 {
-    // The data reaches the disk before the rename makes it the photo: "200 OK" means it is kept.
-    if (m_bFailed || !m_file.flush() || !SyncToDisk(m_file))
+    if (m_bFailed || !m_file.flush())
         return false;
-    m_file.close();
 #ifndef Q_OS_WIN
     // A rename over an old photo frees that photo's blocks then and there, which took longer than
     // syncing the folder; held open, they are freed when the caller closes this instead, after the
     // answer. O_NONBLOCK: never wait on a FIFO of that name.
     m_nReplacedFd = ::open(QFile::encodeName(m_strTarget).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
 #endif
+    // The whole body is written: renamed first, then synced, so that one commit of the file
+    // system's journal carries both the data and the new name (two syncs, one before and one
+    // after the rename, cost two commits). "200 OK" still means the photo is on the disk.
     if (!ReplaceFile(m_file.fileName(), m_strTarget))
         return false;
     // Renamed away: nothing left for the temporary file to remove.
     m_file.setAutoRemove(false);
+    const bool synced = SyncToDisk(m_file);
+    m_file.close();
+    // Where the journal does not cover the folder with the file, its own sync does; where it does,
+    // this finds nothing left to write.
     SyncFolder(QFileInfo(m_strTarget).path());
-    return true;
+    return synced;
 }

@@ -20,8 +20,9 @@ public:
     bool Open();
     // A failed write is remembered and makes Commit fail.
     void Write(const char* data, qint64 size);
-    // Puts the body on the disk itself, then replaces the target; false (and the target untouched)
-    // after any failure. Runs on a worker thread; nothing else uses the upload meanwhile.
+    // Replaces the target with the whole body and puts both on the disk itself; false when that
+    // fails (the target is untouched when the write or the rename failed). Runs on a worker
+    // thread; nothing else uses the upload meanwhile.
     bool Commit();
     const QString& Target() const { return m_strTarget; }
     // After Commit: the photo it replaced, still open, so that the space of that file is given

@@ -352,7 +352,8 @@ TEST_F(HttpServer, OnlyRegularFilesAreServed)
         for (int i = 0; i < 50 && !answered; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         if (!answered) {
-            const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+            // Open for reading and writing: never waits, and counts as the writer the reader waits for.
+            const int fd = ::open(QFile::encodeName(fifo).constData(), O_RDWR | O_NONBLOCK);
             if (fd >= 0)
                 ::close(fd);
         }
