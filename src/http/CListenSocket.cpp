@@ -3,6 +3,8 @@
 #include "http/CRequestSocket.h"
 #include "http/CSocketShim.h"
 
+#include <QSocketNotifier>
+
 #ifndef Q_OS_WIN
 #include <csignal>
 #endif
@@ -29,10 +31,9 @@ CListenSocket::CListenSocket(IRequestHandler& handler, PeerPolicy policy, QObjec
     m_resumeTimer.setSingleShot(true);
     m_resumeTimer.setInterval(kResumeMs);
     connect(&m_resumeTimer, &QTimer::timeout, this, [this] {
-        if (m_bListening)
-            resumeAccepting();
+        if (m_bListening && m_pAcceptNotifier)
+            m_pAcceptNotifier->setEnabled(true);
     });
-    connect(this, &QTcpServer::acceptError, this, &CListenSocket::OnAcceptError);
 }
 
 CListenSocket::~CListenSocket()
@@ -54,6 +55,12 @@ bool CListenSocket::Start()
     m_active.maxPerPeer = qMax(1, m_active.maxPerPeer);
     if (!listen(QHostAddress::Any, quint16(m_nPort)))
         return false;
+    // One accept per readiness report, with the peer's address and the non-blocking flag from
+    // the accept itself: QTcpServer's loop adds a failing accept, getpeername and fcntl to every
+    // connection, and stops for good on the first resource error.
+    pauseAccepting();
+    m_pAcceptNotifier = new QSocketNotifier(socketDescriptor(), QSocketNotifier::Read, this);
+    connect(m_pAcceptNotifier, &QSocketNotifier::activated, this, &CListenSocket::OnAcceptable);
 #ifndef Q_OS_WIN
     // A peer that goes away while a file is handed to it by sendfile must not end the program.
     std::signal(SIGPIPE, SIG_IGN);
@@ -67,11 +74,14 @@ bool CListenSocket::Start()
 
 void CListenSocket::Stop()
 {
+    Bury();
     m_resumeTimer.stop();
     if (m_nReserveFd >= 0) {
         CSocketShim::Close(m_nReserveFd);
         m_nReserveFd = -1;
     }
+    delete m_pAcceptNotifier;
+    m_pAcceptNotifier = nullptr;
     if (!m_bListening && m_mapConnections.isEmpty())
         return;
     close();
@@ -85,6 +95,7 @@ void CListenSocket::Stop()
         connection->FinishCommit();
     for (CRequestSocket* connection : connections)
         delete connection;
+    Bury();
 }
 
 bool CListenSocket::RemoveConnection(quint64 key)
@@ -98,9 +109,15 @@ bool CListenSocket::RemoveConnection(quint64 key)
         if (count != m_mapPeerCount.end() && --*count <= 0)
             m_mapPeerCount.erase(count);
     }
-    // Called from the connection's own signal handlers: delete once they have returned.
-    connection->deleteLater();
+    // Called from the connection's own handlers: deleted once they have returned, with the next
+    // accept or sweep. A posted deletion per connection cost a turn of the event loop each.
+    m_graveyard.append(connection);
     return true;
+}
+
+void CListenSocket::Bury()
+{
+    qDeleteAll(std::exchange(m_graveyard, {}));
 }
 
 bool CListenSocket::Admit(const QHostAddress& peer, bool local) const
@@ -127,9 +144,31 @@ void CListenSocket::Refuse(qintptr descriptor)
     CSocketShim::Close(descriptor);
 }
 
+void CListenSocket::OnAcceptable()
+{
+    Bury();
+    QHostAddress peer;
+    const qintptr descriptor = CSocketShim::Accept(socketDescriptor(), &peer);
+    if (descriptor >= 0)
+        Take(descriptor, peer);
+    else if (CSocketShim::OutOfDescriptors())
+        Shed();
+    // Otherwise nothing was waiting any more, or that peer gave up (ECONNABORTED): go on.
+}
+
 void CListenSocket::incomingConnection(qintptr descriptor)
 {
-    const QHostAddress peer = CSocketShim::PeerAddress(descriptor);
+    // Only where QTcpServer accepted on its own: its socket is still blocking.
+    Bury();
+    if (!CSocketShim::SetNonBlocking(descriptor)) {
+        CSocketShim::Close(descriptor);
+        return;
+    }
+    Take(descriptor, CSocketShim::PeerAddress(descriptor));
+}
+
+void CListenSocket::Take(qintptr descriptor, const QHostAddress& peer)
+{
     const bool local = peer.isLoopback();
     if (!Admit(peer, local)) {
         Refuse(descriptor);
@@ -142,19 +181,15 @@ void CListenSocket::incomingConnection(qintptr descriptor)
         ++m_nRemoteCount;
         ++m_mapPeerCount[peer];
     }
-    if (!connection->Accept(descriptor))
-        RemoveConnection(key);
+    connection->Accept(descriptor);
 }
 
-void CListenSocket::OnAcceptError(QAbstractSocket::SocketError error)
+void CListenSocket::Shed()
 {
-    if (!m_bListening)
-        return;
-    // Qt has stopped accepting. Out of descriptors (or memory), the waiting peers are let go one
-    // by one through the descriptor kept for this, so they are not left in the queue; then
-    // accepting resumes a little later, without spinning on a failure the next accept would
-    // repeat at once.
-    if (error == QAbstractSocket::SocketResourceError && m_nReserveFd >= 0) {
+    // The waiting peers are let go one by one through the descriptor kept for this, so they are
+    // not left in the queue; then accepting resumes a little later, without spinning on a failure
+    // the next accept would repeat at once.
+    if (m_nReserveFd >= 0) {
         CSocketShim::Close(m_nReserveFd);
         m_nReserveFd = -1;
         for (int i = 0; i < kShedPerTurn; ++i) {
@@ -165,11 +200,14 @@ void CListenSocket::OnAcceptError(QAbstractSocket::SocketError error)
         }
         m_nReserveFd = CSocketShim::OpenReserve();
     }
+    if (m_pAcceptNotifier)
+        m_pAcceptNotifier->setEnabled(false);
     m_resumeTimer.start();
 }
 
 void CListenSocket::CheckIdle()
 {
+    Bury();
     const auto connections = m_mapConnections;
     for (CRequestSocket* connection : connections)
         connection->CheckIdle(m_active);

@@ -10,6 +10,7 @@
 
 class CRequestSocket;
 class IRequestHandler;
+class QSocketNotifier;
 
 // The photo service's listening socket: accepts connections, owns them by key, and closes the ones
 // that stay silent, trickle their request, or outlive what their peer may hold. What a request
@@ -67,10 +68,17 @@ protected:
     void incomingConnection(qintptr descriptor) override;
 
 private:
+    // Accepts one waiting connection; the notifier reports the next one.
+    void OnAcceptable();
+    // Takes an accepted, non-blocking socket: a connection, or a refusal when over a cap.
+    void Take(qintptr descriptor, const QHostAddress& peer);
     bool Admit(const QHostAddress& peer, bool local) const;
     void Refuse(qintptr descriptor);
-    void OnAcceptError(QAbstractSocket::SocketError error);
+    // Out of descriptors: lets the waiting peers go and pauses accepting for a moment.
+    void Shed();
     void CheckIdle();
+    // Deletes the connections that have ended since the last call.
+    void Bury();
 
     IRequestHandler& m_handler;
     PeerPolicy m_policy;
@@ -78,11 +86,14 @@ private:
     SLimits m_active;
     QThreadPool m_commitPool;
     QHash<quint64, CRequestSocket*> m_mapConnections;
+    QList<CRequestSocket*> m_graveyard;
     // Open connections of peers other than this PC, in all and by address.
     QHash<QHostAddress, int> m_mapPeerCount;
     int m_nRemoteCount = 0;
     quint64 m_nNextKey = 0;
     QTimer m_idleTimer;
     QTimer m_resumeTimer;
+    // Watches the listening socket in place of QTcpServer's own accept loop.
+    QSocketNotifier* m_pAcceptNotifier = nullptr;
     qintptr m_nReserveFd = -1;
 };

@@ -59,11 +59,9 @@ CRequestSocket::~CRequestSocket()
         CSocketShim::Close(m_fd);
 }
 
-bool CRequestSocket::Accept(qintptr descriptor)
+void CRequestSocket::Accept(qintptr descriptor)
 {
     m_fd = descriptor;
-    if (!CSocketShim::SetNonBlocking(m_fd))
-        return false;
     // Nagle stays on: the head leaves at once (nothing is in flight before it), the close and the
     // half-close push out whatever is left, and the file's blocks are not cut into short packets.
     m_buf.resize(HeadBlock);
@@ -84,7 +82,6 @@ bool CRequestSocket::Accept(qintptr descriptor)
         // Reading stopped on the first pass (the peer has half-closed): nothing to watch for.
         m_pReadNotifier->setEnabled(m_bWatchReads);
     }
-    return true;
 }
 
 void CRequestSocket::StopReading()

@@ -34,8 +34,9 @@ public:
     CRequestSocket(quint64 key, CListenSocket& listen, const QHostAddress& peer, bool local);
     ~CRequestSocket() override;
 
-    // Takes over the accepted socket; a peer that may not use the service gets 403 at once.
-    bool Accept(qintptr descriptor);
+    // Takes over the accepted, non-blocking socket; a peer that may not use the service gets 403
+    // at once.
+    void Accept(qintptr descriptor);
     // Closes the connection when nothing moved for the idle time, when its head or body comes in
     // slower than the limits ask, or when its lingering time is over.
     void CheckIdle(const CListenSocket::SLimits& limits);

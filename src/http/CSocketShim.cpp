@@ -67,10 +67,26 @@ qintptr CSocketShim::OpenReserve()
     return -1;
 }
 
-qintptr CSocketShim::Accept(qintptr listenFd)
+qintptr CSocketShim::Accept(qintptr listenFd, QHostAddress* peer)
 {
-    const SOCKET fd = ::accept(SocketHandle(listenFd), nullptr, nullptr);
-    return fd == INVALID_SOCKET ? -1 : qintptr(fd);
+    sockaddr_storage address = {};
+    int size = sizeof address;
+    const SOCKET fd = ::accept(SocketHandle(listenFd), reinterpret_cast<sockaddr*>(&address), &size);
+    if (fd == INVALID_SOCKET)
+        return -1;
+    if (!SetNonBlocking(qintptr(fd))) {
+        ::closesocket(fd);
+        return -1;
+    }
+    if (peer)
+        *peer = QHostAddress(reinterpret_cast<const sockaddr*>(&address));
+    return qintptr(fd);
+}
+
+bool CSocketShim::OutOfDescriptors()
+{
+    const int error = WSAGetLastError();
+    return error == WSAEMFILE || error == WSAENOBUFS;
 }
 #else
 bool CSocketShim::SetNonBlocking(qintptr fd)
@@ -123,13 +139,28 @@ qintptr CSocketShim::OpenReserve()
     return ::open("/dev/null", O_RDONLY | O_CLOEXEC);
 }
 
-qintptr CSocketShim::Accept(qintptr listenFd)
+qintptr CSocketShim::Accept(qintptr listenFd, QHostAddress* peer)
 {
+    sockaddr_storage address = {};
+    socklen_t size = sizeof address;
+    auto* raw = reinterpret_cast<sockaddr*>(&address);
 #ifdef Q_OS_LINUX
-    return ::accept4(int(listenFd), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    const int fd = ::accept4(int(listenFd), raw, &size, SOCK_CLOEXEC | SOCK_NONBLOCK);
 #else
-    return ::accept(int(listenFd), nullptr, nullptr);
+    const int fd = ::accept(int(listenFd), raw, &size);
+    if (fd >= 0 && (::fcntl(fd, F_SETFD, FD_CLOEXEC) != 0 || !SetNonBlocking(fd))) {
+        ::close(fd);
+        return -1;
+    }
 #endif
+    if (fd >= 0 && peer)
+        *peer = QHostAddress(raw);
+    return fd;
+}
+
+bool CSocketShim::OutOfDescriptors()
+{
+    return errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM;
 }
 #endif
 

@@ -23,8 +23,12 @@ public:
     static QHostAddress PeerAddress(qintptr fd);
     // The most descriptors this process may hold open (0 where unknown).
     static qint64 DescriptorLimit();
-    // A descriptor held back for the moment the process has none left (see CListenSocket), and
-    // the accept that uses it; -1 where that is not possible.
+    // A descriptor held back for the moment the process has none left (see CListenSocket);
+    // -1 where that is not possible.
     static qintptr OpenReserve();
-    static qintptr Accept(qintptr listenFd);
+    // One pending connection, already non-blocking, with its peer's address when `peer` is given;
+    // -1 when there is none or on an error (see WouldBlock, OutOfDescriptors).
+    static qintptr Accept(qintptr listenFd, QHostAddress* peer = nullptr);
+    // After a failed Accept: the process or the system has no descriptor or buffer left.
+    static bool OutOfDescriptors();
 };
