@@ -1,6 +1,7 @@
 #include "CHttpService.h"
 
-#include "app/CMainData.h"
+#include "base/CFolders.h"
+#include "core/CMainData.h"
 #include "http/CListenSocket.h"
 #include "http/CRequestHandler.h"
 #include "http/CUploadFile.h"
@@ -64,9 +65,8 @@ bool CHttpService::Start(int firstPort)
     SetStatus(Starting, 0);
     const QString root =
         QDir::cleanPath(QDir::fromNativeSeparators(m_data.GetParam(EParam::HttpPath, m_data.GetImagesFolder())));
-    if (!CMainData::EnsureFolder(root) || !QFileInfo(root).isDir()) {
-        m_data.m_nHttpPort = 0;
-        m_data.m_strHttpRoot.clear();
+    if (!CFolders::Ensure(root) || !QFileInfo(root).isDir()) {
+        m_data.SetHttpService(0, QString());
         SetStatus(RootFailed, 0);
         return false;
     }
@@ -79,22 +79,19 @@ bool CHttpService::Start(int firstPort)
         if (!folder.isEmpty())
             CUploadFile::RemoveLeftovers(folder);
     }
-    CListenSocket::PeerPolicy policy = m_policy;
-    if (!policy)
-        policy = [&data = m_data](const QHostAddress& peer) { return data.IsPeerAllowed(peer); };
-    m_pListen = new CListenSocket(*m_pHandler, std::move(policy), this);
+    const IPeerPolicy& policy = m_policy ? *m_policy : m_data.Peers();
+    m_pListen = new CListenSocket(*m_pHandler, policy, this);
     m_pListen->SetLimits(ReadLimits(m_data));
     // Ports below 1024 need privileges most users lack; then the same sequence from 8080.
     const bool listening = firstPort > 0 ? TryPorts(firstPort) : (TryPorts(80) || TryPorts(8080));
-    m_data.m_strHttpRoot = root;
     if (!listening) {
-        m_data.m_nHttpPort = 0;
+        m_data.SetHttpService(0, root);
         delete m_pListen;
         m_pListen = nullptr;
         SetStatus(StartupErrors, 0);
         return false;
     }
-    m_data.m_nHttpPort = m_pListen->m_nPort;
+    m_data.SetHttpService(m_pListen->m_nPort, root);
     SetStatus(Started, m_pListen->m_nPort);
     return true;
 }
@@ -112,15 +109,16 @@ void CHttpService::Stop()
 CListenSocket::SLimits CHttpService::ReadLimits(CMainData& data)
 {
     CListenSocket::SLimits limits;
-    const auto read = [&data](const QString& key, qint64 def, qint64 unit) {
-        const int value = data.GetParamInt(key, int(def / unit));
+    const CSettings& settings = data.Settings();
+    const auto read = [&settings](EParam param, qint64 def, qint64 unit) {
+        const int value = settings.GetInt(param, int(def / unit));
         return value > 0 ? qint64(value) * unit : def;
     };
-    limits.maxBodyBytes = read(CMainData::ParamKey(EParam::HttpMaxBodyMB), limits.maxBodyBytes, 1024 * 1024);
-    limits.idleMs = read(CMainData::ParamKey(EParam::HttpIdleSeconds), limits.idleMs, 1000);
-    limits.headMs = read(QStringLiteral("HttpHeadSeconds"), limits.headMs, 1000);
-    limits.minBodyRate = read(QStringLiteral("HttpMinBodyRate"), limits.minBodyRate, 1);
-    limits.maxConnections = int(read(QStringLiteral("HttpMaxConnections"), limits.maxConnections, 1));
-    limits.maxPerPeer = int(read(QStringLiteral("HttpMaxConnectionsPerPeer"), limits.maxPerPeer, 1));
+    limits.maxBodyBytes = read(EParam::HttpMaxBodyMB, limits.maxBodyBytes, 1024 * 1024);
+    limits.idleMs = read(EParam::HttpIdleSeconds, limits.idleMs, 1000);
+    limits.headMs = read(EParam::HttpHeadSeconds, limits.headMs, 1000);
+    limits.minBodyRate = read(EParam::HttpMinBodyRate, limits.minBodyRate, 1);
+    limits.maxConnections = int(read(EParam::HttpMaxConnections, limits.maxConnections, 1));
+    limits.maxPerPeer = int(read(EParam::HttpMaxConnectionsPerPeer, limits.maxPerPeer, 1));
     return limits;
 }

@@ -9,6 +9,7 @@
 
 class CMainData;
 class CRequestHandler;
+class IPeerPolicy;
 
 // Starts the photo service the way the main window and the headless mode need it: the photo root
 // (HttpPath or Images, one folder level created), then the first even port that can be bound.
@@ -33,8 +34,9 @@ public:
     // 0 tries 80, 82, ... 120 and then 8080, 8082, ... 8120; any other value tries it and the next
     // 20 even ports above it. Sets the port and root in CMainData; true when listening.
     bool Start(int firstPort = 0);
-    // Who may use the service, taken at the next Start; CMainData::IsPeerAllowed unless set.
-    void SetPeerPolicy(CListenSocket::PeerPolicy policy) { m_policy = std::move(policy); }
+    // Who may use the service, taken at the next Start; the program's own (CMainData::Peers())
+    // unless set. The policy must outlive the service.
+    void SetPeerPolicy(const IPeerPolicy* policy) { m_policy = policy; }
     // The limits the settings ask for (HttpMaxBodyMB, HttpIdleSeconds, HttpHeadSeconds,
     // HttpMinBodyRate, HttpMaxConnections, HttpMaxConnectionsPerPeer); a value of 0 or less, or
     // none, keeps the default.
@@ -55,7 +57,7 @@ private:
     bool TryPorts(int first);
 
     CMainData& m_data;
-    CListenSocket::PeerPolicy m_policy;
+    const IPeerPolicy* m_policy = nullptr;
     std::unique_ptr<CRequestHandler> m_pHandler;
     CListenSocket* m_pListen = nullptr;
     EStatus m_eStatus = Starting;

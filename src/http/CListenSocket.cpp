@@ -1,5 +1,6 @@
 #include "CListenSocket.h"
 
+#include "core/IPeerPolicy.h"
 #include "http/CRequestSocket.h"
 #include "http/CSocketShim.h"
 
@@ -22,8 +23,8 @@ constexpr int kResumeMs = 100;
 constexpr int kShedPerTurn = 64;
 } // namespace
 
-CListenSocket::CListenSocket(IRequestHandler& handler, PeerPolicy policy, QObject* parent)
-    : QTcpServer(parent), m_handler(handler), m_policy(std::move(policy))
+CListenSocket::CListenSocket(IRequestHandler& handler, const IPeerPolicy& policy, QObject* parent)
+    : QTcpServer(parent), m_handler(handler), m_policy(policy)
 {
     m_commitPool.setMaxThreadCount(kCommitThreads);
     m_idleTimer.setInterval(250);
@@ -39,6 +40,11 @@ CListenSocket::CListenSocket(IRequestHandler& handler, PeerPolicy policy, QObjec
 CListenSocket::~CListenSocket()
 {
     Stop();
+}
+
+bool CListenSocket::IsPeerAllowed(const QHostAddress& address) const
+{
+    return m_policy.IsAllowed(address);
 }
 
 bool CListenSocket::Start()

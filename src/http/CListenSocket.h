@@ -9,6 +9,7 @@
 #include <functional>
 
 class CRequestSocket;
+class IPeerPolicy;
 class IRequestHandler;
 class QSocketNotifier;
 
@@ -21,9 +22,6 @@ class CListenSocket final : public QTcpServer
     Q_DISABLE_COPY_MOVE(CListenSocket)
 
 public:
-    // Whether a peer may use the service at all (it is answered 403 otherwise).
-    using PeerPolicy = std::function<bool(const QHostAddress&)>;
-
     // What one client may cost the service.
     struct SLimits
     {
@@ -42,7 +40,9 @@ public:
         int localReserve = 16;
     };
 
-    CListenSocket(IRequestHandler& handler, PeerPolicy policy, QObject* parent = nullptr);
+    // `policy` says whether a peer may use the service at all (it is answered 403 otherwise); both it
+    // and the handler outlive the listener.
+    CListenSocket(IRequestHandler& handler, const IPeerPolicy& policy, QObject* parent = nullptr);
     ~CListenSocket() override;
 
     // Taken at the next Start. The connection caps are lowered to what the process's descriptor
@@ -57,7 +57,7 @@ public:
     int ConnectionCount() const { return int(m_mapConnections.size()); }
 
     IRequestHandler& Handler() { return m_handler; }
-    bool IsPeerAllowed(const QHostAddress& address) const { return !m_policy || m_policy(address); }
+    bool IsPeerAllowed(const QHostAddress& address) const;
     // The threads that put complete uploads on disk while the event loop goes on.
     QThreadPool& CommitPool() { return m_commitPool; }
 
@@ -81,7 +81,7 @@ private:
     void Bury();
 
     IRequestHandler& m_handler;
-    PeerPolicy m_policy;
+    const IPeerPolicy& m_policy;
     SLimits m_limits;
     SLimits m_active;
     QThreadPool m_commitPool;

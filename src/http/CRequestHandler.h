@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -28,8 +29,9 @@ public:
     void StartResponse(const CRequest& request, CResponse& response) override;
     // Maps the target and opens the temporary file the body streams into.
     std::unique_ptr<CUploadFile> BeginUpload(const CRequest& request, CResponse& response) override;
-    // Notifies, copies for a bound patient, answers.
-    void FinishUpload(const CRequest& request, const QString& target, bool committed, CResponse& response) override;
+    // The answer, then the photo road announces the photo and files it under a bound patient.
+    void FinishUpload(const CRequest& request, const QString& target, bool committed, CResponse& response,
+                      QObject* context, std::function<void()> ready) override;
 
 private:
     // Where a request's URL leads once a bound camera is redirected to its patient's folder.
@@ -48,8 +50,7 @@ private:
     // Makes the missing folder of a camera that has a session, when `path` lies directly in it.
     bool MakeLiveCameraFolder(const QString& url, const QString& path) const;
     // The latest patient bound to the camera of `code`, with a name that can be a folder.
-    bool LoadBoundPatient(const QString& code, std::optional<CTablePatient>& bound);
-    QString PatientNotice(const QString& path, const CTablePatient& patient) const;
+    std::optional<CTablePatient> BoundPatient(const QString& code);
 
     CMainData& m_data;
     CHttpFolders m_folders;

@@ -1,6 +1,6 @@
 #include "CRequestSocket.h"
 
-#include "app/CClock.h"
+#include "base/CClock.h"
 #include "http/CSocketShim.h"
 #include "http/IRequestHandler.h"
 
@@ -250,8 +250,10 @@ void CRequestSocket::FinishCommit()
     // Gone here, on the thread it was made on, not with the worker's last reference.
     m_commit->file.reset();
     m_commit.reset();
-    m_listen.Handler().FinishUpload(m_parser.Request(), m_strCommitTarget, committed, m_response);
-    StartSending(false);
+    // The answer goes out once the photo road is done with the patient copy (it copies on a
+    // worker); nothing arrives when this connection is gone by then.
+    m_listen.Handler().FinishUpload(m_parser.Request(), m_strCommitTarget, committed, m_response, this,
+                                    [this] { StartSending(false); });
 }
 
 void CRequestSocket::StartSending(bool unread)

@@ -17,7 +17,6 @@ public:
     void StuffError(const QString& status);
     void StuffHeader(const QString& name, const QString& value);
     void StuffHeader(const QString& name, qint64 value);
-    void StuffString(const QByteArray& text) { m_head += text; }
     // Every connection carries one request, so every head says so last (HTTP/1.1 clients would
     // otherwise expect the connection to stay open), then the empty line.
     void EndHead() { m_head += "Connection: close\r\n\r\n"; }

@@ -4,7 +4,10 @@
 #include "CResponse.h"
 #include "CUploadFile.h"
 
+#include <QObject>
 #include <QString>
+
+#include <functional>
 
 #include <memory>
 
@@ -23,8 +26,11 @@ public:
     virtual std::unique_ptr<CUploadFile> BeginUpload(const CRequest& request, CResponse& response) = 0;
     // Puts a complete upload on disk. Runs on a worker thread, while the event loop goes on.
     virtual bool CommitUpload(CUploadFile& file) { return file.Commit(); }
-    // Back on the event thread once CommitUpload returned `committed`: notices, answer.
-    virtual void FinishUpload(const CRequest& request, const QString& target, bool committed, CResponse& response) = 0;
+    // Back on the event thread once CommitUpload returned `committed` for the photo at `target`:
+    // writes the answer and calls `ready` on `context`'s thread once it may go out (never when
+    // `context` is gone by then), so the camera hears "200 OK" only after the patient copy.
+    virtual void FinishUpload(const CRequest& request, const QString& target, bool committed, CResponse& response,
+                              QObject* context, std::function<void()> ready) = 0;
 
 protected:
     IRequestHandler() = default;

@@ -2,6 +2,7 @@
 
 #include "CSimHttpClient.h"
 #include "CTempDataFolder.h"
+#include "core/CPeerPolicy.h"
 #include "db/CTablePatient.h"
 #include "device/CDeviceSession.h"
 #include "device/CDeviceSessionList.h"
@@ -59,7 +60,7 @@ protected:
     CMainData& Data() { return m_folder.Data(); }
     QString PatientImages()
     {
-        CTablePatient patient;
+        CTablePatient patient(Data().Database());
         EXPECT_TRUE(patient.Load(QStringLiteral("20240101001")));
         return patient.m_strMedicalImage;
     }
@@ -70,7 +71,7 @@ protected:
 TEST_F(HeadlessWithCameras, PhotosArrivePushedPicturesAreFetchedAndStrangersAreRefused)
 {
     QM_REQUIRE_LOOPBACK_ONLY();
-    CTablePatient ann;
+    CTablePatient ann(Data().Database());
     ann.m_strID = QStringLiteral("20240101001");
     ann.m_strName = QStringLiteral("Ann");
     ann.m_strBindDevice = QStringLiteral("PAT1");
@@ -78,13 +79,20 @@ TEST_F(HeadlessWithCameras, PhotosArrivePushedPicturesAreFetchedAndStrangersAreR
     auto bound = Camera("PAT1", 2);
     auto free = Camera("FREE1", 3);
 
+    struct SPeers final : IPeerPolicy
+    {
+        explicit SPeers(const CPeerPolicy& program) : found(program) {}
+        bool IsAllowed(const QHostAddress& peer) const override
+        {
+            return peer.isEqual(QHostAddress(QHostAddress::LocalHost), QHostAddress::TolerantConversion) ||
+                   found.IsDiscovered(peer);
+        }
+        const CPeerPolicy& found;
+    } peers(Data().Peers());
     CHttpService http(Data());
     // Here every peer is on loopback; on a practice network the cameras are not. So "the PC itself"
     // is 127.0.0.1 alone, and every other peer must have been found by the search.
-    http.SetPeerPolicy([this](const QHostAddress& peer) {
-        return peer.isEqual(QHostAddress(QHostAddress::LocalHost), QHostAddress::TolerantConversion) ||
-               Data().IsDiscoveredPeer(peer);
-    });
+    http.SetPeerPolicy(&peers);
     ASSERT_TRUE(http.Start(18100));
     QStringList lines;
     CHeadlessDevices devices(Data(), 60, [&lines](const QString& line) { lines.append(line); });
@@ -97,7 +105,7 @@ TEST_F(HeadlessWithCameras, PhotosArrivePushedPicturesAreFetchedAndStrangersAreR
     EXPECT_EQ(lines.filter(QStringLiteral("PAT1 ")),
               (QStringList{QStringLiteral("PAT1 Connecting..."), QStringLiteral("PAT1 Connected")}));
     EXPECT_TRUE(lines.contains(QStringLiteral("FREE1 Connected")));
-    EXPECT_EQ(Data().m_mapConnectedDevices.size(), 2);
+    EXPECT_EQ(Data().ConnectedDevices().size(), 2);
 
     // Uploads land in the camera folders; the bound camera's also in the patient's folder and list.
     const QString images = Data().GetHttpRoot();

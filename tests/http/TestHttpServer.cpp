@@ -1,7 +1,9 @@
 #include "HttpTestClient.h"
 
 #include "CTempDataFolder.h"
-#include "app/CClock.h"
+#include "base/CClock.h"
+#include "core/CMainData.h"
+#include "core/IPeerPolicy.h"
 #include "db/CTablePatient.h"
 #include "http/CHttpDate.h"
 #include "http/CListenSocket.h"
@@ -54,8 +56,23 @@ const QByteArray kEnd = "Connection: close\r\n\r\n";
 struct SNotice
 {
     QString text;
-    int code;
+    EPhotoChange code;
     bool operator==(const SNotice& o) const { return text == o.text && code == o.code; }
+};
+
+// The program's peer rule unless a test sets its own.
+class CTestPeers final : public IPeerPolicy
+{
+public:
+    explicit CTestPeers(const IPeerPolicy& program) : m_program(program) {}
+    bool IsAllowed(const QHostAddress& peer) const override
+    {
+        return m_rule ? m_rule(peer) : m_program.IsAllowed(peer);
+    }
+    std::function<bool(const QHostAddress&)> m_rule;
+
+private:
+    const IPeerPolicy& m_program;
 };
 
 // The service's own handler, with a hook on the worker thread just before an upload is committed.
@@ -85,11 +102,15 @@ protected:
         m_handler->Folders().Configure(Path(QStringLiteral("Patient")), Path(QStringLiteral("Images")),
                                        Path(QStringLiteral("Tmp")));
         m_handler->Folders().m_strServerName = QStringLiteral("testhost");
-        m_listen = std::make_unique<CListenSocket>(*m_handler, [this](const QHostAddress& peer) {
-            return m_peerRule ? m_peerRule(peer) : Data().IsPeerAllowed(peer);
-        });
-        Data().SetDeviceImageWnd(&m_deviceWnd, [this](const QString& t, int c) { m_device.append({t, c}); });
-        Data().SetPatientImageWnd(&m_patientWnd, [this](const QString& t, int c) { m_patient.append({t, c}); });
+        m_listen = std::make_unique<CListenSocket>(*m_handler, m_peers);
+        QObject::connect(&Data().Photos(), &CPhotoNotifier::cameraPhotoChanged, &m_deviceWnd,
+                         [this](const QString& path, EPhotoChange change) {
+                             m_device.append({path, change});
+                         });
+        QObject::connect(&Data().Photos(), &CPhotoNotifier::patientPhotoChanged, &m_patientWnd,
+                         [this](const QString& path, const QString& id, EPhotoChange change) {
+                             m_patient.append({path + QLatin1Char('|') + id, change});
+                         });
         Restart();
     }
     void TearDown() override
@@ -136,7 +157,7 @@ protected:
     }
     void BindPatient(const QString& name, const QString& device = QStringLiteral("cam"))
     {
-        CTablePatient patient;
+        CTablePatient patient(Data().Database());
         patient.m_strID = QStringLiteral("20240131001");
         patient.m_strName = name;
         patient.m_strBindDevice = device;
@@ -144,7 +165,7 @@ protected:
     }
     CTablePatient LoadPatient()
     {
-        CTablePatient patient;
+        CTablePatient patient(Data().Database());
         EXPECT_TRUE(patient.Load(QStringLiteral("20240131001")));
         return patient;
     }
@@ -195,10 +216,10 @@ protected:
 
     CTempDataFolder m_temp;
     std::unique_ptr<CTestHandler> m_handler;
+    // Who may connect; the program's own rule unless m_peers.m_rule is set.
+    CTestPeers m_peers{Data().Peers()};
     std::unique_ptr<CListenSocket> m_listen;
     CListenSocket::SLimits m_limits;
-    // Who may connect; the program's own rule when unset.
-    std::function<bool(const QHostAddress&)> m_peerRule;
     QSemaphore m_entered;
     QSemaphore m_release;
     quint16 m_port = 0;
@@ -446,7 +467,7 @@ TEST_F(HttpServer, UploadStoresTheBodyAndNotifies)
     const SReply reply = Send("PUT /cam/20240131093015.jpg HTTP/1.1\r\nCONTENT-length: 5\r\n\r\nhelloEXTRA");
     EXPECT_EQ(reply.raw, Head("200 OK") + kEnd);
     EXPECT_EQ(Read(path), "hello");
-    EXPECT_EQ(m_device, QList<SNotice>({{path.toLower(), 2}}));
+    EXPECT_EQ(m_device, QList<SNotice>({{path, EPhotoChange::Stored}}));
     EXPECT_TRUE(m_patient.isEmpty());
     // Replacing the photo leaves no temporary file behind.
     EXPECT_EQ(Put("/cam/20240131093015.jpg", "second").statusLine, "HTTP/1.1 200 OK");
@@ -459,7 +480,7 @@ TEST_F(HttpServer, UploadStoresTheBodyAndNotifies)
 
 TEST_F(HttpServer, ALiveCameraWhoseFolderWasDeletedStillStores)
 {
-    Data().m_mapConnectedDevices.insert(QStringLiteral("CAMD"), QStringLiteral("Chair 4"));
+    Data().SetDeviceConnected(QStringLiteral("CAMD"), QStringLiteral("Chair 4"));
     Write(Path(QStringLiteral("Images/CAMD/20240131080000.jpg")), "old");
     EXPECT_EQ(Delete("/CAMD").statusLine, "HTTP/1.1 200 OK");
     ASSERT_FALSE(QFileInfo::exists(Path(QStringLiteral("Images/CAMD"))));
@@ -676,7 +697,7 @@ TEST_F(HttpServer, ConnectionCapsLeaveThisPcItsShare)
             GTEST_SKIP() << "cannot add a peer address to loopback here";
     }
     Write(Path(QStringLiteral("Images/cam/a.jpg")), "a");
-    m_peerRule = [](const QHostAddress&) { return true; };
+    m_peers.m_rule = [](const QHostAddress&) { return true; };
     m_limits.maxConnections = 6;
     m_limits.maxPerPeer = 2;
     m_limits.localReserve = 2;
@@ -738,7 +759,7 @@ TEST_F(HttpServer, OutOfDescriptorsPeersAreTurnedAwayAndTheListenerRecovers)
 TEST_F(HttpServer, PeerNotAllowedGetsForbiddenAndTouchesNothing)
 {
     const QHostAddress foreign(QStringLiteral("127.0.0.2"));
-    m_peerRule = [foreign](const QHostAddress& peer) {
+    m_peers.m_rule = [foreign](const QHostAddress& peer) {
         return !peer.isEqual(foreign, QHostAddress::TolerantConversion);
     };
     const QString photo = Path(QStringLiteral("Images/cam/20240131093015.jpg"));
@@ -769,21 +790,22 @@ TEST_F(HttpServer, BoundCameraUploadIsCopiedToThePatient)
     EXPECT_EQ(Read(stored), "first");
     EXPECT_EQ(Read(copy), "first");
     EXPECT_EQ(LoadPatient().m_strMedicalImage, "20240131093015.jpg,");
-    EXPECT_EQ(m_device, QList<SNotice>({{stored.toLower(), 2}}));
-    EXPECT_EQ(m_patient, QList<SNotice>({{(copy + QStringLiteral(":+:20240131001:-:Ann")).toLower(), 2}}));
+    EXPECT_EQ(m_device, QList<SNotice>({{stored, EPhotoChange::Stored}}));
+    EXPECT_EQ(m_patient, QList<SNotice>({{copy + QStringLiteral("|20240131001"), EPhotoChange::Stored}}));
 
-    // A file of that name already in the patient's folder is left alone; the record is saved unchanged.
+    // A file of that name already in the patient's folder is replaced, as the camera's own copy
+    // is, and the patient lists the name once.
     m_device.clear();
     m_patient.clear();
     EXPECT_EQ(Put("/cam/20240131093015.jpg", "second").statusLine, "HTTP/1.1 200 OK");
     EXPECT_EQ(Read(stored), "second");
-    EXPECT_EQ(Read(copy), "first");
+    EXPECT_EQ(Read(copy), "second");
     EXPECT_EQ(LoadPatient().m_strMedicalImage, "20240131093015.jpg,");
-    EXPECT_TRUE(m_patient.isEmpty());
+    EXPECT_EQ(m_patient.size(), 1);
     EXPECT_EQ(m_device.size(), 1);
 
     // Reads of the bound camera come from the patient's folder.
-    EXPECT_EQ(Get("/cam/20240131093015.jpg").body, "first");
+    EXPECT_EQ(Get("/cam/20240131093015.jpg").body, "second");
     const SReply listing = Get("/cam/");
     EXPECT_TRUE(listing.body.contains("<Name>\\Ann\\</Name>")) << listing.body.constData();
     EXPECT_TRUE(listing.body.contains("<Key>20240131093015.jpg</Key>"));
@@ -810,8 +832,8 @@ TEST_F(HttpServer, DeleteOnBothSides)
     EXPECT_EQ(Delete("/cam/20240131093015.jpg").raw, Head("200 OK") + kEnd);
     EXPECT_FALSE(QFileInfo::exists(stored));
     EXPECT_FALSE(QFileInfo::exists(copy));
-    EXPECT_EQ(m_patient, QList<SNotice>({{(copy + QStringLiteral(":+:20240131001:-:Ann")).toLower(), 3}}));
-    EXPECT_EQ(m_device, QList<SNotice>({{stored.toLower(), 3}}));
+    EXPECT_EQ(m_patient, QList<SNotice>({{copy + QStringLiteral("|20240131001"), EPhotoChange::Deleted}}));
+    EXPECT_EQ(m_device, QList<SNotice>({{stored, EPhotoChange::Deleted}}));
 
     // Gone on the photo-root side: the first failure answers.
     EXPECT_EQ(Delete("/cam/20240131093015.jpg").statusLine, "HTTP/1.1 404 Not Save");
@@ -874,7 +896,7 @@ TEST_F(HttpServer, UploadIsAnsweredOnceStoredWhileOtherRequestsGoOn)
         EXPECT_TRUE(QTest::qWaitFor([&] { return m_listen->ConnectionCount() == 0; }, 5000));
         // Stored and announced whatever the peer did once its body was in.
         EXPECT_EQ(Read(path), body);
-        EXPECT_EQ(m_device, QList<SNotice>({{path.toLower(), 2}}));
+        EXPECT_EQ(m_device, QList<SNotice>({{path, EPhotoChange::Stored}}));
         EXPECT_EQ(CameraFiles(), QStringList({QStringLiteral("20240131093015.jpg"), QStringLiteral("other.jpg")}));
     }
 }
@@ -916,7 +938,9 @@ TEST_F(HttpServer, StoppingWhileAnUploadIsSyncedKeepsAndAnnouncesIt)
     // The listener goes while its worker may still be at the file.
     m_listen.reset();
     EXPECT_EQ(Read(path), body);
-    EXPECT_EQ(m_device, QList<SNotice>({{path.toLower(), 2}}));
+    // The announcement comes from the photo road, which outlives the listener.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !m_device.isEmpty(); }, 5000));
+    EXPECT_EQ(m_device, QList<SNotice>({{path, EPhotoChange::Stored}}));
     EXPECT_EQ(CameraFiles(), QStringList{QStringLiteral("20240131093015.jpg")});
 }
 
