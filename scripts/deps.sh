@@ -9,7 +9,8 @@ PACKAGES=(
     libzint-dev libsodium-dev libsqlite3-dev libgtest-dev libgmock-dev qt6-translations-l10n
     xvfb xauth fonts-noto-cjk iproute2 curl sqlite3 zbar-tools
 )
-[ "${QM_WITH_BENCH_TOOLS:-0}" = 1 ] && PACKAGES+=(nginx-light)
+# Benchmarks: the peer server, and wrk and ab (apache2-utils) as independent clients.
+[ "${QM_WITH_BENCH_TOOLS:-0}" = 1 ] && PACKAGES+=(nginx-light wrk apache2-utils)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
