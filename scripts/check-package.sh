@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package and checks it: the files it holds, its control fields, lintian, the desktop
 # entry, the AppStream metadata and the icon sizes; then installs it with apt, runs
-# /usr/bin/quillmark --version without a display and removes the package again.
+# /usr/bin/quillmark --version without a display, starts it headless on a new user's data folder and
+# removes the package again.
 # The install step needs root; it is skipped (with a note) when a quillmark package is already installed,
 # so a real installation on this machine is never replaced or removed.
 set -euo pipefail
@@ -77,6 +78,25 @@ else
         echo "package check: installed; /usr/bin/quillmark --version without a display: $out"
         env -u DISPLAY -u WAYLAND_DISPLAY "$here/scripts/netns.sh" /usr/bin/quillmark-simulator --help >/dev/null ||
             fail "/usr/bin/quillmark-simulator --help"
+        # A user's first run: the data folder is that user's own, and the database opens (SQLite plug-in).
+        mkdir "$work/home"
+        data="$work/home/.local/share/Quillmark/Quillmark"
+        env -u DISPLAY -u WAYLAND_DISPLAY -u QUILLMARK_HOME -u XDG_DATA_HOME HOME="$work/home" \
+            "$here/scripts/netns.sh" /usr/bin/quillmark --headless >"$work/headless" 2>&1 &
+        pid=$!
+        for _ in $(seq 100); do
+            grep -q "data folder" "$work/headless" && break
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.2
+        done
+        kill -INT "$pid" 2>/dev/null || true
+        wait "$pid" || true
+        if ! grep -qF "data folder $data" "$work/headless" || [ ! -s "$data/appinfo.adb" ]; then
+            cat "$work/headless" >&2
+            fail "/usr/bin/quillmark --headless did not start on the user's data folder $data"
+        else
+            echo "package check: a new user's first run: $(grep -m1 "data folder" "$work/headless")"
+        fi
     fi
     installed=0
     apt-get purge -y -qq -o DPkg::Lock::Timeout=120 quillmark >"$work/apt" 2>&1 || { cat "$work/apt" >&2; fail "removing"; }
