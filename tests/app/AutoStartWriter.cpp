@@ -1,6 +1,6 @@
 // Registers itself for the desktop session's autostart (argv[1] is the data folder) and prints
 // "registered" when the entry it wrote reads back as its own, so a test can start it by any road.
-#include "app/CMainData.h"
+#include "core/CMainData.h"
 
 #include <QCoreApplication>
 
