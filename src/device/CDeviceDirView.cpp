@@ -1,6 +1,7 @@
 #include "CDeviceDirView.h"
 
 #include "app/CMainData.h"
+#include "images/CPatientImageDialog.h"
 
 namespace {
 // The list fills itself the first time any directory view is shown in this run.
@@ -55,6 +56,8 @@ bool CDeviceDirView::OnToolCommand(int id)
         CloseMainWindow();
         return true;
     case CmdPatientPhoto:
+        CPatientImageDialog::OpenPatientImageBrowser(m_data, this);
+        return true;
     case CmdPatientCatalog:
         return true;
     default:

@@ -1,0 +1,171 @@
+#include "CThumbnailLoader.h"
+
+#include "CPicture.h"
+
+#include <QMutexLocker>
+#include <QThread>
+
+#include <algorithm>
+
+CThumbnailLoader::CThumbnailLoader(QObject* parent, int threads) : QObject(parent)
+{
+    m_pool.setMaxThreadCount(threads > 0 ? threads : qMax(1, QThread::idealThreadCount()));
+    // A 160 x 90 thumbnail takes about 56 KB: 128 MB keeps a little over 2 000 of them.
+    m_cache.setMaxCost(128 * 1024);
+}
+
+CThumbnailLoader::~CThumbnailLoader()
+{
+    Cancel();
+    WaitForDone();
+}
+
+void CThumbnailLoader::SetFallbackIcon(const QImage& icon)
+{
+    QMutexLocker lock(&m_mutex);
+    m_fallbackIcon = icon;
+}
+
+void CThumbnailLoader::SetCacheLimitKB(int kb)
+{
+    QMutexLocker lock(&m_mutex);
+    m_cache.setMaxCost(qMax(1, kb));
+}
+
+void CThumbnailLoader::Request(const QList<SJob>& jobs)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        for (const SJob& job : jobs) {
+            if (m_cache.contains(job.key))
+                continue;
+            m_pending.push_back(job);
+            ++m_queued[job.key];
+        }
+    }
+    StartWorkers();
+}
+
+void CThumbnailLoader::Prioritize(const QStringList& keys)
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_pending.empty() || keys.isEmpty())
+        return;
+    QHash<QString, int> rank;
+    for (int i = 0; i < keys.size(); ++i)
+        rank.insert(keys[i], i);
+    // Front jobs in the asked order, the rest after them in their old order.
+    std::stable_partition(m_pending.begin(), m_pending.end(),
+                          [&rank](const SJob& job) { return rank.contains(job.key); });
+    auto end =
+        std::find_if(m_pending.begin(), m_pending.end(), [&rank](const SJob& job) { return !rank.contains(job.key); });
+    std::stable_sort(m_pending.begin(), end,
+                     [&rank](const SJob& a, const SJob& b) { return rank.value(a.key) < rank.value(b.key); });
+}
+
+void CThumbnailLoader::Cancel()
+{
+    QMutexLocker lock(&m_mutex);
+    ++m_generation;
+    m_pending.clear();
+    m_queued.clear();
+}
+
+void CThumbnailLoader::WaitForDone()
+{
+    m_pool.waitForDone();
+}
+
+bool CThumbnailLoader::Cached(const QString& key, QImage* image) const
+{
+    QMutexLocker lock(&m_mutex);
+    const QImage* found = m_cache.object(key);
+    if (!found)
+        return false;
+    if (image)
+        *image = *found;
+    return true;
+}
+
+void CThumbnailLoader::Forget(const QString& key)
+{
+    QMutexLocker lock(&m_mutex);
+    m_cache.remove(key);
+}
+
+void CThumbnailLoader::ClearCache()
+{
+    QMutexLocker lock(&m_mutex);
+    m_cache.clear();
+}
+
+int CThumbnailLoader::PendingCount() const
+{
+    QMutexLocker lock(&m_mutex);
+    return int(m_pending.size());
+}
+
+bool CThumbnailLoader::IsBusy() const
+{
+    QMutexLocker lock(&m_mutex);
+    return !m_pending.empty() || m_nRunning > 0;
+}
+
+void CThumbnailLoader::StartWorkers()
+{
+    int start = 0;
+    {
+        QMutexLocker lock(&m_mutex);
+        start = qMin(int(m_pending.size()), m_pool.maxThreadCount() - m_nWorkers);
+        m_nWorkers += qMax(0, start);
+    }
+    for (int i = 0; i < start; ++i)
+        m_pool.start([this] { Drain(); });
+}
+
+// One worker: takes jobs from the front until none is left.
+void CThumbnailLoader::Drain()
+{
+    for (;;) {
+        SJob job;
+        QImage fallback;
+        quint64 generation = 0;
+        {
+            QMutexLocker lock(&m_mutex);
+            if (m_pending.empty()) {
+                --m_nWorkers;
+                return;
+            }
+            job = std::move(m_pending.front());
+            m_pending.pop_front();
+            fallback = m_fallbackIcon;
+            generation = m_generation;
+            ++m_nRunning;
+        }
+        const QImage thumb = CPicture::RenderThumbnail(job.path, m_cell, fallback);
+        {
+            QMutexLocker lock(&m_mutex);
+            --m_nRunning;
+            m_cache.insert(job.key, new QImage(thumb), int(thumb.sizeInBytes() / 1024) + 1);
+        }
+        QMetaObject::invokeMethod(
+            this, [this, key = job.key, thumb, generation] { Deliver(key, thumb, generation); }, Qt::QueuedConnection);
+    }
+}
+
+void CThumbnailLoader::Deliver(const QString& key, const QImage& image, quint64 generation)
+{
+    bool nowIdle = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (generation != m_generation)
+            return;
+        auto found = m_queued.find(key);
+        if (found != m_queued.end() && --found.value() <= 0)
+            m_queued.erase(found);
+        nowIdle = m_queued.isEmpty();
+    }
+    Q_EMIT thumbnailReady(key, image);
+    if (nowIdle)
+        Q_EMIT idle();
+}
