@@ -10,6 +10,7 @@
 #include <functional>
 
 class CDateImageModel;
+class QAbstractItemView;
 class QItemSelectionModel;
 class QListView;
 class QStackedWidget;

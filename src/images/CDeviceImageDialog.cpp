@@ -116,12 +116,12 @@ void CDeviceImageDialog::Refresh()
     }
     const QModelIndex topIndex = tree->TopIndex(top);
     m_tree->expand(topIndex);
+    SetTotal(count);
     // Selecting a node fills the list; thousands of thumbnails at once would only wait.
     if (count < kAllDaysLimit)
         m_tree->SelectNode(topIndex);
     else
         m_tree->SelectNode(tree->index(0, 0, topIndex));
-    SetTotal(count);
     MarkRefreshed();
 }
 

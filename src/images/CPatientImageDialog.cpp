@@ -134,11 +134,12 @@ void CPatientImageDialog::RefreshPatients(const std::optional<CSqlCondition>& wh
         }
         m_tree->expand(tree->TopIndex(top));
     }
+    SetTotal(total);
+    // The list then reports the rows of the first patient.
     if (tree->TopCount() > 0)
         m_tree->SelectNode(tree->TopIndex(0));
     else
         ShowPatientOf(QModelIndex());
-    SetTotal(total);
     m_bRebuilding = false;
     MarkRefreshed();
 }
@@ -154,8 +155,6 @@ void CPatientImageDialog::ShowPatientOf(const QModelIndex& node)
     m_list->SetPatientLabel(label);
     m_list->SetFolder(label.isEmpty() ? QString() : m_data.GetPatientSubFolder(NameOfLabel(label)) + QLatin1Char('/'));
     ShowNode(node);
-    if (!node.isValid())
-        SetTotal(0);
 }
 
 QString CPatientImageDialog::DeleteKeyPrefix() const

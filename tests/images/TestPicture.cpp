@@ -55,9 +55,12 @@ INSTANTIATE_TEST_SUITE_P(
                       FitCase{{1920, 1080}, {0, 0, 160, 90}},  // exactly 16:9 fills the cell
                       FitCase{{100, 50}, {30, 20, 100, 50}},   // smaller both ways: own size, centred
                       FitCase{{3000, 1000}, {0, 18, 160, 53}}, // wider: full width, centred
-                      FitCase{{160, 50}, {0, 18, 160, 50}},    // as wide as the cell counts as larger
-                      FitCase{{90, 300}, {31, 0, 27, 90}},     // portrait
-                      FitCase{{0, 100}, {}}));
+                      FitCase{{160, 50}, {0, 20, 160, 50}},    // as wide as the cell counts as larger
+                      FitCase{{90, 300}, {66, 0, 27, 90}},     // portrait
+                      FitCase{{0, 100}, {}}),
+    [](const ::testing::TestParamInfo<FitCase>& info) {
+        return std::to_string(info.param.picture.width()) + "x" + std::to_string(info.param.picture.height());
+    });
 
 TEST(Picture, LoadsAFileAndReportsItsSize)
 {
