@@ -95,6 +95,11 @@ void CPatientImageDialog::Refresh()
     RefreshPatients(std::nullopt);
 }
 
+QString CPatientImageDialog::FolderOfLabel(const QString& label) const
+{
+    return m_data.GetPatientSubFolder(NameOfLabel(label)) + QLatin1Char('/');
+}
+
 QString CPatientImageDialog::NameOfLabel(const QString& label)
 {
     const qsizetype dash = label.indexOf(QLatin1Char('-'));
@@ -120,7 +125,7 @@ void CPatientImageDialog::RefreshPatients(const std::optional<CSqlCondition>& wh
     for (const QString& label : std::as_const(m_labels)) {
         const qsizetype dash = label.indexOf(QLatin1Char('-'));
         const QString id = dash < 0 ? label : label.left(dash);
-        const QString folder = m_data.GetPatientSubFolder(NameOfLabel(label)) + QLatin1Char('/');
+        const QString folder = FolderOfLabel(label);
         QStringList dayKeys;
         total += CImageStore::ScanImageFolder(folder, m_index, id + QLatin1Char('-'), dayKeys);
         CImageStore::SortDayKeys(dayKeys);
@@ -153,7 +158,7 @@ void CPatientImageDialog::ShowPatientOf(const QModelIndex& node)
 {
     const QString label = TreeModel()->TopLabel(node);
     m_list->SetPatientLabel(label);
-    m_list->SetFolder(label.isEmpty() ? QString() : m_data.GetPatientSubFolder(NameOfLabel(label)) + QLatin1Char('/'));
+    m_list->SetFolder(label.isEmpty() ? QString() : FolderOfLabel(label));
     ShowNode(node);
 }
 
@@ -164,17 +169,23 @@ QString CPatientImageDialog::DeleteKeyPrefix() const
     return (dash < 0 ? label : label.left(dash)) + QLatin1Char('-');
 }
 
+int CPatientImageDialog::FindLabel(const QString& id, const QString& name) const
+{
+    for (int row = 0; row < m_labels.size(); ++row) {
+        const QString& label = m_labels[row];
+        if (label.section(QLatin1Char('-'), 0, 0).compare(id, Qt::CaseInsensitive) != 0)
+            continue;
+        if (name.isEmpty() || NameOfLabel(label).compare(name, Qt::CaseInsensitive) == 0)
+            return row;
+    }
+    return -1;
+}
+
 void CPatientImageDialog::OnImageChanged(const QString& path, const QString& id, const QString& name, int change)
 {
-    // Only patients listed here; names compare without regard to case, as notices may come lower-cased.
-    bool listed = false;
-    for (const QString& label : std::as_const(m_labels)) {
-        if (NameOfLabel(label).compare(name, Qt::CaseInsensitive) == 0) {
-            listed = true;
-            break;
-        }
-    }
-    if (!listed)
+    // Only patients listed here (by ID; by name too when the notice names one, compared without
+    // regard to case since notices may come lower-cased).
+    if (FindLabel(id, name) < 0)
         return;
     const int serial = ++m_nLastSerial;
     m_notices.insert(serial, {path, id, name});
@@ -189,19 +200,13 @@ void CPatientImageDialog::ApplyNotice(int serial, int change)
         m_nLastSerial = 0;
     if (notice.path.isEmpty())
         return;
-    // The patient's node: by ID, since two patients may share a name (and so a folder).
-    QString label;
-    int top = -1;
-    for (int row = 0; row < m_labels.size(); ++row) {
-        const QString& candidate = m_labels[row];
-        if (candidate.section(QLatin1Char('-'), 0, 0).compare(notice.id, Qt::CaseInsensitive) == 0 &&
-            NameOfLabel(candidate).compare(notice.name, Qt::CaseInsensitive) == 0) {
-            label = candidate;
-            top = TreeModel()->FindTop(candidate);
-            break;
-        }
-    }
-    // A patient of that name but not of that ID is not listed here (after a Find, say).
+    // The patient's node by ID: two patients may share a name. One not listed (after a Find, say)
+    // is left alone.
+    const int found = FindLabel(notice.id, notice.name);
+    if (found < 0)
+        return;
+    const QString label = m_labels[found];
+    const int top = TreeModel()->FindTop(label);
     if (top < 0)
         return;
     const QString id = label.section(QLatin1Char('-'), 0, 0);
@@ -214,7 +219,7 @@ void CPatientImageDialog::ApplyNotice(int serial, int change)
         m_tree->expand(TreeModel()->TopIndex(top));
     }
     const bool shown = IsDayShown(key);
-    const QString folder = m_data.GetPatientSubFolder(NameOfLabel(label)) + QLatin1Char('/');
+    const QString folder = FolderOfLabel(label);
     if (change == CMainData::ImageStored) {
         const QString onDisk = FindOnDisk(folder, fileName);
         if (onDisk.isEmpty())

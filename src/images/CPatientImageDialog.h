@@ -36,7 +36,8 @@ public:
     void Refresh() override;
     void RefreshPatients(const std::optional<CSqlCondition>& where);
     QStringList PatientLabels() const { return m_labels; }
-    // A photo of patient `id` / `name` was stored or deleted at `path`; queued like the device's.
+    // A photo of patient `id` (named `name`, when the notice says) was stored or deleted at `path`;
+    // queued like the device's.
     void OnImageChanged(const QString& path, const QString& id, const QString& name, int change);
 
 protected:
@@ -55,6 +56,10 @@ private:
     void ApplyNotice(int serial, int change);
     void ShowPatientOf(const QModelIndex& node);
     static QString NameOfLabel(const QString& label);
+    // The one place that names a listed patient's photo folder (ends with the separator).
+    QString FolderOfLabel(const QString& label) const;
+    // Row in the labels of patient `id` (and `name` when given), -1 when not listed.
+    int FindLabel(const QString& id, const QString& name) const;
 
     QStringList m_labels;
     std::optional<CSqlCondition> m_initialWhere;

@@ -16,12 +16,15 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLinearGradient>
 #include <QListView>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -361,4 +364,85 @@ TEST_F(BrowserTest, AnOpenBrowserShowsAPhotoTheCameraUploads)
             return !browser.List()->Model()->index(1, 0).data(CDateImageModel::ThumbnailRole).value<QImage>().isNull();
         },
         10000));
+}
+
+// With QM_SCREENSHOT_DIR set, saves both browsers (thumbnails and details, English and Chinese).
+TEST_F(BrowserTest, Screenshots)
+{
+    const QString out = qEnvironmentVariable("QM_SCREENSHOT_DIR");
+    if (out.isEmpty())
+        GTEST_SKIP() << "QM_SCREENSHOT_DIR not set";
+    const auto photo = [](int seed) {
+        QImage image(1280, 720, QImage::Format_RGB32);
+        QPainter painter(&image);
+        QLinearGradient sky(0, 0, 0, 720);
+        sky.setColorAt(0, QColor::fromHsv((seed * 47) % 360, 90, 250));
+        sky.setColorAt(1, QColor::fromHsv((seed * 47 + 40) % 360, 160, 120));
+        painter.fillRect(image.rect(), sky);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(250, 246, 236));
+        for (int tooth = 0; tooth < 5; ++tooth)
+            painter.drawRoundedRect(QRectF(140 + tooth * 210 + (seed % 3) * 12, 220 + (tooth % 2) * 30, 170, 300), 60,
+                                    60);
+        painter.end();
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPEG", 85);
+        return bytes;
+    };
+    ASSERT_TRUE(m_data->SetDeviceInfo(kCode, QStringLiteral("Chair 2"), false));
+    int seed = 0;
+    for (const QString& day : {QStringLiteral("20240131"), QStringLiteral("20240130"), QStringLiteral("20240129")}) {
+        for (int i = 0; i < 4; ++i)
+            WritePhotos(DeviceFolder(), {day + QStringLiteral("%1.jpg").arg(93015 + i * 1234, 6, 10, QLatin1Char('0'))},
+                        photo(++seed));
+    }
+    CTablePatient patient;
+    patient.m_strID = patient.MakeNewId();
+    patient.m_strName = QStringLiteral("Li Wei");
+    ASSERT_TRUE(patient.Add());
+    CTablePatient other;
+    other.m_strID = other.MakeNewId();
+    other.m_strName = QStringLiteral("Anna Berg");
+    ASSERT_TRUE(other.Add());
+    for (int i = 0; i < 5; ++i)
+        WritePhotos(m_data->GetPatientSubFolder(QStringLiteral("Anna Berg")),
+                    {QStringLiteral("2024013%1100000.jpg").arg(i % 2)}, photo(++seed));
+    WritePhotos(m_data->GetPatientSubFolder(QStringLiteral("Anna Berg")),
+                {QStringLiteral("20240131110000.jpg"), QStringLiteral("20240131120000.jpg"),
+                 QStringLiteral("20240130110000.jpg")},
+                photo(++seed));
+    WritePhotos(m_data->GetPatientSubFolder(QStringLiteral("Li Wei")), {QStringLiteral("20240131090000.jpg")},
+                photo(++seed));
+
+    const auto shoot = [&](CImageBrowserDialog& browser, const QString& name) {
+        browser.resize(900, 600);
+        ShowAndRefresh(browser);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !browser.List()->Model()->Loader().IsBusy(); }, 10000));
+        QTest::qWait(100);
+        browser.List()->SelectionModel()->select(browser.List()->Model()->index(1, 0),
+                                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        ASSERT_TRUE(browser.grab().save(out + QStringLiteral("/%1-thumbnails.png").arg(name)));
+        browser.SendCommand(CImageBrowserDialog::CmdDetails);
+        QTest::qWait(50);
+        ASSERT_TRUE(browser.grab().save(out + QStringLiteral("/%1-details.png").arg(name)));
+    };
+    for (const QString& lang : {QStringLiteral("en"), QStringLiteral("zh")}) {
+        QTranslator translator;
+        if (lang == QLatin1String("zh")) {
+            ASSERT_TRUE(translator.load(QStringLiteral(":/i18n/quillmark_images_zh_CN.qm")));
+            QCoreApplication::installTranslator(&translator);
+        }
+        {
+            CDeviceImageDialog device(*m_data, kCode);
+            shoot(device, QStringLiteral("device-photos-") + lang);
+        }
+        {
+            CPatientImageDialog patients(*m_data);
+            shoot(patients, QStringLiteral("patient-photos-") + lang);
+        }
+        QCoreApplication::removeTranslator(&translator);
+    }
 }
