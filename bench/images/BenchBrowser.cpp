@@ -16,6 +16,7 @@
 #include "images/CPicture.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -62,7 +63,9 @@ class CStallMeter
 public:
     CStallMeter()
     {
-        m_timer.setInterval(0);
+        // A timer of 0 ms would spin the UI thread and take a core from the decoders.
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(2);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             const qint64 now = m_clock.nsecsElapsed();
             m_longest = std::max(m_longest, now - m_last);
@@ -117,7 +120,8 @@ double ListMs(const QString& folder, const QList<S_IMAGE_FILE>& files, double* s
     CDateImageView view;
     view.resize(900, 600);
     view.show();
-    QTest::qWaitForWindowExposed(&view);
+    if (!QTest::qWaitForWindowExposed(&view))
+        std::abort();
     view.SetFolder(folder);
     QSignalSpy idle(&view.Model()->Loader(), &CThumbnailLoader::idle);
     CStallMeter meter;
@@ -190,11 +194,12 @@ int main(int argc, char** argv)
     CClock::SetNowOverride([] { return QDateTime(QDate(2024, 1, 31), QTime(12, 0)); });
     const QString camera = data.GetImagesFolder() + QStringLiteral("/cam1");
     QDir().mkpath(camera);
+    const QByteArray tiny = Jpeg({64, 36}, 3);
     for (int i = 0; i < folderPhotos; ++i) {
         QFile out(camera + QStringLiteral("/202401%1%2.jpg").arg(22 + i % 10).arg(100000 + i));
         if (!out.open(QIODevice::WriteOnly))
             return 1;
-        out.write(small.left(4096));
+        out.write(tiny);
     }
     double bestOpen = 1e30;
     for (int run = 0; run < 5; ++run) {
@@ -226,6 +231,7 @@ int main(int argc, char** argv)
     while (!browser.IsRefreshed())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
     std::vector<double> latencies;
+    std::vector<double> sentToRow;
     for (int i = 0; i < 20; ++i) {
         CSimHttpClient client(QHostAddress(QStringLiteral("127.0.0.1")));
         QElapsedTimer timer;
@@ -247,9 +253,13 @@ int main(int argc, char** argv)
         if (okAt < 0 || rowAt < 0 || browser.List()->Model()->rowCount() != before + 1)
             return 1;
         latencies.push_back(std::max<qint64>(0, rowAt - okAt) / 1e6);
+        sentToRow.push_back(rowAt / 1e6);
     }
     std::sort(latencies.begin(), latencies.end());
-    std::printf("uploads %zu, median %.2f ms\n", latencies.size(), latencies[latencies.size() / 2]);
+    std::sort(sentToRow.begin(), sentToRow.end());
+    // The row usually exists before the camera has read its answer: the notice is queued first.
+    std::printf("uploads %zu, 200 OK to row median %.2f ms; request sent to row median %.2f ms, worst %.2f ms\n",
+                latencies.size(), latencies[latencies.size() / 2], sentToRow[sentToRow.size() / 2], sentToRow.back());
     Line("upload 200 OK to row in an open browser (worst)", latencies.back(), " ms", "goal < 100 ms",
          latencies.back() < 100);
     return 0;

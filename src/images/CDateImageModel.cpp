@@ -2,9 +2,16 @@
 
 #include <algorithm>
 
+namespace {
+constexpr int kChangedIntervalMs = 40;
+}
+
 CDateImageModel::CDateImageModel(QObject* parent) : QAbstractTableModel(parent)
 {
     connect(&m_loader, &CThumbnailLoader::thumbnailReady, this, &CDateImageModel::OnThumbnailReady);
+    m_changedTimer.setSingleShot(true);
+    m_changedTimer.setInterval(kChangedIntervalMs);
+    connect(&m_changedTimer, &QTimer::timeout, this, &CDateImageModel::FlushChangedRows);
 }
 
 CDateImageModel::~CDateImageModel()
@@ -43,6 +50,7 @@ void CDateImageModel::BeginFill()
     // Decodes for the old rows would only delay the new ones.
     m_loader.Cancel();
     beginResetModel();
+    m_nChangedFirst = m_nChangedLast = -1;
     m_rows.clear();
     m_bRowOfKeyValid = false;
 }
@@ -117,6 +125,7 @@ void CDateImageModel::RemoveRowAt(int row)
 {
     if (row < 0 || row >= m_rows.size())
         return;
+    FlushChangedRows();
     beginRemoveRows(QModelIndex(), row, row);
     m_rows.removeAt(row);
     m_bRowOfKeyValid = false;
@@ -171,8 +180,21 @@ void CDateImageModel::OnThumbnailReady(const QString& key, const QImage& image)
     if (row < 0)
         return;
     m_rows[row].thumb = image;
-    const QModelIndex cell = index(row, ColName);
-    Q_EMIT dataChanged(cell, cell, {ThumbnailRole});
+    m_nChangedFirst = m_nChangedFirst < 0 ? row : qMin(m_nChangedFirst, row);
+    m_nChangedLast = qMax(m_nChangedLast, row);
+    if (!m_changedTimer.isActive())
+        m_changedTimer.start();
+}
+
+void CDateImageModel::FlushChangedRows()
+{
+    if (m_nChangedFirst < 0)
+        return;
+    const int first = m_nChangedFirst;
+    const int last = qMin(m_nChangedLast, int(m_rows.size()) - 1);
+    m_nChangedFirst = m_nChangedLast = -1;
+    if (first <= last)
+        Q_EMIT dataChanged(index(first, ColName), index(last, ColName), {ThumbnailRole});
 }
 
 int CDateImageModel::rowCount(const QModelIndex& parent) const
@@ -255,6 +277,7 @@ void CDateImageModel::sort(int column, Qt::SortOrder order)
 {
     if (column < 0 || column >= ColCount)
         return;
+    FlushChangedRows();
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
     QList<QString> beforeKeys;

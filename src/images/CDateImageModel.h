@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QList>
 #include <QString>
+#include <QTimer>
 
 // The photos of the days chosen in the date tree: name, size, creation and modification time,
 // and a thumbnail that arrives from the loader after the rows are in. Rows are copies of the day
@@ -87,12 +88,18 @@ private:
     void QueueThumbnails(int first, int last);
     void OnThumbnailReady(const QString& key, const QImage& image);
     int RowOfKey(const QString& key) const;
+    void FlushChangedRows();
 
     QString m_strFolder;
     QIcon m_fileIcon;
     bool m_bThumbnails = true;
     QList<SRow> m_rows;
     CThumbnailLoader m_loader;
+    // Rows whose thumbnail arrived; reported together a few times a second, so the view repaints
+    // once for many thumbnails.
+    int m_nChangedFirst = -1;
+    int m_nChangedLast = -1;
+    QTimer m_changedTimer;
     // Row of each key, rebuilt lazily after rows moved.
     mutable QHash<QString, int> m_rowOfKey;
     mutable bool m_bRowOfKeyValid = false;

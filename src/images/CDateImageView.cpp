@@ -46,7 +46,7 @@ CDateImageView::CDateImageView(QWidget* parent) : QWidget(parent)
     m_thumbView->setBatchSize(500);
     m_thumbView->setSpacing(2);
     m_thumbView->setItemDelegate(new CThumbnailDelegate(m_thumbView));
-    m_thumbView->setGridSize(CThumbnailDelegate::CellSize(fontMetrics()) + QSize(4, 4));
+    m_thumbView->setGridSize(CThumbnailDelegate::CellSize(fontMetrics()) + QSize(2, 2));
     m_thumbView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_thumbView->setModel(m_model);
 
@@ -59,6 +59,7 @@ CDateImageView::CDateImageView(QWidget* parent) : QWidget(parent)
     m_detailsView->setShowGrid(false);
     m_detailsView->setWordWrap(false);
     m_detailsView->verticalHeader()->hide();
+    m_detailsView->horizontalHeader()->setStretchLastSection(true);
     m_detailsView->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     m_detailsView->setIconSize(QSize(16, 16));
     // Rows keep the tree's order until a header is clicked.

@@ -7,7 +7,7 @@
 #include <QPainter>
 
 namespace {
-constexpr int kPadding = 6;
+constexpr int kPadding = 4;
 }
 
 CThumbnailDelegate::CThumbnailDelegate(QObject* parent) : QStyledItemDelegate(parent) {}

@@ -69,6 +69,7 @@ void CThumbnailLoader::Cancel()
     ++m_generation;
     m_pending.clear();
     m_queued.clear();
+    m_ready.clear();
 }
 
 void CThumbnailLoader::WaitForDone()
@@ -143,29 +144,43 @@ void CThumbnailLoader::Drain()
             ++m_nRunning;
         }
         const QImage thumb = CPicture::RenderThumbnail(job.path, m_cell, fallback);
+        bool post = false;
         {
             QMutexLocker lock(&m_mutex);
             --m_nRunning;
             m_cache.insert(job.key, new QImage(thumb), int(thumb.sizeInBytes() / 1024) + 1);
+            m_ready.append({job.key, thumb, generation});
+            post = !m_bDeliveryPosted;
+            m_bDeliveryPosted = true;
         }
-        QMetaObject::invokeMethod(
-            this, [this, key = job.key, thumb, generation] { Deliver(key, thumb, generation); }, Qt::QueuedConnection);
+        // One posted call per batch: the UI thread wakes once for every decode that finished
+        // meanwhile, not once per thumbnail.
+        if (post)
+            QMetaObject::invokeMethod(this, &CThumbnailLoader::DeliverReady, Qt::QueuedConnection);
     }
 }
 
-void CThumbnailLoader::Deliver(const QString& key, const QImage& image, quint64 generation)
+void CThumbnailLoader::DeliverReady()
 {
+    QList<SResult> ready;
+    QList<SResult> current;
     bool nowIdle = false;
     {
         QMutexLocker lock(&m_mutex);
-        if (generation != m_generation)
-            return;
-        auto found = m_queued.find(key);
-        if (found != m_queued.end() && --found.value() <= 0)
-            m_queued.erase(found);
-        nowIdle = m_queued.isEmpty();
+        ready.swap(m_ready);
+        m_bDeliveryPosted = false;
+        for (SResult& result : ready) {
+            if (result.generation != m_generation)
+                continue;
+            auto found = m_queued.find(result.key);
+            if (found != m_queued.end() && --found.value() <= 0)
+                m_queued.erase(found);
+            current.append(std::move(result));
+        }
+        nowIdle = !current.isEmpty() && m_queued.isEmpty();
     }
-    Q_EMIT thumbnailReady(key, image);
+    for (const SResult& result : std::as_const(current))
+        Q_EMIT thumbnailReady(result.key, result.image);
     if (nowIdle)
         Q_EMIT idle();
 }

@@ -62,7 +62,7 @@ Q_SIGNALS:
 private:
     void StartWorkers();
     void Drain();
-    void Deliver(const QString& key, const QImage& image, quint64 generation);
+    void DeliverReady();
 
     QThreadPool m_pool;
     QSize m_cell{160, 90};
@@ -74,4 +74,13 @@ private:
     quint64 m_generation = 0;
     int m_nWorkers = 0;
     int m_nRunning = 0;
+    // Finished decodes waiting for the loader's thread; one posted call takes them all.
+    struct SResult
+    {
+        QString key;
+        QImage image;
+        quint64 generation;
+    };
+    QList<SResult> m_ready;
+    bool m_bDeliveryPosted = false;
 };

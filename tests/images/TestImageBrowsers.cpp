@@ -10,6 +10,7 @@
 #include "images/CDateTreeView.h"
 #include "images/CDeviceImageDialog.h"
 #include "images/CPatientImageDialog.h"
+#include "images/CPictureEx.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -106,6 +107,38 @@ protected:
     QStringList m_opened;
 };
 } // namespace
+
+// Outside any namespace: the macro declares the resource's initialiser where it stands.
+static void InitDeviceResources()
+{
+    Q_INIT_RESOURCE(device);
+}
+
+TEST(PictureEx, AnimatedGifPlaysAndOtherPicturesShowStill)
+{
+    InitDeviceResources();
+    CPictureEx animated;
+    ASSERT_TRUE(animated.LoadResource(QStringLiteral(":/device/searching.gif")));
+    EXPECT_TRUE(animated.IsAnimated());
+    EXPECT_GT(animated.FrameCount(), 1);
+    EXPECT_EQ(animated.size(), animated.PictureSize());
+    EXPECT_TRUE(animated.Draw());
+    EXPECT_TRUE(animated.IsPlaying());
+    animated.Stop();
+    EXPECT_FALSE(animated.IsPlaying());
+
+    CPictureEx still;
+    ASSERT_TRUE(still.LoadMemory(JpegBytes({64, 40})));
+    EXPECT_FALSE(still.IsAnimated());
+    EXPECT_EQ(still.size(), QSize(64, 40));
+    EXPECT_TRUE(still.Draw());
+    EXPECT_FALSE(still.pixmap().isNull());
+
+    EXPECT_FALSE(still.LoadMemory(QByteArray("not a picture")));
+    EXPECT_FALSE(still.IsLoaded());
+    EXPECT_TRUE(still.PictureSize().isEmpty());
+    EXPECT_FALSE(still.Draw());
+}
 
 TEST_F(BrowserTest, DeviceTitleFollowsTheNameRule)
 {
@@ -395,9 +428,9 @@ TEST_F(BrowserTest, Screenshots)
     ASSERT_TRUE(m_data->SetDeviceInfo(kCode, QStringLiteral("Chair 2"), false));
     int seed = 0;
     for (const QString& day : {QStringLiteral("20240131"), QStringLiteral("20240130"), QStringLiteral("20240129")}) {
-        for (int i = 0; i < 4; ++i)
-            WritePhotos(DeviceFolder(), {day + QStringLiteral("%1.jpg").arg(93015 + i * 1234, 6, 10, QLatin1Char('0'))},
-                        photo(++seed));
+        for (const QString& time : {QStringLiteral("093015"), QStringLiteral("101520"), QStringLiteral("113045"),
+                                    QStringLiteral("140210"), QStringLiteral("152233")})
+            WritePhotos(DeviceFolder(), {day + time + QStringLiteral(".jpg")}, photo(++seed));
     }
     CTablePatient patient;
     patient.m_strID = patient.MakeNewId();
@@ -407,13 +440,10 @@ TEST_F(BrowserTest, Screenshots)
     other.m_strID = other.MakeNewId();
     other.m_strName = QStringLiteral("Anna Berg");
     ASSERT_TRUE(other.Add());
-    for (int i = 0; i < 5; ++i)
-        WritePhotos(m_data->GetPatientSubFolder(QStringLiteral("Anna Berg")),
-                    {QStringLiteral("2024013%1100000.jpg").arg(i % 2)}, photo(++seed));
-    WritePhotos(m_data->GetPatientSubFolder(QStringLiteral("Anna Berg")),
-                {QStringLiteral("20240131110000.jpg"), QStringLiteral("20240131120000.jpg"),
-                 QStringLiteral("20240130110000.jpg")},
-                photo(++seed));
+    for (const QString& name : {QStringLiteral("20240131091500.jpg"), QStringLiteral("20240131093010.jpg"),
+                                QStringLiteral("20240131094522.jpg"), QStringLiteral("20240130150312.jpg"),
+                                QStringLiteral("20240130152740.jpg")})
+        WritePhotos(m_data->GetPatientSubFolder(QStringLiteral("Anna Berg")), {name}, photo(++seed));
     WritePhotos(m_data->GetPatientSubFolder(QStringLiteral("Li Wei")), {QStringLiteral("20240131090000.jpg")},
                 photo(++seed));
 
