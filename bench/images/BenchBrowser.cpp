@@ -114,6 +114,22 @@ double PlainPoolMs(const QStringList& paths, int threads)
     return timer.nsecsElapsed() / 1e6;
 }
 
+// The loader alone, without a window: how much of the list's time is the decoding road itself.
+double LoaderMs(const QStringList& paths)
+{
+    CThumbnailLoader loader;
+    QList<CThumbnailLoader::SJob> jobs;
+    for (const QString& path : paths)
+        jobs.append({path, path});
+    QSignalSpy idle(&loader, &CThumbnailLoader::idle);
+    QElapsedTimer timer;
+    timer.start();
+    loader.Request(jobs);
+    while (idle.isEmpty())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return timer.nsecsElapsed() / 1e6;
+}
+
 // Fills a fresh image list (cold cache) and waits for every thumbnail.
 double ListMs(const QString& folder, const QList<S_IMAGE_FILE>& files, double* stallMs)
 {
@@ -175,13 +191,30 @@ int main(int argc, char** argv)
     double bestPlain = 1e30;
     double bestList = 1e30;
     double worstStall = 0;
+    double bestLoader = 1e30;
     for (int run = 0; run < 3; ++run) {
+        bestLoader = std::min(bestLoader, LoaderMs(paths));
         bestPlain = std::min(bestPlain, PlainPoolMs(paths, threads));
         double stall = 0;
         bestList = std::min(bestList, ListMs(thumbFolder + QLatin1Char('/'), files, &stall));
         worstStall = std::max(worstStall, stall);
     }
-    std::printf("plain setScaledSize pool %.1f ms, image list %.1f ms\n", bestPlain, bestList);
+    if (qEnvironmentVariableIsSet("QM_BENCH_SERIAL")) {
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < 60; ++i) {
+            QImageReader reader(paths[i]);
+            reader.setScaledSize(CPicture::FitRect(reader.size(), CPicture::ThumbCell).size());
+            (void)reader.read();
+        }
+        const double plainSerial = t.nsecsElapsed() / 1e6;
+        t.restart();
+        for (int i = 0; i < 60; ++i)
+            (void)CPicture::DecodeFitted(paths[i], CPicture::ThumbCell);
+        std::printf("serial 60: plain %.1f ms, DecodeFitted %.1f ms\n", plainSerial, t.nsecsElapsed() / 1e6);
+    }
+    std::printf("plain setScaledSize pool %.1f ms, loader alone %.1f ms, image list %.1f ms\n", bestPlain, bestLoader,
+                bestList);
     const double ratio = bestPlain / bestList;
     Line("thumbnail rate vs plain decode pool", ratio, "x", "goal >= 0.90", ratio >= 0.9);
     Line("longest UI stall while thumbnails load", worstStall, " ms", "goal < 20 ms", worstStall < 20);

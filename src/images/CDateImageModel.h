@@ -30,7 +30,7 @@ public:
     };
     enum ERole
     {
-        // QImage, null until decoded.
+        // QImage: the picture fitted to the 160 x 90 cell (drawn centred in it), null until decoded.
         ThumbnailRole = Qt::UserRole + 1,
         PathRole
     };

@@ -71,38 +71,49 @@ QRect CPicture::FitRect(const QSize& picture, const QSize& cell)
     return QRect(0, int((ch - height) / 2), int(cw), int(height));
 }
 
+QImage CPicture::DecodeFitted(const QString& path, const QSize& cell)
+{
+    QImageReader reader(path);
+    const QSize size = reader.size();
+    const QRect target = FitRect(size, cell);
+    if (target.isEmpty())
+        return QImage();
+    if (target.size() != size)
+        reader.setScaledSize(target.size());
+    QImage picture;
+    if (!reader.read(&picture))
+        return QImage();
+    return picture;
+}
+
+void CPicture::DrawThumbnailCell(QPainter& painter, const QRect& cell, const QImage& fitted, const QImage& fallbackIcon)
+{
+    painter.fillRect(cell, Qt::white);
+    const QImage& shown = fitted.isNull() ? fallbackIcon : fitted;
+    if (!shown.isNull()) {
+        const QRect target = fitted.isNull() ? QRect(QPoint(), shown.size()) : FitRect(fitted.size(), cell.size());
+        const QPoint at(cell.left() + (cell.width() - target.width()) / 2,
+                        cell.top() + (cell.height() - target.height()) / 2);
+        if (shown.size() == target.size())
+            painter.drawImage(at, shown);
+        else
+            painter.drawImage(QRect(at, target.size()), shown);
+    }
+    painter.save();
+    painter.setPen(QColor(192, 192, 192));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(cell.adjusted(0, 0, -1, -1));
+    painter.restore();
+}
+
 QImage CPicture::RenderThumbnail(const QString& path, const QSize& cell, const QImage& fallbackIcon, bool* decoded)
 {
-    QImage picture;
-    QRect target;
-    {
-        QImageReader reader(path);
-        const QSize size = reader.size();
-        target = FitRect(size, cell);
-        if (!target.isEmpty()) {
-            if (target.size() != size)
-                reader.setScaledSize(target.size());
-            if (!reader.read(&picture))
-                picture = QImage();
-        }
-    }
+    const QImage picture = DecodeFitted(path, cell);
     if (decoded)
         *decoded = !picture.isNull();
-
     QImage thumb(cell, QImage::Format_RGB32);
-    thumb.fill(Qt::white);
     QPainter painter(&thumb);
-    if (!picture.isNull()) {
-        if (picture.size() == target.size())
-            painter.drawImage(target.topLeft(), picture);
-        else
-            painter.drawImage(target, picture);
-    } else if (!fallbackIcon.isNull()) {
-        painter.drawImage((cell.width() - fallbackIcon.width()) / 2, (cell.height() - fallbackIcon.height()) / 2,
-                          fallbackIcon);
-    }
-    painter.setPen(QColor(192, 192, 192));
-    painter.drawRect(0, 0, cell.width() - 1, cell.height() - 1);
+    DrawThumbnailCell(painter, thumb.rect(), picture, fallbackIcon);
     painter.end();
     return thumb;
 }

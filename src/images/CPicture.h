@@ -44,6 +44,13 @@ public:
     // limits, centred the other way. Empty for an empty picture or cell.
     static QRect FitRect(const QSize& picture, const QSize& cell);
 
+    // The picture decoded straight at its fitted size in `cell` (null when the file is no picture).
+    // Drawn centred in a white framed cell it is the thumbnail; the decode is the whole cost.
+    static QImage DecodeFitted(const QString& path, const QSize& cell);
+    // Draws a thumbnail cell at `cell`: white, `fitted` centred (or `fallbackIcon` when `fitted` is
+    // null), a one-pixel silver frame.
+    static void DrawThumbnailCell(QPainter& painter, const QRect& cell, const QImage& fitted,
+                                  const QImage& fallbackIcon);
     // A `cell`-sized thumbnail: white, the picture fitted into it, a one-pixel silver frame.
     // A file that is not a picture gets `fallbackIcon` centred instead (the cell stays white when
     // that is null too). `decoded` tells whether the file decoded.

@@ -33,14 +33,8 @@ void CThumbnailDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 
     const QRect thumbRect(cell.left() + (cell.width() - CPicture::ThumbCell.width()) / 2, cell.top() + kPadding,
                           CPicture::ThumbCell.width(), CPicture::ThumbCell.height());
-    const QImage thumb = index.data(CDateImageModel::ThumbnailRole).value<QImage>();
-    if (!thumb.isNull()) {
-        painter->drawImage(thumbRect.topLeft(), thumb);
-    } else {
-        painter->fillRect(thumbRect, Qt::white);
-        painter->setPen(QColor(192, 192, 192));
-        painter->drawRect(thumbRect.adjusted(0, 0, -1, -1));
-    }
+    CPicture::DrawThumbnailCell(*painter, thumbRect, index.data(CDateImageModel::ThumbnailRole).value<QImage>(),
+                                QImage());
 
     const QRect textRect(cell.left() + 2, thumbRect.bottom() + 4, cell.width() - 4, option.fontMetrics.height());
     painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));

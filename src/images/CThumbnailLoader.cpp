@@ -143,7 +143,11 @@ void CThumbnailLoader::Drain()
             generation = m_generation;
             ++m_nRunning;
         }
-        const QImage thumb = CPicture::RenderThumbnail(job.path, m_cell, fallback);
+        // Only the decode runs here; the view draws the white framed cell around the picture. A file
+        // that is no picture gets its whole cell with the icon, drawn once.
+        QImage thumb = CPicture::DecodeFitted(job.path, m_cell);
+        if (thumb.isNull())
+            thumb = CPicture::RenderThumbnail(job.path, m_cell, fallback);
         bool post = false;
         {
             QMutexLocker lock(&m_mutex);

@@ -12,10 +12,11 @@
 
 #include <deque>
 
-// Decodes thumbnails on a pool of worker threads (one per core by default) and keeps the recent
-// ones in a cache. Jobs run in the order asked, except that Prioritize moves jobs to the front
-// (the rows on screen). Cancel drops every job not yet started; a decode already running still
-// fills the cache but is not reported. Results arrive on the loader's thread as thumbnailReady.
+// Decodes thumbnails (the picture at its fitted size in the cell, to be drawn centred in a white
+// framed cell; a file that is no picture gets a whole cell with the icon) on a pool of worker threads (one per core by
+// default) and keeps the recent ones in a cache. Jobs run in the order asked, except that Prioritize moves jobs to the
+// front (the rows on screen). Cancel drops every job not yet started; a decode already running still fills the cache
+// but is not reported. Results arrive on the loader's thread as thumbnailReady.
 class CThumbnailLoader final : public QObject
 {
     Q_OBJECT

@@ -91,6 +91,7 @@ TEST(Picture, ThumbnailIsDecodedAtItsFittedSizeInAWhiteFramedCell)
 {
     QTemporaryDir dir;
     const QString path = WriteJpeg(dir, QStringLiteral("big.jpg"), {4000, 3000}, Qt::blue);
+    EXPECT_EQ(CPicture::DecodeFitted(path, CPicture::ThumbCell).size(), QSize(120, 90));
     bool decoded = false;
     const QImage thumb = CPicture::RenderThumbnail(path, CPicture::ThumbCell, QImage(), &decoded);
     EXPECT_TRUE(decoded);
@@ -138,7 +139,7 @@ TEST(ThumbnailLoader, LoadsEveryRequestAndCachesIt)
     EXPECT_EQ(ready.size(), jobs.size());
     QImage cached;
     EXPECT_TRUE(loader.Cached(jobs.first().key, &cached));
-    EXPECT_EQ(cached.size(), CPicture::ThumbCell);
+    EXPECT_EQ(cached.size(), CPicture::ThumbCell); // 320 x 180 fitted: 160 x 90
     // Cached thumbnails are not decoded again.
     loader.Request(jobs);
     EXPECT_EQ(loader.PendingCount(), 0);
