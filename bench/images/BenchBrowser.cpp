@@ -7,8 +7,8 @@
 //  3. From an upload's "200 OK" to its row in an open browser.
 // Prints one line per goal: "name: figure (goal bound) ok" or "... MISSED".
 #include "CSimHttpClient.h"
-#include "app/CClock.h"
-#include "app/CMainData.h"
+#include "base/CClock.h"
+#include "core/CMainData.h"
 #include "http/CHttpService.h"
 #include "images/CDateImageModel.h"
 #include "images/CDateImageView.h"

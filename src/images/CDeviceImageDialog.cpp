@@ -3,8 +3,8 @@
 #include "CDateImageView.h"
 #include "CDateTreeModel.h"
 #include "CDateTreeView.h"
-#include "app/CClock.h"
-#include "app/CMainData.h"
+#include "base/CClock.h"
+#include "core/CMainData.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -33,14 +33,11 @@ CDeviceImageDialog::CDeviceImageDialog(CMainData& data, const QString& code, QWi
     AddCommand(CmdClose, tr("Close\nClose"), QStringLiteral(":/icons/close.svg"));
     UpdateCommandUi();
 
-    // Change notices of the photo service; the handler keeps the real path's case.
-    m_data.SetDeviceImageWnd(this, [this](const QString& text, int change) { OnImageChanged(text, change); });
+    // The photo service's notices, with the real path; the connection ends with the window.
+    connect(&m_data.Photos(), &CPhotoNotifier::cameraPhotoChanged, this, &CDeviceImageDialog::OnImageChanged);
 }
 
-CDeviceImageDialog::~CDeviceImageDialog()
-{
-    m_data.SetDeviceImageWnd(nullptr, {});
-}
+CDeviceImageDialog::~CDeviceImageDialog() = default;
 
 bool CDeviceImageDialog::OpenDeviceImageBrowser(CMainData& data, const QString& code, QWidget* parent)
 {
@@ -127,13 +124,15 @@ void CDeviceImageDialog::Refresh()
 
 bool CDeviceImageDialog::AcceptsNotice(const QString& path) const
 {
+    if (!m_list->Folder().isEmpty())
+        return CPhotoNotifier::IsInFolder(path, m_list->Folder());
     // Camera codes are case-blind, whatever the case of the path around them.
     const QString slash = QLatin1Char('/') + m_strCode + QLatin1Char('/');
     const QString backslash = QLatin1Char('\\') + m_strCode + QLatin1Char('\\');
     return path.contains(slash, Qt::CaseInsensitive) || path.contains(backslash, Qt::CaseInsensitive);
 }
 
-void CDeviceImageDialog::OnImageChanged(const QString& path, int change)
+void CDeviceImageDialog::OnImageChanged(const QString& path, EPhotoChange change)
 {
     if (!AcceptsNotice(path))
         return;
@@ -143,7 +142,7 @@ void CDeviceImageDialog::OnImageChanged(const QString& path, int change)
         this, [this, serial, change] { ApplyNotice(serial, change); }, Qt::QueuedConnection);
 }
 
-void CDeviceImageDialog::ApplyNotice(int serial, int change)
+void CDeviceImageDialog::ApplyNotice(int serial, EPhotoChange change)
 {
     const QString path = m_notices.take(serial);
     if (m_notices.isEmpty())
@@ -155,7 +154,7 @@ void CDeviceImageDialog::ApplyNotice(int serial, int change)
     if (!m_index.contains(day))
         return;
     const bool shown = IsDayShown(day);
-    if (change == CMainData::ImageStored) {
+    if (change == EPhotoChange::Stored) {
         const QString onDisk = FindOnDisk(m_list->Folder(), name);
         if (onDisk.isEmpty())
             return;
@@ -166,7 +165,7 @@ void CDeviceImageDialog::ApplyNotice(int serial, int change)
             return;
         if (shown)
             m_list->AppendImageFile(m_index.value(day).constLast());
-    } else if (change == CMainData::ImageDeleted) {
+    } else if (change == EPhotoChange::Deleted) {
         if (CImageStore::RemoveImageFile(m_index, day, name) && shown)
             m_list->RemoveRowByName(name);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CImageBrowserDialog.h"
+#include "core/CPhotoNotifier.h"
 
 #include <QMap>
 
@@ -31,9 +32,9 @@ public:
 
     QString Code() const { return m_strCode; }
     void Refresh() override;
-    // A photo was stored (CMainData::ImageStored) or deleted at `path`. The work is queued, so a
-    // sender on this thread returns at once.
-    void OnImageChanged(const QString& path, int change);
+    // A photo was stored or deleted at `path` (the photo service's notice). The work is queued, so
+    // a sender on this thread returns at once.
+    void OnImageChanged(const QString& path, EPhotoChange change);
 
 protected:
     void OnCommand(int id) override;
@@ -41,7 +42,7 @@ protected:
 
 private:
     bool AcceptsNotice(const QString& path) const;
-    void ApplyNotice(int serial, int change);
+    void ApplyNotice(int serial, EPhotoChange change);
     void PushSelected();
 
     QString m_strCode;

@@ -4,7 +4,8 @@
 #include "CDateImageView.h"
 #include "CDateTreeModel.h"
 #include "CDateTreeView.h"
-#include "app/CMessageBox.h"
+#include "core/CMainData.h"
+#include "widgets/CMessageBox.h"
 
 #include <QAction>
 #include <QApplication>
@@ -244,7 +245,7 @@ void CImageBrowserDialog::DeleteSelected()
     for (QList<int> rows = m_list->SelectedRows(); !rows.isEmpty(); rows = m_list->SelectedRows()) {
         const int row = rows.first();
         const QString name = model->Record(row).strName;
-        if (CImageStore::DeleteImageFile(folder, name, m_index, prefix)) {
+        if (CImageStore::DeleteImageFile(m_data.Database(), folder, name, m_index, prefix)) {
             model->RemoveRowAt(row);
         } else {
             selection->select(model->index(row, 0), QItemSelectionModel::Deselect | QItemSelectionModel::Rows);

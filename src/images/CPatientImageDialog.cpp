@@ -3,7 +3,7 @@
 #include "CDateImageView.h"
 #include "CDateTreeModel.h"
 #include "CDateTreeView.h"
-#include "app/CMainData.h"
+#include "core/CMainData.h"
 #include "db/CTablePatient.h"
 
 #include <QAction>
@@ -31,23 +31,14 @@ CPatientImageDialog::CPatientImageDialog(CMainData& data, QWidget* parent) : CIm
     AddCommand(CmdFind, tr("Find\nFind"), QStringLiteral(":/icons/find.svg"));
     UpdateCommandUi();
 
-    m_data.SetPatientImageWnd(this, [this](const QString& text, int change) {
-        // path ":+:" ID ":-:" name
-        const qsizetype plus = text.indexOf(QLatin1String(":+:"));
-        if (plus < 0)
-            return;
-        const QString rest = text.mid(plus + 3);
-        const qsizetype minus = rest.indexOf(QLatin1String(":-:"));
-        if (minus < 0)
-            return;
-        OnImageChanged(text.left(plus), rest.left(minus), rest.mid(minus + 3), change);
-    });
+    // The photo service's notices, with the real path; the connection ends with the window.
+    connect(&m_data.Photos(), &CPhotoNotifier::patientPhotoChanged, this,
+            [this](const QString& path, const QString& id, EPhotoChange change) {
+                OnImageChanged(path, id, QString(), change);
+            });
 }
 
-CPatientImageDialog::~CPatientImageDialog()
-{
-    m_data.SetPatientImageWnd(nullptr, {});
-}
+CPatientImageDialog::~CPatientImageDialog() = default;
 
 bool CPatientImageDialog::OpenPatientImageBrowser(CMainData& data, QWidget* parent,
                                                   const std::optional<CSqlCondition>& where)
@@ -118,7 +109,7 @@ void CPatientImageDialog::RefreshPatients(const std::optional<CSqlCondition>& wh
     m_index.clear();
     m_labels.clear();
 
-    CTablePatient patients;
+    CTablePatient patients(m_data.Database());
     if (!patients.ListIdNames(where, m_labels))
         m_labels.clear();
     int total = 0;
@@ -181,7 +172,8 @@ int CPatientImageDialog::FindLabel(const QString& id, const QString& name) const
     return -1;
 }
 
-void CPatientImageDialog::OnImageChanged(const QString& path, const QString& id, const QString& name, int change)
+void CPatientImageDialog::OnImageChanged(const QString& path, const QString& id, const QString& name,
+                                         EPhotoChange change)
 {
     // Only patients listed here (by ID; by name too when the notice names one, compared without
     // regard to case since notices may come lower-cased).
@@ -193,7 +185,7 @@ void CPatientImageDialog::OnImageChanged(const QString& path, const QString& id,
         this, [this, serial, change] { ApplyNotice(serial, change); }, Qt::QueuedConnection);
 }
 
-void CPatientImageDialog::ApplyNotice(int serial, int change)
+void CPatientImageDialog::ApplyNotice(int serial, EPhotoChange change)
 {
     const SNotice notice = m_notices.take(serial);
     if (m_notices.isEmpty())
@@ -220,7 +212,7 @@ void CPatientImageDialog::ApplyNotice(int serial, int change)
     }
     const bool shown = IsDayShown(key);
     const QString folder = FolderOfLabel(label);
-    if (change == CMainData::ImageStored) {
+    if (change == EPhotoChange::Stored) {
         const QString onDisk = FindOnDisk(folder, fileName);
         if (onDisk.isEmpty())
             return;
@@ -230,7 +222,7 @@ void CPatientImageDialog::ApplyNotice(int serial, int change)
             return;
         if (shown)
             m_list->AppendImageFile(m_index.value(key).constLast());
-    } else if (change == CMainData::ImageDeleted) {
+    } else if (change == EPhotoChange::Deleted) {
         if (CImageStore::RemoveImageFile(m_index, key, fileName) && shown)
             m_list->RemoveRowByName(fileName);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CImageBrowserDialog.h"
+#include "core/CPhotoNotifier.h"
 #include "db/CSqlCondition.h"
 
 #include <QMap>
@@ -38,7 +39,7 @@ public:
     QStringList PatientLabels() const { return m_labels; }
     // A photo of patient `id` (named `name`, when the notice says) was stored or deleted at `path`;
     // queued like the device's.
-    void OnImageChanged(const QString& path, const QString& id, const QString& name, int change);
+    void OnImageChanged(const QString& path, const QString& id, const QString& name, EPhotoChange change);
 
 protected:
     void OnCommand(int id) override;
@@ -53,7 +54,7 @@ private:
         QString id;
         QString name;
     };
-    void ApplyNotice(int serial, int change);
+    void ApplyNotice(int serial, EPhotoChange change);
     void ShowPatientOf(const QModelIndex& node);
     static QString NameOfLabel(const QString& label);
     // The one place that names a listed patient's photo folder (ends with the separator).

@@ -1,7 +1,6 @@
 #include "CSimHttpClient.h"
-#include "app/CClock.h"
-#include "app/CMainData.h"
-#include "app/CMessageBox.h"
+#include "base/CClock.h"
+#include "core/CMainData.h"
 #include "db/CTablePatient.h"
 #include "http/CHttpService.h"
 #include "images/CDateImageModel.h"
@@ -11,6 +10,7 @@
 #include "images/CDeviceImageDialog.h"
 #include "images/CPatientImageDialog.h"
 #include "images/CPictureEx.h"
+#include "widgets/CMessageBox.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -224,17 +224,17 @@ TEST_F(BrowserTest, NoticesForThisCameraShowAndOthersAreIgnored)
     // Another camera, an unknown day, a file that is not there: nothing changes.
     const QString other = m_data->GetImagesFolder() + QStringLiteral("/cam2");
     WritePhotos(other, {QStringLiteral("20240131090000.jpg")});
-    browser.OnImageChanged(other + QStringLiteral("/20240131090000.jpg"), CMainData::ImageStored);
+    browser.OnImageChanged(other + QStringLiteral("/20240131090000.jpg"), EPhotoChange::Stored);
     WritePhotos(DeviceFolder(), {QStringLiteral("20240101090000.jpg")});
-    browser.OnImageChanged(DeviceFolder() + QStringLiteral("/20240101090000.jpg"), CMainData::ImageStored);
-    browser.OnImageChanged(DeviceFolder() + QStringLiteral("/20240131235959.jpg"), CMainData::ImageStored);
+    browser.OnImageChanged(DeviceFolder() + QStringLiteral("/20240101090000.jpg"), EPhotoChange::Stored);
+    browser.OnImageChanged(DeviceFolder() + QStringLiteral("/20240131235959.jpg"), EPhotoChange::Stored);
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_EQ(browser.List()->Model()->rowCount(), 2);
 
-    // Today's photo, the notice's path lower-cased as the old service sends it: added at the end.
+    // Today's photo, a path whose case differs from the folder on disk: added at the end.
     WritePhotos(DeviceFolder(), {QStringLiteral("20240131100000.jpg")});
-    browser.OnImageChanged((DeviceFolder() + QStringLiteral("/20240131100000.jpg")).toLower(), CMainData::ImageStored);
+    browser.OnImageChanged((DeviceFolder() + QStringLiteral("/20240131100000.jpg")).toLower(), EPhotoChange::Stored);
     ASSERT_TRUE(QTest::qWaitFor([&] { return browser.List()->Model()->rowCount() == 3; }, 2000));
     EXPECT_EQ(Rows(browser).last(), QStringLiteral("20240131100000.jpg"));
     EXPECT_EQ(browser.Index().value(QStringLiteral("20240131")).size(), 2);
@@ -242,12 +242,12 @@ TEST_F(BrowserTest, NoticesForThisCameraShowAndOthersAreIgnored)
     // With the other day selected, a photo of today enters the index but not the list.
     browser.Tree()->SelectNode(browser.TreeModel()->DayIndex(QStringLiteral("20240130")));
     WritePhotos(DeviceFolder(), {QStringLiteral("20240131110000.jpg")});
-    browser.OnImageChanged(DeviceFolder() + QStringLiteral("/20240131110000.jpg"), CMainData::ImageStored);
+    browser.OnImageChanged(DeviceFolder() + QStringLiteral("/20240131110000.jpg"), EPhotoChange::Stored);
     ASSERT_TRUE(QTest::qWaitFor([&] { return browser.Index().value(QStringLiteral("20240131")).size() == 3; }, 2000));
     EXPECT_EQ(Rows(browser), QStringList{QStringLiteral("20240130080000.jpg")});
 
     // A deletion notice removes the row.
-    browser.OnImageChanged(DeviceFolder() + QStringLiteral("/20240130080000.jpg"), CMainData::ImageDeleted);
+    browser.OnImageChanged(DeviceFolder() + QStringLiteral("/20240130080000.jpg"), EPhotoChange::Deleted);
     ASSERT_TRUE(QTest::qWaitFor([&] { return browser.List()->Model()->rowCount() == 0; }, 2000));
 }
 
@@ -312,16 +312,16 @@ TEST_F(BrowserTest, CtrlADeleteKeyAndOpen)
 
 TEST_F(BrowserTest, PatientBrowserListsEachPatientWithItsDays)
 {
-    CTablePatient test;
+    CTablePatient test(m_data->Database());
     test.m_strID = test.MakeNewId();
     test.m_strName = QStringLiteral("test");
     test.m_strMedicalImage = QStringLiteral("20240131093015.jpg,20240130080000.jpg,");
     ASSERT_TRUE(test.Add());
-    CTablePatient demo;
+    CTablePatient demo(m_data->Database());
     demo.m_strID = demo.MakeNewId();
     demo.m_strName = QStringLiteral("demo");
     ASSERT_TRUE(demo.Add());
-    CTablePatient empty;
+    CTablePatient empty(m_data->Database());
     empty.m_strID = empty.MakeNewId();
     empty.m_strName = QStringLiteral("empty");
     ASSERT_TRUE(empty.Add());
@@ -350,7 +350,7 @@ TEST_F(BrowserTest, PatientBrowserListsEachPatientWithItsDays)
     SelectRows(browser, {QStringLiteral("20240130080000.jpg")});
     CMessageBox::QueueAnswer(QMessageBox::Yes);
     browser.SendCommand(CImageBrowserDialog::CmdDelete);
-    CTablePatient reloaded;
+    CTablePatient reloaded(m_data->Database());
     ASSERT_TRUE(reloaded.Load(test.m_strID));
     EXPECT_EQ(reloaded.m_strMedicalImage, QStringLiteral("20240131093015.jpg,"));
 
@@ -358,7 +358,7 @@ TEST_F(BrowserTest, PatientBrowserListsEachPatientWithItsDays)
     browser.Tree()->SelectNode(tree->TopIndex(2));
     WritePhotos(m_data->GetPatientSubFolder(QStringLiteral("test")), {QStringLiteral("20240201080000.jpg")});
     browser.OnImageChanged(m_data->GetPatientSubFolder(QStringLiteral("test")) + QStringLiteral("/20240201080000.jpg"),
-                           test.m_strID, QStringLiteral("test"), CMainData::ImageStored);
+                           test.m_strID, QStringLiteral("test"), EPhotoChange::Stored);
     ASSERT_TRUE(QTest::qWaitFor([&] { return browser.List()->Model()->rowCount() == 2; }, 2000));
     EXPECT_EQ(tree->rowCount(tree->TopIndex(2)), 3);
     EXPECT_EQ(tree->index(2, 0, tree->TopIndex(2)).data().toString(), QStringLiteral("2024-02-01"));
@@ -432,11 +432,11 @@ TEST_F(BrowserTest, Screenshots)
                                     QStringLiteral("140210"), QStringLiteral("152233")})
             WritePhotos(DeviceFolder(), {day + time + QStringLiteral(".jpg")}, photo(++seed));
     }
-    CTablePatient patient;
+    CTablePatient patient(m_data->Database());
     patient.m_strID = patient.MakeNewId();
     patient.m_strName = QStringLiteral("Li Wei");
     ASSERT_TRUE(patient.Add());
-    CTablePatient other;
+    CTablePatient other(m_data->Database());
     other.m_strID = other.MakeNewId();
     other.m_strName = QStringLiteral("Anna Berg");
     ASSERT_TRUE(other.Add());
