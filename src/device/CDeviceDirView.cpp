@@ -1,6 +1,7 @@
 #include "CDeviceDirView.h"
 
 #include "core/CMainData.h"
+#include "images/CPatientImageDialog.h"
 
 namespace {
 // The list fills itself the first time any directory view is shown in this run.
@@ -51,6 +52,10 @@ bool CDeviceDirView::OnToolCommand(int id)
 {
     if (id == CmdRefresh) {
         Q_EMIT refreshRequested();
+        return true;
+    }
+    if (id == CmdPatientPhoto) {
+        CPatientImageDialog::OpenPatientImageBrowser(m_data, this);
         return true;
     }
     return CToolBarTableView::OnToolCommand(id);
