@@ -1,0 +1,4 @@
+list(APPEND QM_CORE_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/CBackup.cpp ${CMAKE_CURRENT_LIST_DIR}/CBackup.h
+    ${CMAKE_CURRENT_LIST_DIR}/CBackupManifest.cpp ${CMAKE_CURRENT_LIST_DIR}/CBackupManifest.h
+)
