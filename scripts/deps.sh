@@ -9,7 +9,7 @@ PACKAGES=(
     libzint-dev libsodium-dev libsqlite3-dev libgtest-dev libgmock-dev
     xvfb xauth fonts-noto-cjk iproute2 curl sqlite3 zbar-tools
 )
-[ "${QM_WITH_BENCH_TOOLS:-0}" = 1 ] && PACKAGES+=(nginx-light)
+[ "${QM_WITH_BENCH_TOOLS:-0}" = 1 ] && PACKAGES+=(nginx-light rsync)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

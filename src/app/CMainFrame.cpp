@@ -3,6 +3,7 @@
 #include "app/CMainData.h"
 #include "app/CMainView.h"
 #include "app/CMessageBox.h"
+#include "backup/CBackupScheduler.h"
 #include "db/CTablePatient.h"
 #include "device/CDeviceDirView.h"
 #include "device/CDeviceListView.h"
@@ -18,6 +19,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -62,6 +64,7 @@ CMainFrame::CMainFrame(CMainData& data, int firstHttpPort, QWidget* parent) : QM
 
     CreateStatusBar();
     StartHttpService(firstHttpPort);
+    StartBackupSchedule();
     if (QAbstractButton* first = m_pShortcuts->button(CmdDevices))
         first->setChecked(true);
 }
@@ -211,6 +214,24 @@ void CMainFrame::StartHttpService(int firstPort)
     connect(m_pHttp, &CHttpService::statusChanged, this, &CMainFrame::OnHttpStatus);
     m_pHttp->Start(firstPort);
     OnHttpStatus(m_pHttp->Status(), m_pHttp->Port());
+}
+
+void CMainFrame::StartBackupSchedule()
+{
+    m_pBackupPane = new QLabel(statusBar());
+    m_pBackupPane->setObjectName(QStringLiteral("backupPane"));
+    m_pBackupPane->setVisible(false);
+    statusBar()->insertPermanentWidget(0, m_pBackupPane);
+    m_pBackup = new CBackupScheduler(m_data, this);
+    connect(m_pBackup, &CBackupScheduler::statusChanged, this, [this](const QString& text) {
+        m_pBackupPane->setText(text);
+        m_pBackupPane->setVisible(!text.isEmpty());
+    });
+    // Shown once the window is up, never from inside the constructor.
+    connect(m_pBackup, &CBackupScheduler::staleWarning, this, [this](const QString& text) {
+        QTimer::singleShot(0, this, [this, text] { CMessageBox::Warning(this, text); });
+    });
+    m_pBackup->Start();
 }
 
 void CMainFrame::OnHttpStatus(CHttpService::EStatus status, int port)

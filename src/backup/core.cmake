@@ -2,3 +2,6 @@ list(APPEND QM_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/CBackup.cpp ${CMAKE_CURRENT_LIST_DIR}/CBackup.h
     ${CMAKE_CURRENT_LIST_DIR}/CBackupManifest.cpp ${CMAKE_CURRENT_LIST_DIR}/CBackupManifest.h
 )
+list(APPEND QM_CORE_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/CBackupScheduler.cpp ${CMAKE_CURRENT_LIST_DIR}/CBackupScheduler.h
+)
