@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
     build-essential cmake ninja-build ccache pkg-config clang
     qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libqt6sql6-sqlite qt6-svg-dev
-    libzint-dev libsodium-dev libsqlite3-dev libgtest-dev libgmock-dev
+    libzint-dev libsodium-dev libsqlite3-dev libssl-dev libgtest-dev libgmock-dev
     xvfb xauth fonts-noto-cjk iproute2 curl sqlite3 zbar-tools
 )
 [ "${QM_WITH_BENCH_TOOLS:-0}" = 1 ] && PACKAGES+=(nginx-light rsync)

@@ -1,5 +1,7 @@
 #include "CBackup.h"
 
+#include "backup/CSha256.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -14,7 +16,6 @@
 #include <QStorageInfo>
 #include <QUrl>
 
-#include <sodium.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -73,11 +74,6 @@ QString ReadParam(sqlite3* db, const char* key, const QString& def)
         value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
     sqlite3_finalize(stmt);
     return value;
-}
-
-QString Hex(const unsigned char* digest)
-{
-    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest), crypto_hash_sha256_BYTES).toHex());
 }
 
 // Puts what was written into a folder on the disk: the files' data before the rename that names
@@ -287,8 +283,7 @@ CBackup::ECopy CBackup::CopyFile(const QString& source, const QString& target, q
         why = out.errorString();
         return ECopy::WriteFailed;
     }
-    crypto_hash_sha256_state state;
-    crypto_hash_sha256_init(&state);
+    CSha256 hash;
     QByteArray buffer(kBlock, Qt::Uninitialized);
     size = 0;
     for (;;) {
@@ -299,17 +294,14 @@ CBackup::ECopy CBackup::CopyFile(const QString& source, const QString& target, q
         }
         if (n == 0)
             break;
-        crypto_hash_sha256_update(&state, reinterpret_cast<const unsigned char*>(buffer.constData()),
-                                  static_cast<unsigned long long>(n));
+        hash.Add(buffer.constData(), n);
         if (out.write(buffer.constData(), n) != n) {
             why = OutOfSpace(out) ? QString() : out.errorString();
             return ECopy::WriteFailed;
         }
         size += n;
     }
-    unsigned char digest[crypto_hash_sha256_BYTES];
-    crypto_hash_sha256_final(&state, digest);
-    sha256 = Hex(digest).toLatin1();
+    sha256 = hash.HexDigest();
     if (modified > 0)
         out.setFileTime(QDateTime::fromMSecsSinceEpoch(modified, Qt::UTC), QFileDevice::FileModificationTime);
     if (!out.flush()) {
@@ -329,8 +321,7 @@ bool CBackup::HashFile(const QString& path, QByteArray& sha256, qint64& size)
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return false;
-    crypto_hash_sha256_state state;
-    crypto_hash_sha256_init(&state);
+    CSha256 hash;
     QByteArray buffer(kBlock, Qt::Uninitialized);
     size = 0;
     for (;;) {
@@ -339,13 +330,10 @@ bool CBackup::HashFile(const QString& path, QByteArray& sha256, qint64& size)
             return false;
         if (n == 0)
             break;
-        crypto_hash_sha256_update(&state, reinterpret_cast<const unsigned char*>(buffer.constData()),
-                                  static_cast<unsigned long long>(n));
+        hash.Add(buffer.constData(), n);
         size += n;
     }
-    unsigned char digest[crypto_hash_sha256_BYTES];
-    crypto_hash_sha256_final(&state, digest);
-    sha256 = Hex(digest).toLatin1();
+    sha256 = hash.HexDigest();
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "backup/CBackupManifest.h"
+#include "backup/CSha256.h"
 
 #include <gtest/gtest.h>
 
@@ -64,4 +65,17 @@ TEST(BackupManifest, RefusesDamagedCutShortAndEscapingManifests)
         EXPECT_FALSE(error.isEmpty());
         EXPECT_TRUE(manifest.m_entries.isEmpty());
     }
+}
+
+TEST(BackupSha256, GivesTheStandardDigestsHoweverTheBytesArrive)
+{
+    CSha256 hash;
+    EXPECT_EQ(hash.HexDigest(), QByteArray("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"));
+    hash.Add("a", 1);
+    hash.Add("bc", 2);
+    EXPECT_EQ(hash.HexDigest(), QByteArray("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
+    const QByteArray million(1000000, 'a');
+    hash.Add(million.constData(), 333333);
+    hash.Add(million.constData() + 333333, million.size() - 333333);
+    EXPECT_EQ(hash.HexDigest(), QByteArray("cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"));
 }
