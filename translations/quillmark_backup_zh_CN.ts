@@ -159,6 +159,10 @@
             <source>The restored database is damaged: %1</source>
             <translation>恢复的数据库已损坏：%1</translation>
         </message>
+        <message>
+            <source>The photo root setting names %1; the restored photos are in %2.</source>
+            <translation>照片根目录设置为 %1；恢复的照片在 %2 中。</translation>
+        </message>
     </context>
     <context>
         <name>CBackupManifest</name>

@@ -71,5 +71,7 @@ int CBackupCommand::Run(const CCommandLine& options)
         QCoreApplication::translate("CBackupCommand", "Backup %1 restored into %2 and checked: %3 files.")
             .arg(backup.Generation(), QDir::toNativeSeparators(options.m_strHome))
             .arg(backup.FilesCopied()));
+    if (!backup.Note().isEmpty())
+        CHeadlessRunner::Line(backup.Note());
     return 0;
 }

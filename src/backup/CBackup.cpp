@@ -61,6 +61,23 @@ DbPtr OpenDb(const QString& path, int flags, QString& why)
     return db;
 }
 
+// The data folder's database, opened so that the folder is left as it was found. With no write-ahead
+// log beside it (no program has it open), SQLite would leave a new -wal and -shm behind a read-only
+// connection; a read-write one removes them again when it closes, and query_only refuses every
+// change. Where a log exists it is the program's: a read-only connection leaves it alone.
+DbPtr OpenSource(const QString& path, QString& why)
+{
+    DbPtr db;
+    if (!QFileInfo::exists(path + QStringLiteral("-wal"))) {
+        db = OpenDb(path, SQLITE_OPEN_READWRITE, why);
+        if (db && sqlite3_exec(db.get(), "PRAGMA query_only=1", nullptr, nullptr, nullptr) != SQLITE_OK)
+            db.reset();
+    }
+    if (!db)
+        db = OpenDb(path, SQLITE_OPEN_READONLY, why);
+    return db;
+}
+
 // One text setting of the SysParam table; `def` when the table or the row is missing.
 QString ReadParam(sqlite3* db, const char* key, const QString& def)
 {
@@ -232,18 +249,13 @@ bool CBackup::CheckDestination()
     return true;
 }
 
-bool CBackup::CopyDatabase(const QString& source, const QString& target, qint64& pages)
+bool CBackup::CopyDatabase(sqlite3* from, const QString& target, qint64& pages)
 {
     QString why;
-    // Read-only: the data folder is never written, and a running Quillmark keeps writing meanwhile.
-    DbPtr from = OpenDb(source, SQLITE_OPEN_READONLY, why);
-    if (!from)
-        return Fail(
-            QCoreApplication::translate("CBackup", "Could not read the database %1: %2").arg(Native(source), why));
     DbPtr to = OpenDb(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, why);
     if (!to)
         return Fail(QCoreApplication::translate("CBackup", "Could not write %1: %2").arg(Native(target), why));
-    sqlite3_backup* backup = sqlite3_backup_init(to.get(), "main", from.get(), "main");
+    sqlite3_backup* backup = sqlite3_backup_init(to.get(), "main", from, "main");
     if (!backup)
         return Fail(QCoreApplication::translate("CBackup", "Could not copy the database: %1")
                         .arg(QString::fromUtf8(sqlite3_errmsg(to.get()))));
@@ -400,11 +412,21 @@ bool CBackup::Backup(const QString& dataFolder)
     QString why;
     QString photoRoot = home + QLatin1Char('/') + kImages;
     int keep = m_nKeep;
+    // Size and time of a database nobody is writing (no write-ahead log, or an empty one): when
+    // they match the previous generation's copy, that copy is linked like an unchanged photo.
+    const auto quietState = [&database]() -> QPair<qint64, qint64> {
+        const QFileInfo wal(database + QStringLiteral("-wal"));
+        if (wal.exists() && wal.size() > 0)
+            return {-1, 0};
+        const QFileInfo info(database);
+        return {info.size(), info.lastModified().toMSecsSinceEpoch()};
+    };
+    const QPair<qint64, qint64> quietBefore = quietState();
+    DbPtr db = OpenSource(database, why);
+    if (!db)
+        return Fail(
+            QCoreApplication::translate("CBackup", "Could not read the database %1: %2").arg(Native(database), why));
     {
-        DbPtr db = OpenDb(database, SQLITE_OPEN_READONLY, why);
-        if (!db)
-            return Fail(QCoreApplication::translate("CBackup", "Could not read the database %1: %2")
-                            .arg(Native(database), why));
         const QString setting = ReadParam(db.get(), "HttpPath", QString());
         if (!setting.isEmpty())
             photoRoot = QDir::cleanPath(QDir(home).absoluteFilePath(QDir::fromNativeSeparators(setting)));
@@ -480,15 +502,29 @@ bool CBackup::Backup(const QString& dataFolder)
     Report(progress, true);
     qint64 pages = 0;
     const QString databaseCopy = partial + QLatin1Char('/') + kDatabase;
-    if (!CopyDatabase(database, databaseCopy, pages))
-        return abandon(m_strError);
     CBackupManifest manifest;
     {
         CBackupManifest::SEntry entry;
         entry.strPath = kDatabase;
-        entry.nModified = QDateTime::currentMSecsSinceEpoch();
-        if (!HashFile(databaseCopy, entry.sha256, entry.nSize))
-            return abandon(QCoreApplication::translate("CBackup", "Could not read %1.").arg(Native(databaseCopy)));
+        const auto old = before.constFind(kDatabase);
+        if (quietBefore.first >= 0 && old != before.cend() && old->nSize == quietBefore.first &&
+            old->nModified == quietBefore.second &&
+            QFileInfo(previous + QLatin1Char('/') + kDatabase).size() == old->nSize &&
+            HardLink(previous + QLatin1Char('/') + kDatabase, databaseCopy)) {
+            entry = *old;
+            ++m_nFilesLinked;
+        } else {
+            if (!CopyDatabase(db.get(), databaseCopy, pages))
+                return abandon(m_strError);
+            if (!HashFile(databaseCopy, entry.sha256, entry.nSize))
+                return abandon(QCoreApplication::translate("CBackup", "Could not read %1.").arg(Native(databaseCopy)));
+            // Only a database that stood still all along may be linked next time.
+            const QPair<qint64, qint64> quietAfter = quietState();
+            entry.nModified = quietAfter == quietBefore && quietAfter.first == entry.nSize ? quietAfter.second : 0;
+            ++m_nFilesCopied;
+            m_nBytesCopied += entry.nSize;
+        }
+        db.reset();
         manifest.m_entries.append(entry);
         progress.nFiles = 1;
         progress.nBytes = progress.nBytesTotal = entry.nSize;
@@ -672,6 +708,7 @@ bool CBackup::Verify(const QString& generation)
 bool CBackup::Restore(const QString& generation, const QString& homeFolder)
 {
     m_strError.clear();
+    m_strNote.clear();
     m_problems.clear();
     m_nFilesCopied = m_nBytesCopied = 0;
     if (!CheckDestination())
@@ -767,5 +804,15 @@ bool CBackup::Restore(const QString& generation, const QString& homeFolder)
     if (!damage.isEmpty())
         return undo(QCoreApplication::translate("CBackup", "The restored database is damaged: %1")
                         .arg(damage.join(QStringLiteral("; "))));
+    // Photos always come back under Images; a photo root set to a folder elsewhere is named, so
+    // the setting can be pointed at them.
+    if (DbPtr db = OpenDb(home + QLatin1Char('/') + kDatabase, SQLITE_OPEN_READONLY, why)) {
+        const QString setting = QDir::cleanPath(QDir::fromNativeSeparators(ReadParam(db.get(), "HttpPath", QString())));
+        const QString images = home + QLatin1Char('/') + kImages;
+        if (!setting.isEmpty() && setting != QLatin1String(".") && QDir::isAbsolutePath(setting) && setting != images)
+            m_strNote = QCoreApplication::translate("CBackup",
+                                                    "The photo root setting names %1; the restored photos are in %2.")
+                            .arg(Native(setting), Native(images));
+    }
     return true;
 }

@@ -6,6 +6,8 @@
 #include <QStringList>
 
 #include <atomic>
+
+struct sqlite3;
 #include <functional>
 
 // Backup, verify and restore of a data folder (database, photo root, patient photos) into a backup
@@ -61,6 +63,8 @@ public:
     bool Restore(const QString& generation, const QString& home);
 
     QString Error() const { return m_strError; }
+    // After a restore: what the user should know, e.g. a photo root setting that points elsewhere.
+    QString Note() const { return m_strNote; }
     QStringList Problems() const { return m_problems; }
     // The generation made, checked or restored.
     QString Generation() const { return m_strGeneration; }
@@ -90,7 +94,7 @@ private:
     bool Cancelled() const { return m_pCancel && m_pCancel->load(); }
     void Report(const SProgress& progress, bool force);
     bool CheckDestination();
-    bool CopyDatabase(const QString& source, const QString& target, qint64& pages);
+    bool CopyDatabase(sqlite3* from, const QString& target, qint64& pages);
     ECopy CopyFile(const QString& source, const QString& target, qint64 modified, QByteArray& sha256, qint64& size,
                    QString& why);
     bool HashFile(const QString& path, QByteArray& sha256, qint64& size);
@@ -108,6 +112,7 @@ private:
     int m_nKeep = 0;
     bool m_bCheckSpace = true;
     QString m_strError;
+    QString m_strNote;
     QStringList m_problems;
     QString m_strGeneration;
     qint64 m_nFilesCopied = 0;

@@ -50,7 +50,8 @@ TEST_F(BackupTest, RestoredFolderHasEveryPhotoAndRowAndTheDataFolderIsUntouched)
     QStringList lines;
     backup.SetProgress([&lines](const CBackup::SProgress& p) { lines.append(CBackup::ProgressLine(p)); }, 0);
     ASSERT_TRUE(backup.Backup(m_home.Path())) << qPrintable(backup.Error());
-    EXPECT_EQ(backup.FilesCopied(), 7);
+    // The photos and the database (being written by this process: copied, never linked).
+    EXPECT_EQ(backup.FilesCopied(), 8);
     EXPECT_TRUE(lines.filter(QStringLiteral("Copying photos: 7 of 7 files, ")).size() >= 1)
         << qPrintable(lines.join(QLatin1Char('\n')));
     ASSERT_TRUE(backup.Verify()) << qPrintable(backup.Error() + backup.Problems().join(QLatin1Char('\n')));
@@ -83,7 +84,7 @@ TEST_F(BackupTest, LaterBackupsCopyOnlyWhatChangedAndKeepTheSetNumberOfGeneratio
     ASSERT_TRUE(QFile::remove(m_home.FilePath(QStringLiteral("Images/CAM1/20240101_090000_000.jpg"))));
     AddPhoto(QStringLiteral("Patient/Ann/20240101_090000_000.jpg"), 51, 100);
     ASSERT_TRUE(backup.Backup(m_home.Path())) << qPrintable(backup.Error());
-    EXPECT_EQ(backup.FilesCopied(), 2);
+    EXPECT_EQ(backup.FilesCopied(), 3);
     EXPECT_EQ(backup.FilesLinked(), 5);
     EXPECT_NE(backup.Generation(), first);
     // Each generation stands alone and is whole.
@@ -97,7 +98,7 @@ TEST_F(BackupTest, LaterBackupsCopyOnlyWhatChangedAndKeepTheSetNumberOfGeneratio
         QFileInfo::exists(Dest() + QLatin1Char('/') + first + QStringLiteral("/Images/CAM1/20240101_090000_000.jpg")));
 
     ASSERT_TRUE(backup.Backup(m_home.Path()));
-    EXPECT_EQ(backup.FilesCopied(), 0);
+    EXPECT_EQ(backup.FilesCopied(), 1);
     const QStringList kept = CBackup::Generations(Dest());
     EXPECT_EQ(kept.size(), 2);
     EXPECT_FALSE(kept.contains(first));
@@ -222,4 +223,21 @@ TEST_F(BackupTest, ClearErrorsForMissingFoldersAndUnknownGenerations)
         EXPECT_EQ(backup.Error(), c.error);
     }
     EXPECT_FALSE(QFileInfo::exists(missing));
+}
+
+// Photos always come back under Images: a photo root that was a folder elsewhere is named.
+TEST_F(BackupTest, RestoreNamesAPhotoRootSetElsewhere)
+{
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(WriteFile(elsewhere.filePath(QStringLiteral("CAM7/20240105_080000_000.jpg")), Bytes(70, 3000)));
+    ASSERT_TRUE(m_home.Data().SetParam(EParam::HttpPath, elsewhere.path()));
+    CBackup backup(Dest());
+    ASSERT_TRUE(backup.Backup(m_home.Path())) << qPrintable(backup.Error());
+    QTemporaryDir parent;
+    const QString restored = parent.filePath(QStringLiteral("home"));
+    ASSERT_TRUE(backup.Restore(QString(), restored)) << qPrintable(backup.Error());
+    EXPECT_EQ(ReadFile(restored + QStringLiteral("/Images/CAM7/20240105_080000_000.jpg")), Bytes(70, 3000));
+    EXPECT_FALSE(QFileInfo::exists(restored + QStringLiteral("/Images/CAM1")));
+    EXPECT_EQ(backup.Note(), QStringLiteral("The photo root setting names %1; the restored photos are in %2.")
+                                 .arg(elsewhere.path(), restored + QStringLiteral("/Images")));
 }

@@ -95,7 +95,13 @@ TEST(BackupCommand, BacksUpVerifiesAndRestoresWithProgressAndOneLineErrors)
     SRun run = Quillmark({QStringLiteral("--backup"), dest.path(), QStringLiteral("--home"), home.path()});
     ASSERT_EQ(run.exitCode, 0) << run.err.constData();
     EXPECT_TRUE(run.out.contains("Copying photos: 12 of 12 files")) << run.out.constData();
-    EXPECT_TRUE(run.out.contains(" done: 12 files copied")) << run.out.constData();
+    EXPECT_TRUE(run.out.contains(" done: 13 files copied")) << run.out.constData();
+    // With no program running, the data folder is left exactly as it was: no SQLite side files.
+    const QStringList top = QDir(home.path()).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(top, QStringList{QStringLiteral("appinfo.adb")});
+    // Nothing changed since: the database is linked like the photos.
+    run = Quillmark({QStringLiteral("--backup"), dest.path(), QStringLiteral("--home"), home.path()});
+    EXPECT_TRUE(run.out.contains(" done: 0 files copied (0 bytes), 13 unchanged.")) << run.out.constData();
 
     run = Quillmark({QStringLiteral("--verify"), dest.path()});
     EXPECT_EQ(run.exitCode, 0) << run.err.constData();
@@ -105,6 +111,8 @@ TEST(BackupCommand, BacksUpVerifiesAndRestoresWithProgressAndOneLineErrors)
     run = Quillmark({QStringLiteral("--restore"), dest.path(), QStringLiteral("--home"), restored});
     EXPECT_EQ(run.exitCode, 0) << run.err.constData();
     EXPECT_TRUE(run.out.contains("Checking the restored files: 13 of 13 files")) << run.out.constData();
+    EXPECT_EQ(DumpRows(restored + QStringLiteral("/appinfo.adb")),
+              DumpRows(home.filePath(QStringLiteral("appinfo.adb"))));
     EXPECT_EQ(Snapshot(restored + QStringLiteral("/Images")), Snapshot(home.filePath(QStringLiteral("Images"))));
 
     const struct
