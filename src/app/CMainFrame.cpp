@@ -221,7 +221,8 @@ void CMainFrame::StartBackupSchedule()
     m_pBackupPane = new QLabel(statusBar());
     m_pBackupPane->setObjectName(QStringLiteral("backupPane"));
     m_pBackupPane->setVisible(false);
-    statusBar()->insertPermanentWidget(0, m_pBackupPane);
+    // After the stretching service pane, so it sits right of it, before the publisher.
+    statusBar()->addWidget(m_pBackupPane);
     m_pBackup = new CBackupScheduler(m_data, this);
     connect(m_pBackup, &CBackupScheduler::statusChanged, this, [this](const QString& text) {
         m_pBackupPane->setText(text);
