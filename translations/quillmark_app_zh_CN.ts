@@ -180,6 +180,10 @@
             <source>Quillmark is already running for the data folder %1.</source>
             <translation>Quillmark 已在使用数据文件夹 %1 运行。</translation>
         </message>
+        <message>
+            <source>The photo %1 could not be filed for patient %2: %3</source>
+            <translation>照片 %1 无法归入患者 %2：%3</translation>
+        </message>
     </context>
     <context>
         <name>CMainFrame</name>
@@ -257,12 +261,9 @@ Settings</source>
             <source>Cancel</source>
             <translation>取消</translation>
         </message>
-    </context>
-    <context>
-        <name>CMessageBox</name>
         <message>
-            <source>Quillmark V2.0</source>
-            <translation>Quillmark</translation>
+            <source>The photo %1 could not be filed for patient %2: %3</source>
+            <translation>照片 %1 无法归入患者 %2：%3</translation>
         </message>
     </context>
     <context>
@@ -285,21 +286,6 @@ Settings</source>
             <translation>无法打开数据库 %1。
 
 %2</translation>
-        </message>
-    </context>
-    <context>
-        <name>CToolBarTableView</name>
-        <message>
-            <source>Hyperlink Click : 
- row %1 
- col %2 
- Hyperlink %3
-</source>
-            <translation>超链接点击 : 
- 行 %1 
- 列 %2 
- 超链接 %3
-</translation>
         </message>
     </context>
 </TS>

@@ -1,7 +1,7 @@
 // Makes the data folder the backup benchmark works on, or adds photos to it:
 //   bench_backup_fill HOME PHOTOS PATIENTS   a new folder: PHOTOS photos of about 100 kB, PATIENTS patients
 //   bench_backup_fill HOME PHOTOS --add      PHOTOS more photos in an existing folder
-#include "app/CMainData.h"
+#include "core/CMainData.h"
 #include "db/CTablePatient.h"
 
 #include <QCoreApplication>
@@ -18,9 +18,9 @@ constexpr int kCameras = 10;
 
 bool FillPatients(CMainData& data, int rows)
 {
-    if (!CTablePatient().EnsureTable(true))
+    if (!CTablePatient(data.Database()).EnsureTable(true))
         return false;
-    QSqlDatabase db = data.m_db.Connection();
+    QSqlDatabase db = data.Database().Connection();
     db.transaction();
     QSqlQuery q(db);
     q.prepare(QStringLiteral("INSERT INTO [Patient]([ID],[Doctor],[Name],[Sex],[Age],[Phone],[Address],[Complaint],"

@@ -1,8 +1,8 @@
 // Speed of the patient table on a large database: the per-photo lookups must stay well under a
 // millisecond (they use the indexes), and the patient list's select is compared with the sqlite3
 // command-line tool running the same statement on the same file.
-#include "app/CClock.h"
-#include "app/CMainData.h"
+#include "base/CClock.h"
+#include "core/CMainData.h"
 #include "db/CADORecordset.h"
 #include "db/CJetSql.h"
 #include "db/CSqliteStatement.h"
@@ -64,13 +64,13 @@ QString IdOf(int index)
 
 bool Fill(CMainData& data, int rows)
 {
-    if (!CTablePatient().EnsureTable(true))
+    if (!CTablePatient(data.Database()).EnsureTable(true))
         return false;
     for (int d = 0; d < kDevices; ++d) {
         if (d % 2 == 0)
             data.SetDeviceInfo(QStringLiteral("cam%1").arg(d), QStringLiteral("Chair %1").arg(d), false);
     }
-    QSqlDatabase db = data.m_db.Connection();
+    QSqlDatabase db = data.Database().Connection();
     db.transaction();
     QSqlQuery q(db);
     q.prepare(QStringLiteral("INSERT INTO [Patient]([ID],[Doctor],[Name],[Sex],[Age],[Married],[Phone],[Company],"
@@ -114,7 +114,7 @@ bool Fill(CMainData& data, int rows)
 
 void PrintPlan(CMainData& data, const char* what, const QString& sql, const QVariantList& params)
 {
-    QSqlQuery q(data.m_db.Connection());
+    QSqlQuery q(data.Database().Connection());
     q.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + CJetSql::Translate(sql));
     for (const QVariant& v : params)
         q.addBindValue(v);
@@ -153,7 +153,7 @@ int main(int argc, char** argv)
     std::printf("patient table: %d rows, filled in %.1f s\n", rows, timer.elapsed() / 1000.0);
 
     // The patient list: 12 columns ordered by ID descending, every cell read as text.
-    CTablePatient table;
+    CTablePatient table(data.Database());
     const QString select = CJetSql::Translate(
         table.BuildSelect(CSqlCondition(), CTablePatient::FieldID, true, CTablePatient::ListFields()));
     std::vector<double> open, openRead, cli, driver, sqlite;
@@ -175,7 +175,7 @@ int main(int argc, char** argv)
         // The floor set by SQLite itself on this connection: the same rows stepped through, values dropped.
         timer.start();
         {
-            CSqliteStatement st(data.m_db.DirectHandle());
+            CSqliteStatement st(data.Database().DirectHandle());
             if (st.Prepare(select)) {
                 while (st.Step() == CSqliteStatement::Row) {
                     for (int k = 0; k < 12; ++k)
@@ -188,7 +188,7 @@ int main(int argc, char** argv)
         // The floor set by Qt's SQLite driver: the same rows fetched and dropped.
         timer.start();
         {
-            QSqlQuery raw(data.m_db.Connection());
+            QSqlQuery raw(data.Database().Connection());
             raw.setForwardOnly(true);
             raw.exec(select);
             while (raw.next()) {
@@ -227,26 +227,26 @@ int main(int argc, char** argv)
     PrintPlan(data, "Load", QStringLiteral("Select * From [Patient] Where [ID]=?"), {QStringLiteral("x")});
 
     QString newId;
-    const double makeNewId = TimeUs(1000, [&](int) { newId = CTablePatient().MakeNewId(); });
+    const double makeNewId = TimeUs(1000, [&](int) { newId = CTablePatient(data.Database()).MakeNewId(); });
     std::printf("MakeNewId                 %8.1f us  (-> %s)\n", makeNewId, qUtf8Printable(newId));
 
     int found = 0;
     const double latestByKey = TimeUs(1000, [&](int i) {
-        CTablePatient p;
-        found += p.LoadLatestByDevice(CTablePatient::BindByKey, QStringLiteral("cam%1").arg(i % kDevices | 1));
+        CTablePatient p(data.Database());
+        found += p.LoadLatestByDevice(CTablePatient::EBindKind::Key, QStringLiteral("cam%1").arg(i % kDevices | 1));
     });
     std::printf("LoadLatestByDevice (key)  %8.1f us  (%d of 1000 found)\n", latestByKey, found);
     found = 0;
     const double latestByCode = TimeUs(1000, [&](int i) {
-        CTablePatient p;
-        found += p.LoadLatestByDevice(CTablePatient::BindByDeviceCode, QStringLiteral("cam%1").arg(i % kDevices));
+        CTablePatient p(data.Database());
+        found += p.LoadLatestByDevice(CTablePatient::EBindKind::DeviceCode, QStringLiteral("cam%1").arg(i % kDevices));
     });
     std::printf("LoadLatestByDevice (code) %8.1f us  (%d of 1000 found)\n", latestByCode, found);
 
     QRandomGenerator random(7);
     found = 0;
     const double load = TimeUs(1000, [&](int) {
-        CTablePatient p;
+        CTablePatient p(data.Database());
         found += p.Load(IdOf(random.bounded(rows)));
     });
     std::printf("Load by ID                %8.1f us  (%d of 1000 found)\n", load, found);
@@ -255,11 +255,11 @@ int main(int argc, char** argv)
     for (int r = 0; r < runs; ++r) {
         QStringList list;
         timer.start();
-        CTablePatient().ListIdNames(std::nullopt, list);
+        CTablePatient(data.Database()).ListIdNames(std::nullopt, list);
         listAll.push_back(timer.nsecsElapsed() / 1e6);
         QStringList list2;
         timer.start();
-        CTablePatient().ListIdNames(CSqlCondition(), list2);
+        CTablePatient(data.Database()).ListIdNames(CSqlCondition(), list2);
         listWhere.push_back(timer.nsecsElapsed() / 1e6);
         if (list.size() != rows || list2.size() != rows)
             std::fprintf(stderr, "ListIdNames returned %lld / %lld rows\n", static_cast<long long>(list.size()),

@@ -2,8 +2,8 @@
 
 #include "app/CCommandLine.h"
 #include "app/CHeadlessRunner.h"
-#include "app/CMainData.h"
 #include "backup/CBackup.h"
+#include "core/CMainData.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "CDialogLogin.h"
 
-#include "app/CMainData.h"
+#include "core/CMainData.h"
 #include "db/CTableBase.h"
 #include "db/CTableUserInfo.h"
 
@@ -158,7 +158,7 @@ bool CDialogLogin::LoadRemembered()
     } else {
         QString code;
         QString password;
-        CTableUserInfo::GetDefaultAccount(code, password);
+        CTableUserInfo::GetDefaultAccount(m_data.Database(), code, password);
         m_pAccount->setText(code);
         m_pPassword->setText(password);
         m_pRemember->setChecked(true);
@@ -187,7 +187,7 @@ void CDialogLogin::OnLogin()
         m_pAccount->setFocus();
         return;
     }
-    CTableUserInfo user;
+    CTableUserInfo user(m_data.Database());
     if (!user.Load(account)) {
         ShowMessage(tr("The account does not exist"));
         m_pAccount->setFocus();
@@ -217,7 +217,7 @@ void CDialogLogin::OnLogin()
     QString keep = stored;
     if (typedInBox && !stored.isEmpty() && PasswordIsLegacy(stored)) {
         // An old bare digest gives way to a salted hash now that the clear password is at hand.
-        CTableUserInfo upgrade;
+        CTableUserInfo upgrade(m_data.Database());
         if (upgrade.Load(account)) {
             upgrade.m_strPassword = typed;
             if (upgrade.Modify(upgrade.m_strCode, true) && upgrade.Load(account))

@@ -47,7 +47,6 @@ protected:
 private:
     void BuildControls();
     bool LoadRemembered();
-    bool PasswordMatchesStored(const QString& typed, const QString& stored);
     void ShowMessage(const QString& text);
 
     CMainData& m_data;

@@ -2,10 +2,11 @@
 
 #include "app/CBackupCommand.h"
 #include "app/CCommandLine.h"
-#include "app/CMainData.h"
-#include "app/CSignalWatcher.h"
 #include "app/CSingleInstance.h"
 #include "app/CStartup.h"
+#include "base/CSignalWatcher.h"
+#include "core/CMainData.h"
+#include "db/CTablePatient.h"
 #include "device/CHeadlessDevices.h"
 #include "http/CHttpService.h"
 
@@ -41,6 +42,12 @@ bool CHeadlessRunner::Start()
     m_pHttp = new CHttpService(m_data, this);
     connect(m_pHttp, &CHttpService::statusChanged, this,
             [](CHttpService::EStatus status, int port) { Line(CHttpService::StatusLine(status, port)); });
+    connect(&m_data.Photos(), &CPhotoNotifier::patientCopyFailed, this,
+            [](const QString& path, const QString& patientId, const QString& reason) {
+                Line(
+                    QCoreApplication::translate("CHeadlessRunner", "The photo %1 could not be filed for patient %2: %3")
+                        .arg(QDir::toNativeSeparators(path), patientId, reason));
+            });
     m_pHttp->Start(m_options.httpPort);
     // Cameras: a search now and every --search-interval seconds; every camera found is connected.
     m_devices = new CHeadlessDevices(m_data, m_options.searchInterval, &CHeadlessRunner::Line, this);
@@ -85,5 +92,8 @@ int CHeadlessRunner::Main(const QStringList& arguments)
     CHeadlessRunner runner(data, {options.m_nHttpPort, options.m_nSearchInterval});
     if (!runner.Start())
         return 1;
-    return QCoreApplication::exec();
+    const int code = QCoreApplication::exec();
+    // Cameras are bound to patients for one run only, as when the window closes.
+    CTablePatient(data.Database()).ClearAllBindings();
+    return code;
 }

@@ -1,17 +1,18 @@
 #include "CMainFrame.h"
 
-#include "app/CMainData.h"
 #include "app/CMainView.h"
-#include "app/CMessageBox.h"
 #include "backup/CBackupScheduler.h"
+#include "core/CMainData.h"
 #include "db/CTablePatient.h"
 #include "device/CDeviceDirView.h"
 #include "device/CDeviceListView.h"
+#include "widgets/CMessageBox.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -63,6 +64,13 @@ CMainFrame::CMainFrame(CMainData& data, int firstHttpPort, QWidget* parent) : QM
     setCentralWidget(outer);
 
     CreateStatusBar();
+    // A photo the camera stored but that could not be filed under its bound patient.
+    connect(&m_data.Photos(), &CPhotoNotifier::patientCopyFailed, this,
+            [this](const QString& path, const QString& patientId, const QString& reason) {
+                if (m_pStatusPane)
+                    m_pStatusPane->setText(StatusMarkup(tr("Service Status") + QLatin1Char(':'), QLatin1String(kRed),
+                                                        CopyFailedText(path, patientId, reason), 0, QString()));
+            });
     StartHttpService(firstHttpPort);
     StartBackupSchedule();
     if (QAbstractButton* first = m_pShortcuts->button(CmdDevices))
@@ -72,9 +80,15 @@ CMainFrame::CMainFrame(CMainData& data, int firstHttpPort, QWidget* parent) : QM
 CMainFrame::~CMainFrame()
 {
     // Cameras are bound to patients for this run only.
-    CTablePatient().ClearAllBindings();
+    CTablePatient(m_data.Database()).ClearAllBindings();
     if (m_pHttp)
         m_pHttp->Stop();
+}
+
+QString CMainFrame::CopyFailedText(const QString& path, const QString& patientId, const QString& reason)
+{
+    return tr("The photo %1 could not be filed for patient %2: %3")
+        .arg(QDir::toNativeSeparators(path), patientId, reason);
 }
 
 QSize CMainFrame::InitialSize(const QSize& workArea)

@@ -46,6 +46,8 @@ public:
 
     // Width five ninths and height three fifths of the work area, at least 1000 x 720, but never
     // more than the work area less 10 pixels.
+    // The status pane's text when a photo could not be copied into its bound patient's folder.
+    static QString CopyFailedText(const QString& path, const QString& patientId, const QString& reason);
     static QSize InitialSize(const QSize& workArea);
     // The status pane's rich text: caption and state in the colour, then the port when above 0.
     static QString StatusMarkup(const QString& caption, const QString& color, const QString& text, int port,

@@ -1,10 +1,10 @@
 #include "CMainView.h"
 
-#include "app/tableview/CToolBarTableView.h"
 #include "device/CDeviceDirView.h"
 #include "device/CDeviceListView.h"
 #include "patients/CAccountListView.h"
 #include "patients/CPatientListView.h"
+#include "widgets/CToolBarTableView.h"
 
 #include <QStackedWidget>
 #include <QVBoxLayout>

@@ -2,10 +2,10 @@
 
 #include "app/CCommandLine.h"
 #include "app/CDialogLogin.h"
-#include "app/CMainData.h"
 #include "app/CMainFrame.h"
 #include "app/CSingleInstance.h"
 #include "app/CStartup.h"
+#include "core/CMainData.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,6 +1,7 @@
 #include "CStartup.h"
 
-#include "app/CMainData.h"
+#include "base/CFolders.h"
+#include "core/CMainData.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,10 +10,11 @@
 bool CStartup::Run(CMainData& data, int language, QString& error)
 {
     if (QFileInfo(data.GetTmpFolder()).isDir())
-        CMainData::ShellDeleteFolder(data.GetTmpFolder());
+        CFolders::Delete(data.GetTmpFolder());
     const bool opened = data.OpenDatabase();
     // The language applies even when the database failed, so the message comes in the chosen one.
-    data.ApplyUiLanguage(language >= 0 ? language : (opened ? data.GetParamInt(EParam::Language, -1) : -1));
+    data.ApplyUiLanguage(CMainData::LanguageFromValue(
+        language >= 0 ? language : (opened ? data.GetParamInt(EParam::Language, -1) : -1)));
     data.InitDpiAwareness();
     if (!opened) {
         error = QCoreApplication::translate("CStartup", "The database %1 cannot be opened.\n\n%2")

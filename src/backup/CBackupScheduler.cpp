@@ -1,7 +1,7 @@
 #include "CBackupScheduler.h"
 
-#include "app/CClock.h"
-#include "app/CMainData.h"
+#include "base/CClock.h"
+#include "core/CMainData.h"
 
 #include <QCoreApplication>
 #include <QDir>

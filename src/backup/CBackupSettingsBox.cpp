@@ -1,9 +1,9 @@
 #include "CBackupSettingsBox.h"
 
-#include "app/CMainData.h"
-#include "app/CMessageBox.h"
 #include "backup/CBackup.h"
 #include "backup/CBackupScheduler.h"
+#include "core/CMainData.h"
+#include "widgets/CMessageBox.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -1,5 +1,6 @@
 #include "CADODatabase.h"
 
+#include "CADOCommand.h"
 #include "CADOException.h"
 #include "CSqliteStatement.h"
 
@@ -115,6 +116,7 @@ bool CADODatabase::Open(const QString& connectionString)
     }
     if (failure.isEmpty() && !error.isValid()) {
         m_bOpen = true;
+        m_tableNames.clear();
         NoteChange();
         return true;
     }
@@ -133,6 +135,7 @@ bool CADODatabase::IsOpen() const
 
 void CADODatabase::Close()
 {
+    m_tableNames.clear();
     if (QSqlDatabase::contains(m_strConnectionName)) {
         QSqlDatabase db = QSqlDatabase::database(m_strConnectionName, false);
         if (db.isOpen())
@@ -153,4 +156,49 @@ bool CADODatabase::GetTableNames(QStringList& names) const
     while (q.next())
         names.append(q.value(0).toString());
     return true;
+}
+
+bool CADODatabase::TableExists(const QString& name)
+{
+    if (!IsOpen())
+        return false;
+    if (m_tableNames.isEmpty()) {
+        QStringList names;
+        if (GetTableNames(names)) {
+            for (const QString& table : std::as_const(names))
+                m_tableNames.insert(table.toLower(), table);
+        }
+    }
+    return m_tableNames.contains(name.toLower());
+}
+
+bool CADODatabase::CreateTable(const QString& name, const QString& statement)
+{
+    if (!Execute(statement))
+        return false;
+    m_tableNames.insert(name.toLower(), name);
+    return true;
+}
+
+bool CADODatabase::Execute(const QString& statement, const QVariantList& params)
+{
+    if (!IsOpen())
+        return false;
+    try {
+        CADOCommand command(this, statement, params);
+        return command.Execute();
+    } catch (const CADOException& e) {
+        qWarning("Statement failed: %s", qUtf8Printable(e.GetDescription()));
+        return false;
+    }
+}
+
+qint64 CADODatabase::DataVersion() const
+{
+    if (!IsOpen())
+        return 0;
+    QSqlQuery q(Connection());
+    if (!q.exec(QStringLiteral("PRAGMA data_version")) || !q.next())
+        return 0;
+    return q.value(0).toLongLong();
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 struct sqlite3;
 
@@ -21,6 +23,18 @@ public:
     bool IsOpen() const;
     void Close();
     bool GetTableNames(QStringList& names) const;
+    // Whether a table or view of that name exists (without regard to letter case); the names are
+    // read once per connection and kept.
+    bool TableExists(const QString& name);
+    // Runs a CREATE TABLE statement and remembers the new name.
+    bool CreateTable(const QString& name, const QString& statement);
+    // Drops the cache of table names, so the next TableExists reads them again (after a rollback).
+    void ForgetTableNames() { m_tableNames.clear(); }
+    // Runs one statement with bound values; false (with a warning) when it fails.
+    bool Execute(const QString& statement, const QVariantList& params = {});
+    // SQLite's PRAGMA data_version: changes when another connection (another process or tool)
+    // commits to the file; 0 when it cannot be read.
+    qint64 DataVersion() const;
     QString GetLastErrorText() const { return m_strLastErrorText; }
     QString GetErrorDescription() const { return m_strErrorDescription; }
     int GetLastError() const { return m_hrLastError; }
@@ -49,4 +63,5 @@ private:
     bool m_bOpen = false;
     quint64 m_nChangeStamp = 0;
     bool m_bDirectReads = true;
+    QHash<QString, QString> m_tableNames;
 };

@@ -2,7 +2,6 @@
 
 #include "CADODatabase.h"
 #include "CADORecordset.h"
-#include "app/CMainData.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
@@ -14,38 +13,31 @@
 
 CTableBase::~CTableBase() = default;
 
-CMainData* CTableBase::Data()
+CADODatabase* CTableBase::Database() const
 {
-    CMainData* data = CMainData::Get();
-    return data && data->m_db.IsOpen() ? data : nullptr;
-}
-
-CADODatabase* CTableBase::Database()
-{
-    CMainData* data = Data();
-    return data ? &data->m_db : nullptr;
+    return m_db->IsOpen() ? m_db : nullptr;
 }
 
 bool CTableBase::EnsureTable(bool create)
 {
     if (m_strTableName.isEmpty())
         return false;
-    CMainData* data = Data();
-    if (!data)
+    CADODatabase* db = Database();
+    if (!db)
         return false;
-    if (data->TableExists(m_strTableName))
+    if (db->TableExists(m_strTableName))
         return true;
     if (!create)
         return false;
     // The table, its indexes and its default rows appear together or not at all: a table without
     // its administrator account would lock everyone out.
-    QSqlDatabase db = data->m_db.Connection();
-    const bool inTransaction = db.transaction();
-    if (data->CreateTable(m_strTableName, GetCreateSql()) && OnTableCreated() && (!inTransaction || db.commit()))
+    QSqlDatabase connection = db->Connection();
+    const bool inTransaction = connection.transaction();
+    if (db->CreateTable(m_strTableName, GetCreateSql()) && OnTableCreated() && (!inTransaction || connection.commit()))
         return true;
     if (inTransaction)
-        db.rollback();
-    data->ForgetTableNames();
+        connection.rollback();
+    db->ForgetTableNames();
     return false;
 }
 

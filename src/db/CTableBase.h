@@ -7,15 +7,14 @@
 
 class CADODatabase;
 class CADORecordset;
-class CMainData;
 
 // Base of the table classes: a table object names one table of the database, knows its fields by
 // number (field 0 is the primary key), creates the table on first use, and is at the same time the
-// in-memory record of one row. Everything runs on the shared connection of CMainData.
+// in-memory record of one row. It works on the database it was given.
 class CTableBase
 {
 public:
-    CTableBase() = default;
+    explicit CTableBase(CADODatabase& db) : m_db(&db) {}
     CTableBase(const CTableBase&) = default;
     CTableBase& operator=(const CTableBase&) = default;
     virtual ~CTableBase();
@@ -49,11 +48,13 @@ protected:
     QString IntFieldDef(int field) const;
     QString DateFieldDef(int field) const;
 
-    // The application data object and its connection; null when there is none or it is not open.
-    static CMainData* Data();
-    static CADODatabase* Database();
+    // The table's database; null when it is not open.
+    CADODatabase* Database() const;
 
     QString m_strTableName;
+
+private:
+    CADODatabase* m_db;
 };
 
 // The text stored for a password: an Argon2id hash string (salted, slow), or an empty text for an

@@ -2,8 +2,8 @@
 
 #include "CADODatabase.h"
 #include "CADORecordset.h"
-#include "app/CClock.h"
-#include "app/CMainData.h"
+#include "CDeviceNames.h"
+#include "base/CClock.h"
 
 namespace {
 const char* const kFieldNames[] = {
@@ -37,7 +37,7 @@ static_assert(std::size(kFieldNames) == CTablePatient::FieldCount);
 constexpr int kMaxCountDigits = 9;
 } // namespace
 
-CTablePatient::CTablePatient()
+CTablePatient::CTablePatient(CADODatabase& db) : CTableBase(db)
 {
     m_strTableName = QStringLiteral("Patient");
     Clear();
@@ -98,12 +98,12 @@ QString CTablePatient::GetCreateSql() const
 
 bool CTablePatient::OnTableCreated()
 {
-    CMainData* data = Data();
-    if (!data)
+    CADODatabase* db = Database();
+    if (!db)
         return false;
     for (const int field : {FieldDoctor, FieldName, FieldPhone, FieldBindDevice, FieldCreateDate}) {
         const QString name = GetFieldName(field);
-        if (!data->ExecuteStatement(QStringLiteral("Create Index i%1 ON %2 ([%1]);").arg(name, GetTableName())))
+        if (!db->Execute(QStringLiteral("Create Index i%1 ON %2 ([%1]);").arg(name, GetTableName())))
             return false;
     }
     return true;
@@ -283,16 +283,16 @@ bool CTablePatient::Load(const QString& id)
     return true;
 }
 
-bool CTablePatient::LoadLatestByDevice(int kind, const QString& value)
+bool CTablePatient::LoadLatestByDevice(EBindKind kind, const QString& value)
 {
     if (!EnsureTable(true))
         return false;
     QString key;
-    if (kind == BindByDeviceCode && !value.isEmpty()) {
-        key = Data()->GetDeviceName(value);
+    if (kind == EBindKind::DeviceCode && !value.isEmpty()) {
+        key = CDeviceNames(*Database()).Name(value);
         if (key.isEmpty())
             key = value;
-    } else if (kind == BindByKey) {
+    } else if (kind == EBindKind::Key) {
         key = value;
     }
     if (key.isEmpty())
@@ -310,29 +310,33 @@ bool CTablePatient::LoadLatestByDevice(int kind, const QString& value)
     return true;
 }
 
-bool CTablePatient::AnyBinding()
+bool CTablePatient::AnyBinding(CADODatabase& db)
 {
     // The database is used from one thread only, as its connection requires.
-    static quint64 s_nStamp = 0;
-    static bool s_bAny = true;
-    CADODatabase* db = Database();
-    if (!db)
+    static quint64 s_stamp = 0;
+    static qint64 s_version = 0;
+    static bool s_any = true;
+    if (!db.IsOpen())
         return false;
-    if (s_nStamp != 0 && s_nStamp == db->ChangeStamp())
-        return s_bAny;
-    CTablePatient table;
+    // Writes through this connection change the stamp; commits by any other connection (another
+    // process, the sqlite3 tool) change data_version. Reading it costs no more than a page lookup.
+    const qint64 version = db.DataVersion();
+    if (s_stamp != 0 && s_stamp == db.ChangeStamp() && s_version == version)
+        return s_any;
+    CTablePatient table(db);
     if (!table.EnsureTable(true))
         return false;
     // Taken after EnsureTable, as creating the table counts as a change.
-    const quint64 stamp = db->ChangeStamp();
-    CADORecordset rs(db);
+    const quint64 stamp = db.ChangeStamp();
+    CADORecordset rs(&db);
     // NULL and "" both mean unbound; the BindDevice index answers this without a scan.
     if (!rs.Open(QStringLiteral("Select TOP 1 [%1] From [%2] Where [%1] > ''")
                      .arg(table.GetFieldName(FieldBindDevice), table.GetTableName())))
         return true; // unknown: let the caller look
-    s_bAny = rs.GetRecordCount() > 0;
-    s_nStamp = stamp;
-    return s_bAny;
+    s_any = rs.GetRecordCount() > 0;
+    s_stamp = stamp;
+    s_version = version;
+    return s_any;
 }
 
 const QList<int>& CTablePatient::ListFields()
@@ -375,9 +379,9 @@ void CTablePatient::ClearAllBindings()
     if (!EnsureTable(true))
         return;
     // One statement, so an interrupted shutdown never leaves half of the bindings in place.
-    Data()->ExecuteStatement(QStringLiteral("UPDATE [%1] SET [%2]=?, [%3]=NULL WHERE [%3] IS NOT NULL")
-                                 .arg(GetTableName(), GetFieldName(FieldModifyDate), GetFieldName(FieldBindDevice)),
-                             {Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+    Database()->Execute(QStringLiteral("UPDATE [%1] SET [%2]=?, [%3]=NULL WHERE [%3] IS NOT NULL")
+                            .arg(GetTableName(), GetFieldName(FieldModifyDate), GetFieldName(FieldBindDevice)),
+                        {Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
 }
 
 bool CTablePatient::Delete(const QString& id)

@@ -43,13 +43,15 @@ public:
         FieldCount
     };
     // How LoadLatestByDevice reads its value.
-    enum EBindKind
+    enum class EBindKind
     {
-        BindByDeviceCode = 1,
-        BindByKey = 2
+        DeviceCode = 1,
+        Key = 2
     };
+    // The longest name the Name column holds; a name that becomes a folder is capped by it.
+    static constexpr int kMaxNameLength = 50;
 
-    CTablePatient();
+    explicit CTablePatient(CADODatabase& db);
 
     QString GetFieldName(int field) const override;
     QString GetCreateSql() const override;
@@ -64,12 +66,13 @@ public:
     bool Modify();
     // Loads `id`, or m_strID when `id` is empty.
     bool Load(const QString& id = QString());
-    // Loads the latest-created patient bound to a camera: kind 1 takes a camera code (its stored
-    // name is the key when there is one), kind 2 the key itself; an empty key falls back to m_strBindDevice.
-    bool LoadLatestByDevice(int kind, const QString& value);
+    // Loads the latest-created patient bound to a camera: DeviceCode takes a camera code (its stored
+    // name is the key when there is one), Key the key itself; an empty key falls back to m_strBindDevice.
+    bool LoadLatestByDevice(EBindKind kind, const QString& value);
     // Whether any patient is bound to a camera at all. Answered from memory until the database
-    // changes, so requests from cameras in a practice without bindings skip LoadLatestByDevice.
-    static bool AnyBinding();
+    // changes (through this program or, by SQLite's data_version, through any other), so requests
+    // from cameras in a practice without bindings skip LoadLatestByDevice.
+    static bool AnyBinding(CADODatabase& db);
     // Appends "ID-Name" of every patient matching `where` (newest ID first), or of every patient
     // (newest created first) when there is no condition.
     bool ListIdNames(const std::optional<CSqlCondition>& where, QStringList& list);

@@ -1,7 +1,8 @@
 #include "CTableUserInfo.h"
 
+#include "CADODatabase.h"
 #include "CADORecordset.h"
-#include "app/CMainData.h"
+#include "CSettings.h"
 
 namespace {
 // The built-in administrator password when the setting has never been changed.
@@ -10,7 +11,7 @@ const char* const kAdminCode = "Admin";
 const char* const kAdminName = "Adminstrator";
 } // namespace
 
-CTableUserInfo::CTableUserInfo()
+CTableUserInfo::CTableUserInfo(CADODatabase& db) : CTableBase(db)
 {
     m_strTableName = QStringLiteral("UserInfo");
 }
@@ -44,14 +45,16 @@ QString CTableUserInfo::GetCreateSql() const
 
 bool CTableUserInfo::OnTableCreated()
 {
-    CMainData* data = Data();
+    CADODatabase* db = Database();
+    if (!db)
+        return false;
     QString code, password;
-    GetDefaultAccount(code, password);
+    GetDefaultAccount(*db, code, password);
     const QString digest = PasswordDigest(password);
     // Never an administrator without a password because hashing failed.
-    if (!data || (digest.isEmpty() && !password.isEmpty()))
+    if (digest.isEmpty() && !password.isEmpty())
         return false;
-    return data->ExecuteStatement(
+    return db->Execute(
         QStringLiteral("INSERT INTO [%1]([%2],[%3],[%4],[%5]) VALUES(?,?,?,?);")
             .arg(GetTableName(), GetFieldName(FieldCode), GetFieldName(FieldName), GetFieldName(FieldPassword),
                  GetFieldName(FieldFlag)),
@@ -158,12 +161,11 @@ bool CTableUserInfo::Delete(const QString& code)
     return rs.Delete();
 }
 
-void CTableUserInfo::GetDefaultAccount(QString& code, QString& password)
+void CTableUserInfo::GetDefaultAccount(CADODatabase& db, QString& code, QString& password)
 {
     code = QString::fromLatin1(kAdminCode);
     const QString fallback = QString::fromLatin1(kAdminDefaultPassword);
-    CMainData* data = CMainData::Get();
-    password = data ? data->GetParam(EParam::AdminDefaultPassword, fallback) : fallback;
+    password = db.IsOpen() ? CSettings(db).Get(EParam::AdminDefaultPassword, fallback) : fallback;
     if (password.isEmpty())
         password = fallback;
 }

@@ -24,7 +24,7 @@ public:
         FlagAdmin = 1
     };
 
-    CTableUserInfo();
+    explicit CTableUserInfo(CADODatabase& db);
 
     QString GetFieldName(int field) const override;
     QString GetCreateSql() const override;
@@ -44,7 +44,7 @@ public:
     // without a row counts as done.
     bool Delete(const QString& code = QString());
     // The pre-filled login of a first start: "Admin" and its default password in clear text.
-    static void GetDefaultAccount(QString& code, QString& password);
+    static void GetDefaultAccount(CADODatabase& db, QString& code, QString& password);
 
     QString m_strCode;
     QString m_strName;

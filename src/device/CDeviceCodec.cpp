@@ -1,6 +1,6 @@
 #include "CDeviceCodec.h"
 
-#include "app/CClock.h"
+#include "base/CClock.h"
 
 #include <QtEndian>
 

@@ -1,6 +1,6 @@
 #include "CDeviceDirView.h"
 
-#include "app/CMainData.h"
+#include "core/CMainData.h"
 
 namespace {
 // The list fills itself the first time any directory view is shown in this run.
@@ -20,44 +20,38 @@ void CDeviceDirView::OnViewActivated()
     PostCommand(CmdRefresh);
 }
 
-void CDeviceDirView::InitToolBar()
+SListPage CDeviceDirView::Page() const
 {
-    AddToolButton(CmdRefresh, tr("Refresh\nRefresh"), QStringLiteral("refresh"));
-    AddToolSeparator();
-    AddToolButton(CmdExit, tr("Logout\nExit"), QStringLiteral("exit"));
-    AddToolSeparator();
-    AddToolButton(CmdPatientPhoto, tr("Patient photo\nPatient photo"), QStringLiteral("patient-photos"));
-    AddToolSeparator();
-    AddToolButton(CmdPatientCatalog, tr("Patient catalog\nPatient catalog"), QStringLiteral("patient-folder"));
-    SetToolButtonSize();
-}
-
-void CDeviceDirView::InitColumns()
-{
-    const bool high = m_data.IsHighDpi();
-    SetRowHeight(high ? 45 : 33);
-    SetAutoColumnSizing(false);
-    AddColumn(tr("ID"), 0, high ? 180 : 120, 0);
-    AddColumn(tr("Name"), 1, high ? 180 : 120, 0);
-    AddColumn(tr("Browse photos"), 2, high ? 120 : 100, 1);
-    AddColumn(tr("Directory"), 3, high ? 120 : 100, 1);
-    SetViewName(QStringLiteral("CDevicePathView"));
-    SetRowCount(0);
+    SListPage page;
+    page.viewName = QStringLiteral("CDevicePathView");
+    page.tools = {
+        {CmdRefresh, tr("Refresh\nRefresh"), QStringLiteral("refresh")},
+        SListPage::Separator(),
+        {CmdExit, tr("Logout\nExit"), QStringLiteral("exit")},
+        SListPage::Separator(),
+        {CmdPatientPhoto, tr("Patient photo\nPatient photo"), QStringLiteral("patient-photos")},
+        SListPage::Separator(),
+        {CmdPatientCatalog, tr("Patient catalog\nPatient catalog"), QStringLiteral("patient-folder")},
+    };
+    page.rowHeight = 33;
+    page.highDpiRowHeight = 45;
+    page.autoColumnSizing = false;
+    page.columns = {
+        {tr("ID"), 0, 120, 180, 0, 0},
+        {tr("Name"), 1, 120, 180, 0, 0},
+        {tr("Browse photos"), 2, 100, 120, 1, 0},
+        {tr("Directory"), 3, 100, 120, 1, 0},
+    };
+    page.closeCommand = CmdExit;
+    page.quietCommands = {CmdPatientPhoto, CmdPatientCatalog};
+    return page;
 }
 
 bool CDeviceDirView::OnToolCommand(int id)
 {
-    switch (id) {
-    case CmdRefresh:
+    if (id == CmdRefresh) {
         Q_EMIT refreshRequested();
         return true;
-    case CmdExit:
-        CloseMainWindow();
-        return true;
-    case CmdPatientPhoto:
-    case CmdPatientCatalog:
-        return true;
-    default:
-        return false;
     }
+    return CToolBarTableView::OnToolCommand(id);
 }

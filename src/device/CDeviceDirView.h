@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/tableview/CToolBarTableView.h"
+#include "widgets/CToolBarTableView.h"
 
 // Workspace page 1: the camera folders under the photo root.
 class CDeviceDirView : public CToolBarTableView
@@ -25,7 +25,6 @@ Q_SIGNALS:
     void refreshRequested();
 
 protected:
-    void InitToolBar() override;
-    void InitColumns() override;
+    SListPage Page() const override;
     bool OnToolCommand(int id) override;
 };

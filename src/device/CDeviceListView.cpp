@@ -1,49 +1,45 @@
 #include "CDeviceListView.h"
 
-#include "app/CMainData.h"
+#include "core/CMainData.h"
 
 CDeviceListView::CDeviceListView(CMainData& data, QWidget* parent) : CToolBarTableView(data, parent)
 {
     setObjectName(QStringLiteral("CDeviceListView"));
-    m_bPlainItemText = true;
 }
 
-void CDeviceListView::InitToolBar()
+SListPage CDeviceListView::Page() const
 {
-    AddToolButton(CmdSearch, tr("Search device\nSearch device"), QStringLiteral("search"));
-    AddToolSeparator();
-    AddToolButton(CmdExit, tr("Logout\nExit"), QStringLiteral("exit"));
-    SetToolButtonSize();
-}
-
-void CDeviceListView::InitColumns()
-{
-    const bool high = m_data.IsHighDpi();
-    SetRowHeight(high ? 45 : 33);
-    SetAutoColumnSizing(false);
-    AddColumn(tr("Status"), 0, high ? 120 : 100, 0);
-    AddColumn(tr("ID"), 1, high ? 150 : 100, 1);
-    AddColumn(tr("Name"), 2, high ? 150 : 100, 0);
-    AddColumn(tr("Auto Connect"), 3, high ? 100 : 80, 1);
-    AddColumn(tr("Operation"), 4, high ? 100 : 80, 1);
-    AddColumn(tr("Browse photos"), 5, high ? 100 : 80, 1);
-    AddColumn(tr("Directory"), 6, high ? 100 : 80, 1);
-    AddColumn(tr("ScreenShare"), 7, high ? 100 : 80, 1);
-    AddColumn(tr("Connection Info"), 8, high ? 200 : 150, 0, 1);
-    SetViewName(QStringLiteral("CDeviceView"));
-    SetRowCount(0);
+    SListPage page;
+    page.viewName = QStringLiteral("CDeviceView");
+    page.tools = {
+        {CmdSearch, tr("Search device\nSearch device"), QStringLiteral("search")},
+        SListPage::Separator(),
+        {CmdExit, tr("Logout\nExit"), QStringLiteral("exit")},
+    };
+    page.rowHeight = 33;
+    page.highDpiRowHeight = 45;
+    page.autoColumnSizing = false;
+    page.plainItemText = true;
+    page.columns = {
+        {tr("Status"), 0, 100, 120, 0, 0},
+        {tr("ID"), 1, 100, 150, 1, 0},
+        {tr("Name"), 2, 100, 150, 0, 0},
+        {tr("Auto Connect"), 3, 80, 100, 1, 0},
+        {tr("Operation"), 4, 80, 100, 1, 0},
+        {tr("Browse photos"), 5, 80, 100, 1, 0},
+        {tr("Directory"), 6, 80, 100, 1, 0},
+        {tr("ScreenShare"), 7, 80, 100, 1, 0},
+        {tr("Connection Info"), 8, 150, 200, 0, 1},
+    };
+    page.closeCommand = CmdExit;
+    return page;
 }
 
 bool CDeviceListView::OnToolCommand(int id)
 {
-    switch (id) {
-    case CmdSearch:
+    if (id == CmdSearch) {
         Q_EMIT searchRequested();
         return true;
-    case CmdExit:
-        CloseMainWindow();
-        return true;
-    default:
-        return false;
     }
+    return CToolBarTableView::OnToolCommand(id);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/tableview/CToolBarTableView.h"
+#include "widgets/CToolBarTableView.h"
 
 // Workspace page 0: the cameras found on the network.
 class CDeviceListView : public CToolBarTableView
@@ -22,7 +22,6 @@ Q_SIGNALS:
     void searchRequested();
 
 protected:
-    void InitToolBar() override;
-    void InitColumns() override;
+    SListPage Page() const override;
     bool OnToolCommand(int id) override;
 };

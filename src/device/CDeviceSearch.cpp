@@ -1,8 +1,8 @@
 #include "CDeviceSearch.h"
 
-#include "app/CClock.h"
-#include "app/CFolderName.h"
-#include "app/CMainData.h"
+#include "base/CClock.h"
+#include "base/CFolderName.h"
+#include "core/CMainData.h"
 #include "device/CDeviceCodec.h"
 #include "device/CSocketUDPClient.h"
 #include "device/GetLocalIPv4Addresses.h"
@@ -33,7 +33,7 @@ bool CDeviceSearch::Start(const QStringList& localAddresses)
     QStringList addresses = localAddresses;
     if (addresses.isEmpty())
         GetLocalIPv4Addresses(addresses);
-    m_dwStart = CClock::Ticks();
+    m_startTicks = CClock::Ticks();
     for (const QString& address : addresses) {
         auto* socket = new CSocketUDPClient(this);
         socket->m_nPort = m_nPort;
@@ -58,7 +58,7 @@ void CDeviceSearch::Cancel()
 
 int CDeviceSearch::ElapsedSeconds() const
 {
-    return m_bStarted ? static_cast<int>((CClock::Ticks() - m_dwStart) / 1000) : 0;
+    return m_bStarted ? static_cast<int>((CClock::Ticks() - m_startTicks) / 1000) : 0;
 }
 
 void CDeviceSearch::OnReadyRead(CSocketUDPClient* socket)
@@ -88,7 +88,7 @@ void CDeviceSearch::AddAnswer(const QString& rawCode, const QString& address)
 
 void CDeviceSearch::OnTick()
 {
-    if (CClock::Ticks() - m_dwStart <= kCollectMs) {
+    if (CClock::Ticks() - m_startTicks <= kCollectMs) {
         Q_EMIT tick(ElapsedSeconds());
         return;
     }

@@ -60,7 +60,7 @@ private:
     CMainData* m_data = nullptr;
     std::vector<CSocketUDPClient*> m_sockets;
     QTimer* m_timer = nullptr;
-    qint64 m_dwStart = 0;
+    qint64 m_startTicks = 0;
     bool m_bStarted = false;
     bool m_bRunning = false;
 };

@@ -1,43 +1,17 @@
 #include "CDeviceSession.h"
 
-#include "app/CClock.h"
-#include "app/CFolderName.h"
-#include "app/CMainData.h"
-#include "db/CTablePatient.h"
+#include "base/CClock.h"
+#include "base/CFolderName.h"
+#include "base/CFolders.h"
+#include "core/CMainData.h"
+#include "core/CPhotoRoad.h"
 #include "device/CDeviceSearch.h"
 #include "device/CSocketTCPClientAsy.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTimer>
-
-namespace {
-// The longest patient name the Patient table holds.
-constexpr int kMaxPatientName = 50;
-
-// Replaces the target only once the whole copy is written, so a failed copy never leaves half a photo.
-bool CopyReplacing(const QString& source, const QString& target)
-{
-    if (QFileInfo(source).canonicalFilePath() == QFileInfo(target).canonicalFilePath())
-        return true;
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return false;
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    while (!in.atEnd()) {
-        const QByteArray block = in.read(1 << 16);
-        if (block.isEmpty() || out.write(block) != block.size()) {
-            out.cancelWriting();
-            return false;
-        }
-    }
-    return out.commit();
-}
-} // namespace
 
 CDeviceSession::CDeviceSession(CMainData& data, const QString& code, const QString& ip, QObject* parent)
     : QObject(parent), m_data(data), m_strCode(code), m_strName(code), m_strIp(ip)
@@ -160,9 +134,9 @@ void CDeviceSession::OnConnectFinished(bool connected)
     if (connected) {
         const QString root = m_data.GetHttpRoot();
         if (!root.isEmpty() && CFolderName::IsSafe(m_strCode, CDeviceSearch::kMaxCodeLength))
-            CMainData::EnsureFolder(m_data.GetDeviceFolder(m_strCode));
+            CFolders::Ensure(m_data.GetDeviceFolder(m_strCode));
         // With the HTTP service down (port 0) nothing is sent and the session stays waiting.
-        m_client->SendSetInfo(m_data.m_nHttpPort);
+        m_client->SendSetInfo(m_data.HttpPort());
         SetState(EState::Waiting, m_nStatus, InfoConnecting);
         return;
     }
@@ -195,8 +169,7 @@ void CDeviceSession::Close()
 
 void CDeviceSession::RemoveFromConnected()
 {
-    if (m_data.m_mapConnectedDevices.remove(m_strCode) > 0)
-        Q_EMIT m_data.connectedDevicesChanged();
+    m_data.SetDeviceDisconnected(m_strCode);
 }
 
 void CDeviceSession::OnDeviceMessage(const S_DEVICE_MSG& msg)
@@ -211,16 +184,14 @@ void CDeviceSession::OnDeviceMessage(const S_DEVICE_MSG& msg)
     case MSG_INFO_RESP:
         if (!m_client->IsConnected())
             return;
-        if (!m_data.m_mapConnectedDevices.contains(m_strCode)) {
-            m_data.m_mapConnectedDevices.insert(m_strCode, m_strName);
-            Q_EMIT m_data.connectedDevicesChanged();
-        }
-        m_client->m_dwLastResponse = CClock::Ticks();
+        if (!m_data.ConnectedDevices().contains(m_strCode))
+            m_data.SetDeviceConnected(m_strCode, m_strName);
+        m_client->m_lastResponseTicks = CClock::Ticks();
         m_keepAlive->start();
         SetState(EState::Established, StatusConnected, InfoNone);
         break;
     case MSG_KEEP_ALIVE_RESP:
-        m_client->m_dwLastResponse = CClock::Ticks();
+        m_client->m_lastResponseTicks = CClock::Ticks();
         break;
     default:
         break;
@@ -233,9 +204,9 @@ void CDeviceSession::KeepAliveTick()
     if (!m_client->IsConnected() || m_state != EState::Established)
         return;
     const qint64 now = CClock::Ticks();
-    if (now - m_client->m_dwLastResponse <= kKeepAliveLimitMs) {
+    if (now - m_client->m_lastResponseTicks <= kKeepAliveLimitMs) {
         m_client->SendKeepAlive();
-        m_client->m_dwLastSend = now;
+        m_client->m_lastSendTicks = now;
         return;
     }
     // The camera has gone quiet: drop the session and try once more at the same address.
@@ -275,37 +246,15 @@ void CDeviceSession::UpdateAddress(const QString& ip)
 
 bool CDeviceSession::PushPicture(const QString& jpegPath, bool copyToPatient)
 {
-    if (!m_client->IsConnected())
+    if (!m_client->IsConnected() || !QFileInfo(jpegPath).isFile())
         return false;
-    const QFileInfo info(jpegPath);
-    if (!info.isFile())
-        return false;
-    const QString fileName = info.fileName();
-    const QString root = m_data.GetHttpRoot();
-    if (!root.isEmpty() && CFolderName::IsSafe(m_strCode, CDeviceSearch::kMaxCodeLength)) {
-        const QString folder = m_data.GetDeviceFolder(m_strCode);
-        if (CMainData::EnsureFolder(folder))
-            CopyReplacing(jpegPath, folder + QLatin1Char('/') + fileName);
-    }
-    if (copyToPatient)
-        CopyToPatient(jpegPath, fileName);
-    return m_client->SendPicturePath(QStringLiteral("Tmp/") + fileName);
-}
-
-bool CDeviceSession::CopyToPatient(const QString& jpegPath, const QString& fileName)
-{
-    CTablePatient patient;
-    if (!patient.LoadLatestByDevice(CTablePatient::BindByDeviceCode, m_strCode))
-        return false;
-    // A name written to the database by other means that cannot be a folder binds nothing.
-    if (!patient.m_strName.isEmpty() && !CFolderName::IsSafe(patient.m_strName, kMaxPatientName))
-        return false;
-    QString folder = m_data.GetPatientFolder();
-    CMainData::EnsureFolder(folder);
-    if (!patient.m_strName.isEmpty())
-        folder += QLatin1Char('/') + patient.m_strName;
-    if (!CMainData::EnsureFolder(folder) || !CopyReplacing(jpegPath, folder + QLatin1Char('/') + fileName))
-        return false;
-    patient.m_strMedicalImage += fileName + QLatin1Char(',');
-    return patient.Modify();
+    const QString fileName = QFileInfo(jpegPath).fileName();
+    const QString code = CFolderName::IsSafe(m_strCode, CDeviceSearch::kMaxCodeLength) ? m_strCode : QString();
+    // The copies run on the photo road's worker; the camera is told once they are on disk, if the
+    // session is still connected then.
+    m_data.PhotoRoad().Push(code, jpegPath, copyToPatient, this, [this, fileName](bool) {
+        if (m_client->IsConnected())
+            m_client->SendPicturePath(QStringLiteral("Tmp/") + fileName);
+    });
+    return true;
 }

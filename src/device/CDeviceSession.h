@@ -65,9 +65,10 @@ public:
     void KeepAliveTick();
     void OnDeviceMessage(const S_DEVICE_MSG& msg);
 
-    // The network half of a screen push: copies the JPEG into the camera's folder (and, when
-    // `copyToPatient`, into the folder of the patient bound to the camera, adding it to the
-    // patient's images), then sends "Tmp/<file name>". False when not connected or nothing was sent.
+    // The network half of a screen push: the photo road copies the JPEG into the camera's folder
+    // (and, when `copyToPatient`, into the folder of the patient bound to the camera, adding it to
+    // the patient's images) on a worker, then "Tmp/<file name>" is sent. False when not connected
+    // or there is no such file; true when the push is under way.
     bool PushPicture(const QString& jpegPath, bool copyToPatient);
 
     EState State() const { return m_state; }
@@ -103,7 +104,6 @@ private:
     void OnConnectFinished(bool connected);
     void SetState(EState state, int status, int info);
     void RemoveFromConnected();
-    bool CopyToPatient(const QString& jpegPath, const QString& fileName);
 
     CMainData& m_data;
     QString m_strCode;

@@ -1,6 +1,6 @@
 #include "CDeviceSessionList.h"
 
-#include "app/CMainData.h"
+#include "core/CMainData.h"
 #include "device/CDeviceSession.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "CSocketTCPClientAsy.h"
 
-#include "app/CClock.h"
+#include "base/CClock.h"
 
 #include <QHostAddress>
 #include <QTcpSocket>
@@ -103,8 +103,8 @@ void CSocketTCPClientAsy::Disconnect()
     m_bConnected = false;
     DropSocket();
     m_bBusy = false;
-    m_dwLastSend = 0;
-    m_dwLastResponse = 0;
+    m_lastSendTicks = 0;
+    m_lastResponseTicks = 0;
 }
 
 void CSocketTCPClientAsy::DropSocket()

@@ -34,8 +34,8 @@ public:
     bool IsConnecting() const { return m_bConnecting; }
     bool IsBusy() const { return m_bBusy; }
 
-    qint64 m_dwLastSend = 0;
-    qint64 m_dwLastResponse = 0;
+    qint64 m_lastSendTicks = 0;
+    qint64 m_lastResponseTicks = 0;
     int m_nPort = CDeviceCodec::kSessionPort;
     QString m_strHost;
 

@@ -1,7 +1,7 @@
 #include "CHttpFolders.h"
 
-#include "app/CFolderName.h"
-#include "app/CMainData.h"
+#include "base/CFolderName.h"
+#include "base/CFolders.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -38,7 +38,7 @@ bool CHttpFolders::URLtoPath(const QString& url, bool patientMode, QString& path
     rest.replace(QLatin1Char('\\'), QLatin1Char('/'));
     QString root = patientMode ? m_strPatientRoot : m_strImagesRoot;
     if (patientMode)
-        CMainData::EnsureFolder(m_strPatientRoot);
+        CFolders::Ensure(m_strPatientRoot);
     if (!m_strTmpName.isEmpty()) {
         const QString segment = QLatin1Char('/') + m_strTmpName + QLatin1Char('/');
         const qsizetype at = rest.toLower().indexOf(segment);
@@ -56,7 +56,7 @@ bool CHttpFolders::URLtoPath(const QString& url, bool patientMode, QString& path
     // folder, never one named after a requested file.
     if (patientMode && root == m_strPatientRoot && full != root && !QFileInfo::exists(full) &&
         QFileInfo(full).path() == root && CFolderName::IsSafe(QFileInfo(full).fileName(), 255))
-        CMainData::EnsureFolder(full);
+        CFolders::Ensure(full);
     path = full;
     return true;
 }

@@ -1,6 +1,7 @@
 #include "CHttpService.h"
 
-#include "app/CMainData.h"
+#include "base/CFolders.h"
+#include "core/CMainData.h"
 #include "http/CListenSocket.h"
 
 #include <QCoreApplication>
@@ -62,9 +63,8 @@ bool CHttpService::Start(int firstPort)
     SetStatus(Starting, 0);
     const QString root =
         QDir::cleanPath(QDir::fromNativeSeparators(m_data.GetParam(EParam::HttpPath, m_data.GetImagesFolder())));
-    if (!CMainData::EnsureFolder(root) || !QFileInfo(root).isDir()) {
-        m_data.m_nHttpPort = 0;
-        m_data.m_strHttpRoot.clear();
+    if (!CFolders::Ensure(root) || !QFileInfo(root).isDir()) {
+        m_data.SetHttpService(0, QString());
         SetStatus(RootFailed, 0);
         return false;
     }
@@ -73,15 +73,14 @@ bool CHttpService::Start(int firstPort)
     m_pListen->Configure(m_data.GetPatientFolder(), root, m_data.GetTmpFolder());
     // Ports below 1024 need privileges most users lack; then the same sequence from 8080.
     const bool listening = firstPort > 0 ? TryPorts(firstPort) : (TryPorts(80) || TryPorts(8080));
-    m_data.m_strHttpRoot = root;
     if (!listening) {
-        m_data.m_nHttpPort = 0;
+        m_data.SetHttpService(0, root);
         delete m_pListen;
         m_pListen = nullptr;
         SetStatus(StartupErrors, 0);
         return false;
     }
-    m_data.m_nHttpPort = m_pListen->m_nPort;
+    m_data.SetHttpService(m_pListen->m_nPort, root);
     SetStatus(Started, m_pListen->m_nPort);
     return true;
 }

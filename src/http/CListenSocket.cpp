@@ -1,6 +1,6 @@
 #include "CListenSocket.h"
 
-#include "app/CMainData.h"
+#include "core/CMainData.h"
 #include "http/CRequestSocket.h"
 
 #ifndef Q_OS_WIN

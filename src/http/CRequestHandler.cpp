@@ -1,8 +1,10 @@
 #include "CRequestHandler.h"
 
-#include "app/CClock.h"
-#include "app/CFolderName.h"
-#include "app/CMainData.h"
+#include "base/CClock.h"
+#include "base/CFolderName.h"
+#include "base/CFolders.h"
+#include "core/CMainData.h"
+#include "core/CPhotoRoad.h"
 #include "db/CTablePatient.h"
 #include "http/CHttpDate.h"
 
@@ -19,8 +21,6 @@ const QString kBadRequest = QStringLiteral("400 Bad Request");
 const QString kNotFound = QStringLiteral("404 Not Found");
 const QString kNotSave = QStringLiteral("404 Not Save");
 
-// The longest patient name the Patient table holds.
-constexpr int kMaxPatientName = 50;
 // The type registered for the file name's extension, or "" when there is none. Cameras ask for
 // the same few extensions over and over, so each is looked up once.
 QString ContentType(const QString& fileName)
@@ -89,30 +89,17 @@ void CRequestHandler::StartResponse(CRequest& request, CResponse& response)
     }
 }
 
-bool CRequestHandler::LoadBoundPatient(const QString& code, std::optional<CTablePatient>& bound)
+std::optional<CTablePatient> CRequestHandler::BoundPatient(const QString& code)
 {
-    // Most practices bind no patient: a flag in memory saves two database look-ups per request,
-    // and the record is not even made.
-    if (code.isEmpty() || !CTablePatient::AnyBinding())
-        return false;
-    CTablePatient& patient = bound.emplace();
-    if (!patient.LoadLatestByDevice(CTablePatient::BindByDeviceCode, code))
-        return false;
-    // A name that cannot be a folder (written to the database by other means) binds nothing.
-    return patient.m_strName.isEmpty() || CFolderName::IsSafe(patient.m_strName, kMaxPatientName);
-}
-
-QString CRequestHandler::PatientNotice(const QString& path, const CTablePatient& patient) const
-{
-    return path + QStringLiteral(":+:") + patient.m_strID + QStringLiteral(":-:") + patient.m_strName;
+    return m_data.PhotoRoad().BoundPatient(code);
 }
 
 bool CRequestHandler::FindTarget(CRequest& request, CResponse& response)
 {
     const QStringList segments = CHttpFolders::SplitSegments(request.m_strURL);
     bool patientMode = false;
-    std::optional<CTablePatient> patient;
-    if (LoadBoundPatient(segments.first(), patient)) {
+    const std::optional<CTablePatient> patient = BoundPatient(segments.first());
+    if (patient) {
         patientMode = true;
         const QString& name = patient->m_strName;
         if (!name.isEmpty()) {
@@ -223,36 +210,20 @@ bool CRequestHandler::BeginUpload(CRequest& request, CResponse& response, std::u
     return true;
 }
 
-void CRequestHandler::FinishUpload(CRequest& request, CResponse& response, bool committed)
+void CRequestHandler::FinishUpload(const CRequest& request, CResponse& response, bool committed, QObject* context,
+                                   std::function<void()> ready)
 {
-    const QString& path = request.m_strFullPath;
     if (!committed) {
         response.StuffError(kNotSave);
+        ready();
         return;
     }
-    m_data.NotifyDeviceImageWindow(path, CMainData::ImageStored);
-
-    const QStringList segments = CHttpFolders::SplitSegments(request.m_strURL);
-    std::optional<CTablePatient> bound;
-    if (LoadBoundPatient(segments.first(), bound)) {
-        CTablePatient& patient = *bound;
-        QString folder = m_folders.m_strPatientRoot;
-        CMainData::EnsureFolder(folder);
-        if (!patient.m_strName.isEmpty())
-            folder += QLatin1Char('/') + patient.m_strName;
-        if (CMainData::EnsureFolder(folder) && segments.size() >= 2 && QFileInfo::exists(path) &&
-            CFolderName::IsSafe(segments[1], 255)) {
-            const QString target = folder + QLatin1Char('/') + segments[1];
-            // A file of that name already in the patient's folder stays as it is.
-            if (!QFileInfo::exists(target) && QFile::copy(path, target)) {
-                m_data.NotifyPatientWindows(PatientNotice(target, patient), CMainData::ImageStored);
-                patient.m_strMedicalImage += QFileInfo(target).fileName() + QLatin1Char(',');
-            }
-        }
-        patient.Modify();
-    }
+    // The camera's answer does not depend on the patient copy: a failed copy is reported by the
+    // road, and the camera keeps its photo either way.
     response.StuffStatus(QStringLiteral("200 OK"));
     response.EndHead();
+    const QStringList segments = CHttpFolders::SplitSegments(request.m_strURL);
+    m_data.PhotoRoad().Stored(segments.first(), request.m_strFullPath, context, std::move(ready));
 }
 
 bool CRequestHandler::DeletePath(const QString& path, bool patientSide)
@@ -266,7 +237,7 @@ bool CRequestHandler::DeletePath(const QString& path, bool patientSide)
         // did (the folder of that name was made and removed again).
         return patientSide && QFileInfo(info.path()).isDir();
     }
-    return CMainData::ShellDeleteFolder(path);
+    return CFolders::Delete(path);
 }
 
 void CRequestHandler::Delete(CRequest& request, CResponse& response)
@@ -276,8 +247,8 @@ void CRequestHandler::Delete(CRequest& request, CResponse& response)
             response.StuffError(status);
     };
     const QStringList segments = CHttpFolders::SplitSegments(request.m_strURL);
-    std::optional<CTablePatient> bound;
-    if (LoadBoundPatient(segments.first(), bound) && !bound->m_strName.isEmpty()) {
+    const std::optional<CTablePatient> bound = BoundPatient(segments.first());
+    if (bound && !bound->m_strName.isEmpty()) {
         const CTablePatient& patient = *bound;
         QString url;
         if (segments.size() == 2)
@@ -290,7 +261,7 @@ void CRequestHandler::Delete(CRequest& request, CResponse& response)
             if (!m_folders.URLtoPath(url, true, path))
                 fail(kBadRequest);
             else if (DeletePath(path, true))
-                m_data.NotifyPatientWindows(PatientNotice(path, patient), CMainData::ImageDeleted);
+                Q_EMIT m_data.Photos().patientPhotoChanged(path, patient.m_strID, EPhotoChange::Deleted);
             else
                 fail(kNotSave);
         }
@@ -299,7 +270,7 @@ void CRequestHandler::Delete(CRequest& request, CResponse& response)
     if (!m_folders.URLtoPath(request.m_strURL, false, path))
         fail(kBadRequest);
     else if (DeletePath(path, false))
-        m_data.NotifyDeviceImageWindow(path, CMainData::ImageDeleted);
+        Q_EMIT m_data.Photos().cameraPhotoChanged(path, EPhotoChange::Deleted);
     else
         fail(kNotSave);
 }

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -28,9 +29,11 @@ public:
     // Maps the target and opens the file that the body streams into; false with the error answer
     // written when that fails.
     bool BeginUpload(CRequest& request, CResponse& response, std::unique_ptr<CUploadFile>& file);
-    // The whole body has arrived and CUploadFile::Commit has run (`committed` is its result):
-    // notify, copy for a bound patient, answer.
-    void FinishUpload(CRequest& request, CResponse& response, bool committed);
+    // The whole body has arrived and CUploadFile::Commit has run (`committed` is its result): the
+    // photo road announces the photo and files it under a bound patient; `ready` runs on
+    // `context`'s thread once the answer is in `response` (at once for a failed commit).
+    void FinishUpload(const CRequest& request, CResponse& response, bool committed, QObject* context,
+                      std::function<void()> ready);
 
     // Resolves the URL to m_strFullPath with the patient redirect; for a folder, the listing.
     bool FindTarget(CRequest& request, CResponse& response);
@@ -40,8 +43,7 @@ private:
     void Delete(CRequest& request, CResponse& response);
     bool DeletePath(const QString& path, bool patientSide);
     // The latest patient bound to the camera of `code`, with a name that can be a folder.
-    bool LoadBoundPatient(const QString& code, std::optional<CTablePatient>& bound);
-    QString PatientNotice(const QString& path, const CTablePatient& patient) const;
+    std::optional<CTablePatient> BoundPatient(const QString& code);
 
     CMainData& m_data;
     const CHttpFolders& m_folders;

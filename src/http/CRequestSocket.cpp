@@ -1,7 +1,7 @@
 #include "CRequestSocket.h"
 
-#include "app/CClock.h"
-#include "app/CMainData.h"
+#include "base/CClock.h"
+#include "core/CMainData.h"
 #include "http/CListenSocket.h"
 #include "http/CRequestHandler.h"
 
@@ -277,8 +277,9 @@ void CRequestSocket::FinishCommit()
     m_commit->file.reset();
     m_commit.reset();
     CRequestHandler handler(m_listen.Data(), m_listen.Folders());
-    handler.FinishUpload(m_parser.Request(), m_response, committed);
-    StartSending(false);
+    // The answer goes out once the photo road is done with the patient copy (it copies on a
+    // worker); nothing arrives when this connection is gone by then.
+    handler.FinishUpload(m_parser.Request(), m_response, committed, this, [this] { StartSending(false); });
 }
 
 void CRequestSocket::StartSending(bool unread)

@@ -1,6 +1,6 @@
 #include "CResponse.h"
 
-#include "app/CClock.h"
+#include "base/CClock.h"
 #include "http/CHttpDate.h"
 
 void CResponse::StuffStatus(const QString& status)

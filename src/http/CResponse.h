@@ -17,7 +17,6 @@ public:
     void StuffError(const QString& status);
     void StuffHeader(const QString& name, const QString& value);
     void StuffHeader(const QString& name, qint64 value);
-    void StuffString(const QByteArray& text) { m_head += text; }
     void EndHead() { m_head += "\r\n"; }
 
     QByteArray m_head;

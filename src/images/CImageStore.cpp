@@ -1,6 +1,5 @@
 #include "CImageStore.h"
 
-#include "app/CMainData.h"
 #include "db/CTablePatient.h"
 
 #include <QDateTime>
@@ -208,7 +207,7 @@ bool CImageStore::RemoveImageFile(CImageIndex& index, const QString& key, const 
     return false;
 }
 
-bool CImageStore::DeleteImageFile(const QString& folder, const QString& name, CImageIndex& index,
+bool CImageStore::DeleteImageFile(CADODatabase& db, const QString& folder, const QString& name, CImageIndex& index,
                                   const QString& keyPrefix)
 {
     if (name.isEmpty())
@@ -225,7 +224,7 @@ bool CImageStore::DeleteImageFile(const QString& folder, const QString& name, CI
     RemoveImageFile(index, keyPrefix + name.left(8), name);
     if (!keyPrefix.isEmpty()) {
         // The prefix is the patient's ID and "-".
-        CTablePatient patient;
+        CTablePatient patient(db);
         if (patient.Load(keyPrefix.chopped(1))) {
             if (!patient.m_strMedicalImage.isEmpty())
                 patient.m_strMedicalImage = RemoveFromImageList(patient.m_strMedicalImage, name);

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+class CADODatabase;
+
 // One photo of a store folder as the image browsers list it.
 struct S_IMAGE_FILE
 {
@@ -40,7 +42,7 @@ public:
     static bool RemoveImageFile(CImageIndex& index, const QString& key, const QString& name);
     // Deletes the photo permanently, then its record; a photo already gone counts as deleted and
     // leaves the index alone. With a patient prefix ("ID-") the name also leaves the patient's list.
-    static bool DeleteImageFile(const QString& folder, const QString& name, CImageIndex& index,
+    static bool DeleteImageFile(CADODatabase& db, const QString& folder, const QString& name, CImageIndex& index,
                                 const QString& keyPrefix);
     // The MedicalImage text without `name`: elements up to the first empty one, each kept one
     // followed by a comma.

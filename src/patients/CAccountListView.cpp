@@ -13,39 +13,31 @@ void CAccountListView::OnViewActivated()
     PostCommand(CmdRefresh);
 }
 
-void CAccountListView::InitToolBar()
+SListPage CAccountListView::Page() const
 {
-    AddToolButton(CmdRefresh, tr("Refresh\nRefresh"), QStringLiteral("refresh"));
-    AddToolSeparator();
-    AddToolButton(CmdAdd, tr("Add\nAdd"), QStringLiteral("account-add"));
-    AddToolButton(CmdModify, tr("Modify\nModify"), QStringLiteral("edit"));
-    AddToolButton(CmdDelete, tr("Delete\nDelete"), QStringLiteral("account-delete"));
-    SetToolButtonSize();
-}
-
-void CAccountListView::InitColumns()
-{
-    RemoveAllColumns();
-    AddColumn(tr("Account"), 0, 150, 0);
-    AddColumn(tr("Name"), 1, 250, 0);
-    SetViewName(QStringLiteral("CUserListView"));
-    SetRowCount(0);
+    SListPage page;
+    page.viewName = QStringLiteral("CUserListView");
+    page.tools = {
+        {CmdRefresh, tr("Refresh\nRefresh"), QStringLiteral("refresh")},
+        SListPage::Separator(),
+        {CmdAdd, tr("Add\nAdd"), QStringLiteral("account-add")},
+        {CmdModify, tr("Modify\nModify"), QStringLiteral("edit")},
+        {CmdDelete, tr("Delete\nDelete"), QStringLiteral("account-delete")},
+    };
+    page.columns = {
+        {tr("Account"), 0, 150, 0, 0, 0},
+        {tr("Name"), 1, 250, 0, 0, 0},
+    };
+    page.closeCommand = CmdClose;
+    page.quietCommands = {CmdAdd, CmdModify, CmdDelete};
+    return page;
 }
 
 bool CAccountListView::OnToolCommand(int id)
 {
-    switch (id) {
-    case CmdRefresh:
+    if (id == CmdRefresh) {
         Q_EMIT refreshRequested();
         return true;
-    case CmdAdd:
-    case CmdModify:
-    case CmdDelete:
-        return true;
-    case CmdClose:
-        CloseMainWindow();
-        return true;
-    default:
-        return false;
     }
+    return CToolBarTableView::OnToolCommand(id);
 }

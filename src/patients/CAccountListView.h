@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/tableview/CToolBarTableView.h"
+#include "widgets/CToolBarTableView.h"
 
 // Workspace page 3: the user accounts.
 class CAccountListView : public CToolBarTableView
@@ -26,7 +26,6 @@ Q_SIGNALS:
     void refreshRequested();
 
 protected:
-    void InitToolBar() override;
-    void InitColumns() override;
+    SListPage Page() const override;
     bool OnToolCommand(int id) override;
 };

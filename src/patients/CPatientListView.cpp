@@ -14,52 +14,37 @@ void CPatientListView::OnViewActivated()
     PostCommand(CmdRefresh);
 }
 
-void CPatientListView::InitToolBar()
+SListPage CPatientListView::Page() const
 {
-    AddToolButton(CmdRefresh, tr("Refresh\nRefresh"), QStringLiteral("refresh"));
-    AddToolSeparator();
-    AddToolButton(CmdAdd, tr("Add\nAdd"), QStringLiteral("patient-add"));
-    AddToolButton(CmdModify, tr("Modify\nModify"), QStringLiteral("edit"));
-    AddToolButton(CmdDelete, tr("Delete\nDelete"), QStringLiteral("patient-delete"));
-    AddToolSeparator();
-    AddToolButton(CmdFind, tr("Find\nFind"), QStringLiteral("find"));
-    SetToolButtonSize();
-}
-
-void CPatientListView::InitColumns()
-{
-    RemoveAllColumns();
-    AddColumn(tr("ID"), 0, 150, 1);
-    AddColumn(tr("Doctor"), 1, 120, 0);
-    AddColumn(tr("Name"), 2, 120, 0);
-    AddColumn(tr("Sex"), 3, 70, 1);
-    AddColumn(tr("Age"), 4, 90, 1);
-    AddColumn(tr("Marital Status"), 5, 70, 1);
-    AddColumn(tr("Phone"), 6, 120, 0);
-    AddColumn(tr("Create Time"), 7, 160, 1);
-    AddColumn(tr("Modify Time"), 8, 160, 1);
-    AddColumn(tr("Company"), 9, 250, 0);
-    AddColumn(tr("Address"), 10, 300, 0);
-    AddColumn(tr("Binding device"), 11, 120, 0);
-    SetViewName(QStringLiteral("CPatientListView"));
-    SetRowCount(0);
+    SListPage page;
+    page.viewName = QStringLiteral("CPatientListView");
+    page.tools = {
+        {CmdRefresh, tr("Refresh\nRefresh"), QStringLiteral("refresh")},
+        SListPage::Separator(),
+        {CmdAdd, tr("Add\nAdd"), QStringLiteral("patient-add")},
+        {CmdModify, tr("Modify\nModify"), QStringLiteral("edit")},
+        {CmdDelete, tr("Delete\nDelete"), QStringLiteral("patient-delete")},
+        SListPage::Separator(),
+        {CmdFind, tr("Find\nFind"), QStringLiteral("find")},
+    };
+    page.columns = {
+        {tr("ID"), 0, 150, 0, 1, 0},          {tr("Doctor"), 1, 120, 0, 0, 0},
+        {tr("Name"), 2, 120, 0, 0, 0},        {tr("Sex"), 3, 70, 0, 1, 0},
+        {tr("Age"), 4, 90, 0, 1, 0},          {tr("Marital Status"), 5, 70, 0, 1, 0},
+        {tr("Phone"), 6, 120, 0, 0, 0},       {tr("Create Time"), 7, 160, 0, 1, 0},
+        {tr("Modify Time"), 8, 160, 0, 1, 0}, {tr("Company"), 9, 250, 0, 0, 0},
+        {tr("Address"), 10, 300, 0, 0, 0},    {tr("Binding device"), 11, 120, 0, 0, 0},
+    };
+    page.closeCommand = CmdClose;
+    page.quietCommands = {CmdAdd, CmdModify, CmdDelete, CmdFind};
+    return page;
 }
 
 bool CPatientListView::OnToolCommand(int id)
 {
-    switch (id) {
-    case CmdRefresh:
+    if (id == CmdRefresh) {
         Q_EMIT refreshRequested();
         return true;
-    case CmdAdd:
-    case CmdModify:
-    case CmdDelete:
-    case CmdFind:
-        return true;
-    case CmdClose:
-        CloseMainWindow();
-        return true;
-    default:
-        return false;
     }
+    return CToolBarTableView::OnToolCommand(id);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/tableview/CToolBarTableView.h"
+#include "widgets/CToolBarTableView.h"
 
 // Workspace page 2: the patients, newest number first.
 class CPatientListView : public CToolBarTableView
@@ -27,7 +27,6 @@ Q_SIGNALS:
     void refreshRequested();
 
 protected:
-    void InitToolBar() override;
-    void InitColumns() override;
+    SListPage Page() const override;
     bool OnToolCommand(int id) override;
 };

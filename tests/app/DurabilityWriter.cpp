@@ -1,6 +1,6 @@
 // Writes settings as fast as it can and prints "ack <n>" after each save has returned,
 // so a test can kill it at any moment and check that every acknowledged value is in the file.
-#include "app/CMainData.h"
+#include "core/CMainData.h"
 
 #include <QCoreApplication>
 

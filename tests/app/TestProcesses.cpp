@@ -1,8 +1,9 @@
 // Start-up behaviour seen from outside: real quillmark processes on a temporary data folder.
 #include "CTempDataFolder.h"
-#include "app/CMainData.h"
 #include "app/CSingleInstance.h"
+#include "core/CMainData.h"
 #include "db/CADORecordset.h"
+#include "db/CTablePatient.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -205,4 +206,34 @@ TEST(Processes, AcknowledgedSettingsSurviveAKill)
         ASSERT_TRUE(value.startsWith(QStringLiteral("value"))) << key;
         EXPECT_GE(value.mid(5).toInt(), last) << key;
     }
+}
+
+// Cameras are bound to patients for one run: the headless run clears the bindings when it ends,
+// as the window does.
+TEST(Processes, HeadlessEndClearsBindings)
+{
+    REQUIRE_LOOPBACK_ONLY();
+    QTemporaryDir home;
+    {
+        CMainData data(home.path());
+        ASSERT_TRUE(data.OpenDatabase());
+        CTablePatient patient(data.Database());
+        patient.m_strID = QStringLiteral("20240131001");
+        patient.m_strName = QStringLiteral("Ann");
+        patient.m_strBindDevice = QStringLiteral("cam1");
+        ASSERT_TRUE(patient.Add());
+        ASSERT_TRUE(CTablePatient::AnyBinding(data.Database()));
+    }
+    QProcess process;
+    ASSERT_TRUE(StartHeadless(process, home.path()));
+    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    ASSERT_TRUE(process.waitForFinished(20000));
+    EXPECT_EQ(process.exitCode(), 0);
+
+    CMainData data(home.path());
+    ASSERT_TRUE(data.OpenDatabase());
+    EXPECT_FALSE(CTablePatient::AnyBinding(data.Database()));
+    CTablePatient patient(data.Database());
+    ASSERT_TRUE(patient.Load(QStringLiteral("20240131001")));
+    EXPECT_TRUE(patient.m_strBindDevice.isEmpty());
 }

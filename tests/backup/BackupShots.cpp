@@ -1,11 +1,11 @@
 // Screenshots of the backup in the window: qm_backup_shots OUTDIR en|zh
 // The main window after a daily backup (status bar pane) and the backup settings box.
-#include "app/CMainData.h"
 #include "app/CMainFrame.h"
 #include "app/CQuillmarkApp.h"
 #include "app/CStartup.h"
 #include "backup/CBackupScheduler.h"
 #include "backup/CBackupSettingsBox.h"
+#include "core/CMainData.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -18,7 +18,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dest.isValid());
-        CTablePatient ann;
+        CTablePatient ann(m_home.Data().Database());
         ann.m_strID = QStringLiteral("20240101001");
         ann.m_strName = QStringLiteral("Ann");
         ann.m_strMedicalImage = QStringLiteral("20240101_090000_000.jpg,");

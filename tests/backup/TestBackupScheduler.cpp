@@ -2,9 +2,9 @@
 // reports.
 #include "BackupTestSupport.h"
 #include "CTempDataFolder.h"
-#include "app/CClock.h"
 #include "backup/CBackup.h"
 #include "backup/CBackupScheduler.h"
+#include "base/CClock.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

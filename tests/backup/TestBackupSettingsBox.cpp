@@ -1,9 +1,9 @@
 #include "CTempDataFolder.h"
 #include "app/CMainFrame.h"
-#include "app/CMessageBox.h"
 #include "backup/CBackup.h"
 #include "backup/CBackupScheduler.h"
 #include "backup/CBackupSettingsBox.h"
+#include "widgets/CMessageBox.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -21,7 +21,7 @@ protected:
             "CREATE TABLE [T]([Code] text (10) NOT NULL,[Note] Memo,[Num] Int,[When] Date, CONSTRAINT [Index1] "
             "PRIMARY KEY ([Code]));")));
     }
-    CADODatabase& Db() { return m_folder.Data().m_db; }
+    CADODatabase& Db() { return m_folder.Data().Database(); }
     void AddRow(const QString& code, int num = 0)
     {
         CADORecordset rs(&Db());

@@ -22,7 +22,7 @@ QStringList Column(CADORecordset& rs, int index)
 class CBrokenTable : public CTableBase
 {
 public:
-    CBrokenTable() { m_strTableName = QStringLiteral("Broken"); }
+    explicit CBrokenTable(CADODatabase& db) : CTableBase(db) { m_strTableName = QStringLiteral("Broken"); }
     QString GetFieldName(int field) const override { return field == 0 ? QStringLiteral("Key") : QString(); }
     QString GetCreateSql() const override
     {
@@ -31,8 +31,7 @@ public:
     }
     bool OnTableCreated() override
     {
-        CMainData::Get()->ExecuteStatement(QStringLiteral("INSERT INTO [Broken]([Key]) VALUES(?)"),
-                                           {QStringLiteral("a")});
+        Database()->Execute(QStringLiteral("INSERT INTO [Broken]([Key]) VALUES(?)"), {QStringLiteral("a")});
         return false;
     }
 };
@@ -79,8 +78,9 @@ TEST(SqlCondition, RefusesWhatCannotBeRunSafely)
 
 TEST(TableBase, BuildSelect)
 {
-    const CTableUserInfo users;
-    const CTablePatient patients;
+    CADODatabase db;
+    const CTableUserInfo users(db);
+    const CTablePatient patients(db);
     const CSqlCondition none;
     const CSqlCondition byName = CSqlCondition::Contains(QStringLiteral("Name"), QStringLiteral("a"));
     struct SCase
@@ -121,7 +121,7 @@ protected:
     void SetUp() override
     {
         for (const char* code : {"bob", "O'Hara", "carol"}) {
-            CTableUserInfo user;
+            CTableUserInfo user(m_folder.Data().Database());
             user.m_strCode = QString::fromUtf8(code);
             user.m_strName = QStringLiteral("Name of ") + user.m_strCode;
             ASSERT_TRUE(user.Add()) << code;
@@ -129,7 +129,7 @@ protected:
     }
 
     CTempDataFolder m_folder;
-    CTableUserInfo m_users;
+    CTableUserInfo m_users{m_folder.Data().Database()};
     CADORecordset m_rs;
 };
 
@@ -190,22 +190,22 @@ TEST_F(TableBaseData, FindRow)
 TEST(TableBase, CreationIsAllOrNothing)
 {
     CTempDataFolder folder;
-    CBrokenTable broken;
+    CBrokenTable broken(folder.Data().Database());
     EXPECT_FALSE(broken.EnsureTable(false));
     EXPECT_FALSE(broken.EnsureTable(true));
     EXPECT_FALSE(folder.Data().TableExists(QStringLiteral("Broken")));
     // Nothing of the failed attempt is left in the file, and other tables still work.
-    CADORecordset rs(&folder.Data().m_db);
+    CADORecordset rs(&folder.Data().Database());
     ASSERT_TRUE(rs.Open(QStringLiteral("Select name From sqlite_master Where name Like 'Broken'")));
     EXPECT_EQ(rs.GetRecordCount(), 0u);
-    CTableUserInfo admin;
+    CTableUserInfo admin(folder.Data().Database());
     EXPECT_TRUE(admin.Load(QStringLiteral("Admin")));
 }
 
 TEST(TableBase, NothingWithoutAnOpenDatabase)
 {
     CTempDataFolder folder(false);
-    CTableUserInfo users;
+    CTableUserInfo users(folder.Data().Database());
     CADORecordset rs;
     EXPECT_FALSE(users.EnsureTable(true));
     EXPECT_FALSE(users.OpenSelect(rs, {}, 0, false, {0}));

@@ -1,5 +1,5 @@
 #include "CTempDataFolder.h"
-#include "app/CClock.h"
+#include "base/CClock.h"
 #include "db/CADOCommand.h"
 #include "db/CADODatabase.h"
 #include "db/CADORecordset.h"
@@ -23,23 +23,23 @@ protected:
     // Adds a patient at the current clock.
     bool AddPatient(const QString& id, const QString& name = QString(), const QString& bind = QString())
     {
-        CTablePatient p;
+        CTablePatient p(m_folder.Data().Database());
         p.m_strID = id;
         p.m_strName = name;
         p.m_strBindDevice = bind;
         return p.Add();
     }
 
-    QString LatestBound(int kind, const QString& value)
+    QString LatestBound(CTablePatient::EBindKind kind, const QString& value)
     {
-        CTablePatient p;
+        CTablePatient p(m_folder.Data().Database());
         return p.LoadLatestByDevice(kind, value) ? p.m_strID : QStringLiteral("<none>");
     }
 
     QStringList Names(const CSqlCondition& where)
     {
         QStringList list;
-        EXPECT_TRUE(CTablePatient().ListIdNames(where, list));
+        EXPECT_TRUE(CTablePatient(m_folder.Data().Database()).ListIdNames(where, list));
         return list;
     }
 
@@ -50,8 +50,8 @@ protected:
 
 TEST_F(TablePatient, CreatesTheTableWithItsIndexes)
 {
-    ASSERT_TRUE(CTablePatient().EnsureTable(true));
-    CADORecordset rs(&m_folder.Data().m_db);
+    ASSERT_TRUE(CTablePatient(m_folder.Data().Database()).EnsureTable(true));
+    CADORecordset rs(&m_folder.Data().Database());
     ASSERT_TRUE(rs.Open(QStringLiteral("Select name From sqlite_master Where type='index' And tbl_name='Patient' "
                                        "And name Like 'i%' Order By name")));
     QStringList names;
@@ -86,10 +86,13 @@ TEST_F(TablePatient, MakeNewId)
     };
     for (const SCase& c : cases) {
         CTempDataFolder folder;
-        for (const QString& id : c.existing)
-            ASSERT_TRUE(AddPatient(id)) << c.name;
+        for (const QString& id : c.existing) {
+            CTablePatient p(folder.Data().Database());
+            p.m_strID = id;
+            ASSERT_TRUE(p.Add()) << c.name;
+        }
         m_now = QDateTime(c.today, QTime(12, 0));
-        EXPECT_EQ(CTablePatient().MakeNewId(), c.expected) << c.name;
+        EXPECT_EQ(CTablePatient(folder.Data().Database()).MakeNewId(), c.expected) << c.name;
     }
 }
 
@@ -130,7 +133,7 @@ TEST_F(TablePatient, EveryFieldLandsInItsColumnAndRoundTrips)
         {&CTablePatient::m_nMarried, "Married", 0},
     };
 
-    CTablePatient p;
+    CTablePatient p(m_folder.Data().Database());
     int n = 0;
     for (const SText& t : texts)
         p.*t.member = QStringLiteral("v%1 \"q\" 'x' 100% 牙").arg(++n);
@@ -140,10 +143,10 @@ TEST_F(TablePatient, EveryFieldLandsInItsColumnAndRoundTrips)
     p.m_dtCreate = p.m_dtModify = QDateTime(QDate(2000, 1, 1), QTime(0, 0));
     ASSERT_TRUE(p.Add());
 
-    CADORecordset rs(&m_folder.Data().m_db);
+    CADORecordset rs(&m_folder.Data().Database());
     ASSERT_TRUE(rs.Open(QStringLiteral("Select * From [Patient]")));
     ASSERT_EQ(rs.GetRecordCount(), 1u);
-    CTablePatient loaded;
+    CTablePatient loaded(m_folder.Data().Database());
     ASSERT_TRUE(loaded.Load(p.m_strID));
     for (const SText& t : texts) {
         QString stored;
@@ -168,7 +171,7 @@ TEST_F(TablePatient, AddRefusals)
     EXPECT_FALSE(AddPatient(QString()));
     EXPECT_FALSE(AddPatient(QStringLiteral("ABC"))) << "IDs compare without regard to case";
     EXPECT_FALSE(AddPatient(QStringLiteral("x"), QString(51, QLatin1Char('n')))) << "name longer than its column";
-    CADORecordset rs(&m_folder.Data().m_db);
+    CADORecordset rs(&m_folder.Data().Database());
     ASSERT_TRUE(rs.Open(QStringLiteral("Select [ID] From [Patient]")));
     EXPECT_EQ(rs.GetRecordCount(), 1u);
 }
@@ -179,14 +182,14 @@ TEST_F(TablePatient, ModifyKeepsIdAndCreationTime)
     ASSERT_TRUE(AddPatient(QStringLiteral("20240131001"), QStringLiteral("Ann")));
     m_now = m_now.addSecs(3600);
 
-    CTablePatient p;
+    CTablePatient p(m_folder.Data().Database());
     ASSERT_TRUE(p.Load(QStringLiteral("20240131001")));
     p.m_strName = QStringLiteral("Anne");
     p.m_strMedicalImage += QStringLiteral("a.jpg,");
     p.m_dtCreate = p.m_dtModify = QDateTime(QDate(2000, 1, 1), QTime(0, 0));
     ASSERT_TRUE(p.Modify());
 
-    CTablePatient loaded;
+    CTablePatient loaded(m_folder.Data().Database());
     ASSERT_TRUE(loaded.Load(QStringLiteral("20240131001")));
     EXPECT_EQ(loaded.m_strName, QStringLiteral("Anne"));
     EXPECT_EQ(loaded.m_strMedicalImage, QStringLiteral("a.jpg,"));
@@ -202,7 +205,7 @@ TEST_F(TablePatient, ModifyKeepsIdAndCreationTime)
 TEST_F(TablePatient, LoadAndDelete)
 {
     ASSERT_TRUE(AddPatient(QStringLiteral("P-1"), QStringLiteral("Ann")));
-    CTablePatient p;
+    CTablePatient p(m_folder.Data().Database());
     EXPECT_FALSE(p.Load()) << "neither an ID given nor one in the record";
     p.m_strID = QStringLiteral("  p-1 ");
     EXPECT_FALSE(p.Load()) << "blanks are part of the key";
@@ -210,20 +213,20 @@ TEST_F(TablePatient, LoadAndDelete)
     EXPECT_EQ(p.m_strID, QStringLiteral("P-1"));
     EXPECT_EQ(p.m_strName, QStringLiteral("Ann"));
 
-    EXPECT_TRUE(CTablePatient().Delete(QStringLiteral("nobody")));
-    EXPECT_FALSE(CTablePatient().Delete());
-    EXPECT_TRUE(CTablePatient().Delete(QStringLiteral("P-1' OR '1'='1")));
-    EXPECT_TRUE(CTablePatient().Load(QStringLiteral("P-1")));
+    EXPECT_TRUE(CTablePatient(m_folder.Data().Database()).Delete(QStringLiteral("nobody")));
+    EXPECT_FALSE(CTablePatient(m_folder.Data().Database()).Delete());
+    EXPECT_TRUE(CTablePatient(m_folder.Data().Database()).Delete(QStringLiteral("P-1' OR '1'='1")));
+    EXPECT_TRUE(CTablePatient(m_folder.Data().Database()).Load(QStringLiteral("P-1")));
     EXPECT_TRUE(p.Delete()); // the record's own ID
-    EXPECT_FALSE(CTablePatient().Load(QStringLiteral("P-1")));
+    EXPECT_FALSE(CTablePatient(m_folder.Data().Database()).Load(QStringLiteral("P-1")));
 }
 
 TEST_F(TablePatient, NullColumnsLoadAsZeroAndNullDates)
 {
-    ASSERT_TRUE(CTablePatient().EnsureTable(true));
+    ASSERT_TRUE(CTablePatient(m_folder.Data().Database()).EnsureTable(true));
     ASSERT_TRUE(m_folder.Data().ExecuteStatement(QStringLiteral("INSERT INTO [Patient]([ID]) VALUES(?)"),
                                                  {QStringLiteral("bare")}));
-    CTablePatient p;
+    CTablePatient p(m_folder.Data().Database());
     ASSERT_TRUE(p.Load(QStringLiteral("bare")));
     EXPECT_EQ(p.m_nSex, 0);
     EXPECT_EQ(p.m_nAge, 0);
@@ -243,27 +246,27 @@ TEST_F(TablePatient, LoadLatestByDevice)
     ASSERT_TRUE(AddPatient(QStringLiteral("unbound"), QStringLiteral("D")));
     struct SCase
     {
-        int kind;
+        CTablePatient::EBindKind kind;
         QString value;
         QString id;
     } cases[] = {
-        {CTablePatient::BindByDeviceCode, "cam01", "by-name"},
-        {CTablePatient::BindByDeviceCode, " CAM01 ", "by-name"},
-        {CTablePatient::BindByDeviceCode, "cam02", "by-code2"},
-        {CTablePatient::BindByDeviceCode, "cam03", "<none>"},
-        {CTablePatient::BindByKey, "chair 1", "by-name"},
-        {CTablePatient::BindByKey, "cam01", "by-code1"},
-        {CTablePatient::BindByKey, "Chair%", "<none>"},
-        {CTablePatient::BindByKey, "", "<none>"},
-        {7, "cam02", "<none>"},
+        {CTablePatient::EBindKind::DeviceCode, "cam01", "by-name"},
+        {CTablePatient::EBindKind::DeviceCode, " CAM01 ", "by-name"},
+        {CTablePatient::EBindKind::DeviceCode, "cam02", "by-code2"},
+        {CTablePatient::EBindKind::DeviceCode, "cam03", "<none>"},
+        {CTablePatient::EBindKind::Key, "chair 1", "by-name"},
+        {CTablePatient::EBindKind::Key, "cam01", "by-code1"},
+        {CTablePatient::EBindKind::Key, "Chair%", "<none>"},
+        {CTablePatient::EBindKind::Key, "", "<none>"},
+        {static_cast<CTablePatient::EBindKind>(7), "cam02", "<none>"},
     };
     for (const SCase& c : cases)
-        EXPECT_EQ(LatestBound(c.kind, c.value), c.id) << c.kind << " " << c.value.toStdString();
+        EXPECT_EQ(LatestBound(c.kind, c.value), c.id) << int(c.kind) << " " << c.value.toStdString();
 
     // With no key from the arguments, the record's own binding is used.
-    CTablePatient p;
+    CTablePatient p(m_folder.Data().Database());
     p.m_strBindDevice = QStringLiteral("cam02");
-    ASSERT_TRUE(p.LoadLatestByDevice(7, QStringLiteral("cam01")));
+    ASSERT_TRUE(p.LoadLatestByDevice(static_cast<CTablePatient::EBindKind>(7), QStringLiteral("cam01")));
     EXPECT_EQ(p.m_strID, QStringLiteral("by-code2"));
     EXPECT_EQ(p.m_strName, QStringLiteral("C"));
 }
@@ -273,17 +276,17 @@ TEST_F(TablePatient, TheLaterCreatedOfTwoBoundPatientsWins)
     ASSERT_TRUE(AddPatient(QStringLiteral("first"), QString(), QStringLiteral("cam")));
     m_now = m_now.addSecs(60);
     ASSERT_TRUE(AddPatient(QStringLiteral("second"), QString(), QStringLiteral("cam")));
-    EXPECT_EQ(LatestBound(CTablePatient::BindByKey, QStringLiteral("cam")), QStringLiteral("second"));
+    EXPECT_EQ(LatestBound(CTablePatient::EBindKind::Key, QStringLiteral("cam")), QStringLiteral("second"));
     // Modifying the older one does not make it the latest.
-    CTablePatient first;
+    CTablePatient first(m_folder.Data().Database());
     ASSERT_TRUE(first.Load(QStringLiteral("first")));
     m_now = m_now.addSecs(60);
     ASSERT_TRUE(first.Modify());
-    EXPECT_EQ(LatestBound(CTablePatient::BindByKey, QStringLiteral("cam")), QStringLiteral("second"));
+    EXPECT_EQ(LatestBound(CTablePatient::EBindKind::Key, QStringLiteral("cam")), QStringLiteral("second"));
     // Created within the same second: the one added later.
     ASSERT_TRUE(AddPatient(QStringLiteral("a-third"), QString(), QStringLiteral("cam")));
     ASSERT_TRUE(AddPatient(QStringLiteral("0-fourth"), QString(), QStringLiteral("cam")));
-    EXPECT_EQ(LatestBound(CTablePatient::BindByKey, QStringLiteral("cam")), QStringLiteral("0-fourth"));
+    EXPECT_EQ(LatestBound(CTablePatient::EBindKind::Key, QStringLiteral("cam")), QStringLiteral("0-fourth"));
 }
 
 TEST_F(TablePatient, ClearAllBindings)
@@ -293,11 +296,11 @@ TEST_F(TablePatient, ClearAllBindings)
     ASSERT_TRUE(AddPatient(QStringLiteral("3")));
     const QDateTime before = m_now;
     m_now = m_now.addSecs(120);
-    CTablePatient().ClearAllBindings();
+    CTablePatient(m_folder.Data().Database()).ClearAllBindings();
 
     for (const QString& key : {QStringLiteral("cam01"), QStringLiteral("Chair 2")}) {
-        EXPECT_EQ(LatestBound(CTablePatient::BindByKey, key), QStringLiteral("<none>"));
-        EXPECT_EQ(LatestBound(CTablePatient::BindByDeviceCode, key), QStringLiteral("<none>"));
+        EXPECT_EQ(LatestBound(CTablePatient::EBindKind::Key, key), QStringLiteral("<none>"));
+        EXPECT_EQ(LatestBound(CTablePatient::EBindKind::DeviceCode, key), QStringLiteral("<none>"));
     }
     struct SCase
     {
@@ -305,7 +308,7 @@ TEST_F(TablePatient, ClearAllBindings)
         QDateTime modified;
     } cases[] = {{"1", m_now}, {"2", m_now}, {"3", before}};
     for (const SCase& c : cases) {
-        CTablePatient p;
+        CTablePatient p(m_folder.Data().Database());
         ASSERT_TRUE(p.Load(c.id));
         EXPECT_TRUE(p.m_strBindDevice.isEmpty()) << c.id.toStdString();
         EXPECT_EQ(p.m_dtModify, c.modified) << c.id.toStdString();
@@ -318,24 +321,26 @@ TEST_F(TablePatient, AnyBindingFollowsEveryChange)
     const auto sql = [this](const char* statement) {
         return [this, statement] { return m_folder.Data().ExecuteStatement(QString::fromLatin1(statement)); };
     };
-    const auto bind = [](const char* id, const char* key) {
-        return [id, key] {
-            CTablePatient p;
+    const auto bind = [this](const char* id, const char* key) {
+        return [this, id, key] {
+            CTablePatient p(m_folder.Data().Database());
             if (!p.Load(QString::fromLatin1(id)))
                 return false;
             p.m_strBindDevice = QString::fromLatin1(key);
             return p.Modify();
         };
     };
-    // What another connection writes is seen once the database is opened again.
-    const auto bindElsewhere = [this] {
+    // What another connection (another process, the sqlite3 tool) writes is seen at the next
+    // question, without reopening: SQLite's data_version tells.
+    const auto bindElsewhere = [this](const char* id) {
         CADODatabase other;
-        return other.Open(QStringLiteral("Data source = ") + m_folder.Data().m_db.Connection().databaseName()) &&
-               CADOCommand(&other, QStringLiteral("INSERT INTO [Patient]([ID],[BindDevice]) VALUES('3','cam')"))
+        return other.Open(QStringLiteral("Data source = ") + m_folder.Data().Database().Connection().databaseName()) &&
+               CADOCommand(&other, QStringLiteral("INSERT INTO [Patient]([ID],[BindDevice]) VALUES(?,'cam')"),
+                           {QString::fromLatin1(id)})
                    .Execute();
     };
     const auto deleteBound = [this] {
-        CADORecordset rs(&m_folder.Data().m_db);
+        CADORecordset rs(&m_folder.Data().Database());
         return rs.Open(QStringLiteral("Select * From [Patient] Where [BindDevice]='cam'")) &&
                rs.GetRecordCount() == 1 && rs.Delete();
     };
@@ -350,17 +355,21 @@ TEST_F(TablePatient, AnyBindingFollowsEveryChange)
         {"a bound patient", [this] { return AddPatient(QStringLiteral("2"), {}, QStringLiteral("cam")); }, true},
         {"unbound by Modify", bind("2", ""), false},
         {"bound by Modify", bind("1", "Chair 1"), true},
-        {"ClearAllBindings", [] { return CTablePatient().ClearAllBindings(), true; }, false},
+        {"ClearAllBindings", [this] { return CTablePatient(m_folder.Data().Database()).ClearAllBindings(), true; },
+         false},
         {"bound by a statement", sql("UPDATE [Patient] SET [BindDevice]='cam' WHERE [ID]='1'"), true},
-        {"the bound one deleted", [] { return CTablePatient().Delete(QStringLiteral("1")); }, false},
+        {"the bound one deleted",
+         [this] { return CTablePatient(m_folder.Data().Database()).Delete(QStringLiteral("1")); }, false},
         {"bound by a statement", sql("UPDATE [Patient] SET [BindDevice]='cam'"), true},
         {"deleted through a recordset", deleteBound, false},
+        {"bound from another connection", [bindElsewhere] { return bindElsewhere("3"); }, true},
+        {"unbound by a statement", sql("UPDATE [Patient] SET [BindDevice]=NULL"), false},
         {"bound from another connection, then reopened",
-         [this, bindElsewhere] { return bindElsewhere() && (m_folder.Reopen(), true); }, true},
+         [this, bindElsewhere] { return bindElsewhere("4") && (m_folder.Reopen(), true); }, true},
     };
     for (const SStep& step : steps) {
         ASSERT_TRUE(step.change()) << step.what;
-        EXPECT_EQ(CTablePatient::AnyBinding(), step.any) << step.what;
+        EXPECT_EQ(CTablePatient::AnyBinding(m_folder.Data().Database()), step.any) << step.what;
     }
 }
 
@@ -373,7 +382,7 @@ TEST_F(TablePatient, ListIdNames)
     ASSERT_TRUE(AddPatient(QStringLiteral("20240131003")));
 
     QStringList list{QStringLiteral("kept")};
-    ASSERT_TRUE(CTablePatient().ListIdNames(std::nullopt, list));
+    ASSERT_TRUE(CTablePatient(m_folder.Data().Database()).ListIdNames(std::nullopt, list));
     EXPECT_EQ(list, (QStringList{"kept", "20240131003-", "20240131001-Abe", "20240131002-Bea"})) << "newest first";
 
     EXPECT_EQ(Names(CSqlCondition()), (QStringList{"20240131003-", "20240131002-Bea", "20240131001-Abe"}))
@@ -381,7 +390,8 @@ TEST_F(TablePatient, ListIdNames)
     EXPECT_EQ(Names(CSqlCondition::Contains(QStringLiteral("Name"), QStringLiteral("B"))),
               (QStringList{"20240131002-Bea", "20240131001-Abe"}));
     QStringList none;
-    EXPECT_FALSE(CTablePatient().ListIdNames(CSqlCondition::Equals(QStringLiteral("No such"), 1), none));
+    EXPECT_FALSE(CTablePatient(m_folder.Data().Database())
+                     .ListIdNames(CSqlCondition::Equals(QStringLiteral("No such"), 1), none));
 }
 
 TEST_F(TablePatient, HostileTextsMatchOnlyThemselves)
@@ -398,11 +408,11 @@ TEST_F(TablePatient, HostileTextsMatchOnlyThemselves)
         ++n;
     }
     for (const QString& text : texts) {
-        CTablePatient p;
+        CTablePatient p(m_folder.Data().Database());
         ASSERT_TRUE(p.Load(text)) << text.toStdString();
         EXPECT_EQ(p.m_strName, text);
-        EXPECT_EQ(LatestBound(CTablePatient::BindByKey, text), text);
-        EXPECT_EQ(LatestBound(CTablePatient::BindByDeviceCode, text), text);
+        EXPECT_EQ(LatestBound(CTablePatient::EBindKind::Key, text), text);
+        EXPECT_EQ(LatestBound(CTablePatient::EBindKind::DeviceCode, text), text);
     }
     // Typed query text is matched literally, wildcards included.
     struct SCase
@@ -421,7 +431,7 @@ TEST_F(TablePatient, HostileTextsMatchOnlyThemselves)
     };
     for (const SCase& c : cases)
         EXPECT_EQ(Names(CSqlCondition::Contains(QStringLiteral("Name"), c.typed)), c.matches) << c.typed.toStdString();
-    CADORecordset rs(&m_folder.Data().m_db);
+    CADORecordset rs(&m_folder.Data().Database());
     ASSERT_TRUE(rs.Open(QStringLiteral("Select [ID] From [Patient]")));
     EXPECT_EQ(rs.GetRecordCount(), static_cast<unsigned>(n));
 }
@@ -446,7 +456,7 @@ TEST_F(TablePatient, DateRangeOfTheQuery)
 TEST(TablePatientClosed, EveryOperationFailsWithoutADatabase)
 {
     CTempDataFolder folder(false);
-    CTablePatient p;
+    CTablePatient p(folder.Data().Database());
     p.m_strID = QStringLiteral("20240131001");
     p.m_strBindDevice = QStringLiteral("cam");
     QStringList list;
@@ -454,7 +464,7 @@ TEST(TablePatientClosed, EveryOperationFailsWithoutADatabase)
     EXPECT_FALSE(p.Add());
     EXPECT_FALSE(p.Modify());
     EXPECT_FALSE(p.Load());
-    EXPECT_FALSE(p.LoadLatestByDevice(CTablePatient::BindByDeviceCode, QStringLiteral("cam")));
+    EXPECT_FALSE(p.LoadLatestByDevice(CTablePatient::EBindKind::DeviceCode, QStringLiteral("cam")));
     EXPECT_FALSE(p.ListIdNames(std::nullopt, list));
     EXPECT_FALSE(p.Delete());
     p.ClearAllBindings();

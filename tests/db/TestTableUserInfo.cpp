@@ -10,8 +10,8 @@ class TableUserInfo : public ::testing::Test
 protected:
     int RowCount()
     {
-        EXPECT_TRUE(CTableUserInfo().EnsureTable(true));
-        CADORecordset rs(&m_folder.Data().m_db);
+        EXPECT_TRUE(CTableUserInfo(m_folder.Data().Database()).EnsureTable(true));
+        CADORecordset rs(&m_folder.Data().Database());
         EXPECT_TRUE(rs.Open(QStringLiteral("Select [Code] From [UserInfo]")));
         return static_cast<int>(rs.GetRecordCount());
     }
@@ -19,7 +19,7 @@ protected:
     CTableUserInfo Account(const QString& code, const QString& name, const QString& password = QString(),
                            const QString& hint = QString())
     {
-        CTableUserInfo user;
+        CTableUserInfo user(m_folder.Data().Database());
         user.m_strCode = code;
         user.m_strName = name;
         user.m_strPassword = password;
@@ -34,11 +34,11 @@ protected:
 TEST_F(TableUserInfo, NewDatabaseHasTheAdministrator)
 {
     QString code, password;
-    CTableUserInfo::GetDefaultAccount(code, password);
+    CTableUserInfo::GetDefaultAccount(m_folder.Data().Database(), code, password);
     EXPECT_EQ(code, QStringLiteral("Admin"));
     EXPECT_EQ(password.size(), 3);
 
-    CTableUserInfo admin;
+    CTableUserInfo admin(m_folder.Data().Database());
     ASSERT_TRUE(admin.Load(QStringLiteral("admin"))) << "codes compare without regard to case";
     EXPECT_EQ(admin.m_strCode, QStringLiteral("Admin"));
     EXPECT_EQ(admin.m_strName, QStringLiteral("Adminstrator"));
@@ -53,9 +53,9 @@ TEST_F(TableUserInfo, DefaultPasswordComesFromTheSetting)
 {
     ASSERT_TRUE(m_folder.Data().SetParam(EParam::AdminDefaultPassword, QStringLiteral("123")));
     QString code, password;
-    CTableUserInfo::GetDefaultAccount(code, password);
+    CTableUserInfo::GetDefaultAccount(m_folder.Data().Database(), code, password);
     EXPECT_EQ(password, QStringLiteral("123"));
-    CTableUserInfo admin;
+    CTableUserInfo admin(m_folder.Data().Database());
     ASSERT_TRUE(admin.Load(QStringLiteral("Admin")));
     EXPECT_TRUE(PasswordMatches(QStringLiteral("123"), admin.m_strPassword));
 }
@@ -65,7 +65,7 @@ TEST_F(TableUserInfo, AddAndLoad)
     CTableUserInfo user =
         Account(QStringLiteral("nurse_1"), QStringLiteral("Nurse"), QStringLiteral("pw"), QStringLiteral("the usual"));
     ASSERT_TRUE(user.Add());
-    CTableUserInfo loaded;
+    CTableUserInfo loaded(m_folder.Data().Database());
     ASSERT_TRUE(loaded.Load(QStringLiteral("NURSE_1")));
     EXPECT_EQ(loaded.m_strCode, QStringLiteral("nurse_1"));
     EXPECT_EQ(loaded.m_strName, QStringLiteral("Nurse"));
@@ -107,7 +107,7 @@ TEST_F(TableUserInfo, Exists)
         {"b_b", false},
     };
     for (const SCase& c : cases) {
-        CTableUserInfo user;
+        CTableUserInfo user(m_folder.Data().Database());
         user.m_strCode = c.code;
         EXPECT_EQ(user.Exists(), c.exists) << c.code.toStdString();
     }
@@ -116,7 +116,7 @@ TEST_F(TableUserInfo, Exists)
 TEST_F(TableUserInfo, ModifyKeepsOrChangesThePassword)
 {
     ASSERT_TRUE(Account(QStringLiteral("bob"), QStringLiteral("Bob"), QStringLiteral("old")).Add());
-    CTableUserInfo bob;
+    CTableUserInfo bob(m_folder.Data().Database());
     ASSERT_TRUE(bob.Load(QStringLiteral("bob")));
     const QString stored = bob.m_strPassword;
 
@@ -125,7 +125,7 @@ TEST_F(TableUserInfo, ModifyKeepsOrChangesThePassword)
     bob.m_strName = QStringLiteral("Robert");
     bob.m_strHint = QString();
     ASSERT_TRUE(bob.Modify(QStringLiteral("bob"), false));
-    CTableUserInfo loaded;
+    CTableUserInfo loaded(m_folder.Data().Database());
     ASSERT_TRUE(loaded.Load(QStringLiteral("bob")));
     EXPECT_EQ(loaded.m_strPassword, stored);
     EXPECT_EQ(loaded.m_strName, QStringLiteral("Robert"));
@@ -146,7 +146,7 @@ TEST_F(TableUserInfo, ModifyKeepsOrChangesThePassword)
     EXPECT_TRUE(loaded.m_strPassword.isEmpty());
     EXPECT_TRUE(PasswordMatches(QString(), loaded.m_strPassword));
     EXPECT_FALSE(PasswordMatches(QStringLiteral("new"), loaded.m_strPassword));
-    CADORecordset rs(&m_folder.Data().m_db);
+    CADORecordset rs(&m_folder.Data().Database());
     ASSERT_TRUE(rs.Open(QStringLiteral("Select Count(*) From [UserInfo] Where [Password] Is Null And [Code]=?"),
                         {QStringLiteral("bob")}));
     int nulls = 0;
@@ -158,7 +158,7 @@ TEST_F(TableUserInfo, ModifyChangesTheCode)
 {
     ASSERT_TRUE(Account(QStringLiteral("bob"), QStringLiteral("Bob")).Add());
     ASSERT_TRUE(Account(QStringLiteral("carol"), QStringLiteral("Carol")).Add());
-    CTableUserInfo bob;
+    CTableUserInfo bob(m_folder.Data().Database());
     ASSERT_TRUE(bob.Load(QStringLiteral("bob")));
 
     bob.m_strCode = QStringLiteral("carol"); // taken
@@ -168,7 +168,7 @@ TEST_F(TableUserInfo, ModifyChangesTheCode)
     EXPECT_FALSE(bob.Modify(QString(), false));
     ASSERT_TRUE(bob.Modify(QStringLiteral("BOB"), false));
 
-    CTableUserInfo loaded;
+    CTableUserInfo loaded(m_folder.Data().Database());
     EXPECT_FALSE(loaded.Load(QStringLiteral("bob")));
     ASSERT_TRUE(loaded.Load(QStringLiteral("robert")));
     EXPECT_EQ(loaded.m_strName, QStringLiteral("Bob"));
@@ -180,26 +180,26 @@ TEST_F(TableUserInfo, ModifyChangesTheCode)
 TEST_F(TableUserInfo, Delete)
 {
     ASSERT_TRUE(Account(QStringLiteral("bob"), QStringLiteral("Bob")).Add());
-    EXPECT_FALSE(CTableUserInfo().Delete(QStringLiteral("Admin")));
-    EXPECT_FALSE(CTableUserInfo().Delete(QStringLiteral("admin")));
-    EXPECT_TRUE(CTableUserInfo().Delete(QStringLiteral("nobody")));
-    EXPECT_TRUE(CTableUserInfo().Delete(QStringLiteral("' OR '1'='1")));
-    EXPECT_FALSE(CTableUserInfo().Delete(QString()));
+    EXPECT_FALSE(CTableUserInfo(m_folder.Data().Database()).Delete(QStringLiteral("Admin")));
+    EXPECT_FALSE(CTableUserInfo(m_folder.Data().Database()).Delete(QStringLiteral("admin")));
+    EXPECT_TRUE(CTableUserInfo(m_folder.Data().Database()).Delete(QStringLiteral("nobody")));
+    EXPECT_TRUE(CTableUserInfo(m_folder.Data().Database()).Delete(QStringLiteral("' OR '1'='1")));
+    EXPECT_FALSE(CTableUserInfo(m_folder.Data().Database()).Delete(QString()));
     EXPECT_EQ(RowCount(), 2);
 
-    CTableUserInfo bob; // the record's own code when none is given
+    CTableUserInfo bob(m_folder.Data().Database()); // the record's own code when none is given
     bob.m_strCode = QStringLiteral("BOB");
     EXPECT_TRUE(bob.Delete());
     EXPECT_EQ(RowCount(), 1);
-    EXPECT_TRUE(CTableUserInfo().Load(QStringLiteral("Admin")));
+    EXPECT_TRUE(CTableUserInfo(m_folder.Data().Database()).Load(QStringLiteral("Admin")));
 }
 
 TEST_F(TableUserInfo, DeleteReportsAFailedQuery)
 {
-    ASSERT_TRUE(CTableUserInfo().Load(QStringLiteral("Admin")));
+    ASSERT_TRUE(CTableUserInfo(m_folder.Data().Database()).Load(QStringLiteral("Admin")));
     // The table disappears behind the program's back: a failure, not "nothing to delete".
     ASSERT_TRUE(m_folder.Data().ExecuteStatement(QStringLiteral("DROP TABLE [UserInfo]")));
-    EXPECT_FALSE(CTableUserInfo().Delete(QStringLiteral("bob")));
+    EXPECT_FALSE(CTableUserInfo(m_folder.Data().Database()).Delete(QStringLiteral("bob")));
 }
 
 TEST_F(TableUserInfo, HostileCodesRoundTrip)
@@ -212,14 +212,14 @@ TEST_F(TableUserInfo, HostileCodesRoundTrip)
         ASSERT_TRUE(Account(code, QStringLiteral("Name ") + code, code).Add()) << code.toStdString();
     EXPECT_EQ(RowCount(), 1 + static_cast<int>(std::size(codes)));
     for (const QString& code : codes) {
-        CTableUserInfo loaded;
+        CTableUserInfo loaded(m_folder.Data().Database());
         ASSERT_TRUE(loaded.Load(code)) << code.toStdString();
         EXPECT_EQ(loaded.m_strCode, code);
         EXPECT_EQ(loaded.m_strName, QStringLiteral("Name ") + code);
         EXPECT_TRUE(PasswordMatches(code, loaded.m_strPassword));
     }
     // Wildcards are literal: "a_b" exists, "axb" does not.
-    CTableUserInfo other;
+    CTableUserInfo other(m_folder.Data().Database());
     other.m_strCode = QStringLiteral("axb");
     EXPECT_FALSE(other.Exists());
 }
@@ -227,11 +227,11 @@ TEST_F(TableUserInfo, HostileCodesRoundTrip)
 TEST_F(TableUserInfo, LegacyDigestIsAcceptedAndCanBeReplaced)
 {
     // A row written by the earlier program: bare MD5 of "888".
-    ASSERT_TRUE(CTableUserInfo().EnsureTable(true));
+    ASSERT_TRUE(CTableUserInfo(m_folder.Data().Database()).EnsureTable(true));
     ASSERT_TRUE(m_folder.Data().ExecuteStatement(
         QStringLiteral("INSERT INTO [UserInfo]([Code],[Name],[Password],[Flag]) VALUES(?,?,?,0)"),
         {QStringLiteral("old"), QStringLiteral("Old"), QStringLiteral("0a113ef6b61820daa5611c870ed8d5ee")}));
-    CTableUserInfo user;
+    CTableUserInfo user(m_folder.Data().Database());
     ASSERT_TRUE(user.Load(QStringLiteral("old")));
     ASSERT_TRUE(PasswordIsLegacy(user.m_strPassword));
     ASSERT_TRUE(PasswordMatches(QStringLiteral("888"), user.m_strPassword));
@@ -247,7 +247,7 @@ TEST_F(TableUserInfo, LegacyDigestIsAcceptedAndCanBeReplaced)
 TEST(TableUserInfoClosed, EveryOperationFailsWithoutADatabase)
 {
     CTempDataFolder folder(false);
-    CTableUserInfo user;
+    CTableUserInfo user(folder.Data().Database());
     user.m_strCode = QStringLiteral("bob");
     user.m_strName = QStringLiteral("Bob");
     EXPECT_TRUE(user.Exists());
@@ -256,7 +256,7 @@ TEST(TableUserInfoClosed, EveryOperationFailsWithoutADatabase)
     EXPECT_FALSE(user.Modify(QStringLiteral("bob"), true));
     EXPECT_FALSE(user.Delete(QStringLiteral("bob")));
     QString code, password;
-    CTableUserInfo::GetDefaultAccount(code, password);
+    CTableUserInfo::GetDefaultAccount(folder.Data().Database(), code, password);
     EXPECT_EQ(code, QStringLiteral("Admin"));
     EXPECT_EQ(password.size(), 3);
 }

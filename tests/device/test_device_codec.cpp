@@ -1,4 +1,4 @@
-#include "app/CClock.h"
+#include "base/CClock.h"
 #include "device/CDeviceCodec.h"
 #include "device/GetLocalIPv4Addresses.h"
 

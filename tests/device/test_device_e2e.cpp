@@ -59,7 +59,7 @@ protected:
     CMainData& Data() { return m_folder.Data(); }
     QString PatientImages()
     {
-        CTablePatient patient;
+        CTablePatient patient(Data().Database());
         EXPECT_TRUE(patient.Load(QStringLiteral("20240101001")));
         return patient.m_strMedicalImage;
     }
@@ -70,7 +70,7 @@ protected:
 TEST_F(HeadlessWithCameras, PhotosArrivePushedPicturesAreFetchedAndStrangersAreRefused)
 {
     QM_REQUIRE_LOOPBACK_ONLY();
-    CTablePatient ann;
+    CTablePatient ann(Data().Database());
     ann.m_strID = QStringLiteral("20240101001");
     ann.m_strName = QStringLiteral("Ann");
     ann.m_strBindDevice = QStringLiteral("PAT1");
@@ -97,7 +97,7 @@ TEST_F(HeadlessWithCameras, PhotosArrivePushedPicturesAreFetchedAndStrangersAreR
     EXPECT_EQ(lines.filter(QStringLiteral("PAT1 ")),
               (QStringList{QStringLiteral("PAT1 Connecting..."), QStringLiteral("PAT1 Connected")}));
     EXPECT_TRUE(lines.contains(QStringLiteral("FREE1 Connected")));
-    EXPECT_EQ(Data().m_mapConnectedDevices.size(), 2);
+    EXPECT_EQ(Data().ConnectedDevices().size(), 2);
 
     // Uploads land in the camera folders; the bound camera's also in the patient's folder and list.
     const QString images = Data().GetHttpRoot();

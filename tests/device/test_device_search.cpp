@@ -1,7 +1,7 @@
 #include "DeviceTestSupport.h"
 
 #include "CTempDataFolder.h"
-#include "app/CClock.h"
+#include "base/CClock.h"
 #include "device/CDeviceSearch.h"
 #include "device/GetLocalIPv4Addresses.h"
 

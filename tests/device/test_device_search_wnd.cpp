@@ -1,6 +1,6 @@
 #include "DeviceTestSupport.h"
 
-#include "app/CClock.h"
+#include "base/CClock.h"
 #include "device/CDeviceSearchWnd.h"
 
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "DeviceTestSupport.h"
 
 #include "CTempDataFolder.h"
-#include "app/CClock.h"
+#include "base/CClock.h"
 #include "db/CTablePatient.h"
 #include "device/CDeviceSession.h"
 #include "device/CDeviceSessionList.h"
@@ -32,8 +32,7 @@ protected:
         CClock::SetTicksOverride([this] { return m_ticks; });
         m_root = m_folder.FilePath(QStringLiteral("Images"));
         ASSERT_TRUE(QDir().mkpath(m_root));
-        Data().m_strHttpRoot = m_root;
-        Data().m_nHttpPort = 8080;
+        Data().SetHttpService(8080, m_root);
     }
     void TearDown() override { CClock::Reset(); }
 
@@ -117,7 +116,7 @@ TEST_F(SessionTest, ConnectsWaitsForInformationAndDisconnects)
     EXPECT_EQ(session.InfoText(), QString());
     EXPECT_EQ(session.ConnectCaption(), QStringLiteral("Disconnect"));
     EXPECT_TRUE(session.IsKeepAliveRunning());
-    EXPECT_EQ(Data().m_mapConnectedDevices.value(QStringLiteral("Cam-A")), QStringLiteral(" Chair 1 "));
+    EXPECT_EQ(Data().ConnectedDevices().value(QStringLiteral("Cam-A")), QStringLiteral(" Chair 1 "));
     EXPECT_TRUE(QFileInfo(m_root + QStringLiteral("/Cam-A")).isDir());
 
     QSignalSpy closed(camera.get(), &CSimCamera::logLine);
@@ -125,14 +124,14 @@ TEST_F(SessionTest, ConnectsWaitsForInformationAndDisconnects)
     EXPECT_EQ(session.State(), EState::Idle);
     EXPECT_EQ(session.InfoText(), QString());
     EXPECT_FALSE(session.IsKeepAliveRunning());
-    EXPECT_FALSE(Data().m_mapConnectedDevices.contains(QStringLiteral("Cam-A")));
+    EXPECT_FALSE(Data().ConnectedDevices().contains(QStringLiteral("Cam-A")));
     ASSERT_TRUE(closed.wait(3000));
     EXPECT_TRUE(closed.last().at(0).toString().endsWith(QStringLiteral("session closed")));
 }
 
 TEST_F(SessionTest, WithoutTheHttpServiceTheSessionWaitsUntilTheUserDisconnects)
 {
-    Data().m_nHttpPort = 0;
+    Data().SetHttpService(0, m_root);
     auto camera = Camera("Cam-B", 3);
     CDeviceSession session(Data(), QStringLiteral("Cam-B"), Address(3));
     QSignalSpy accepted(camera.get(), &CSimCamera::sessionAccepted);
@@ -144,7 +143,7 @@ TEST_F(SessionTest, WithoutTheHttpServiceTheSessionWaitsUntilTheUserDisconnects)
     EXPECT_EQ(session.State(), EState::Waiting);
     EXPECT_EQ(camera->m_nSetInfos, 0);
     EXPECT_FALSE(session.IsKeepAliveRunning());
-    EXPECT_TRUE(Data().m_mapConnectedDevices.isEmpty());
+    EXPECT_TRUE(Data().ConnectedDevices().isEmpty());
     session.ToggleConnection(); // the client is connected, so this disconnects
     EXPECT_EQ(session.State(), EState::Idle);
     EXPECT_FALSE(session.IsConnected());
@@ -161,7 +160,7 @@ TEST_F(SessionTest, ABusyCameraLeavesTheSessionBusy)
     EXPECT_EQ(session.ConnectCaption(), QStringLiteral("Connect"));
     EXPECT_FALSE(session.IsConnected());
     EXPECT_FALSE(session.IsKeepAliveRunning());
-    EXPECT_TRUE(Data().m_mapConnectedDevices.isEmpty());
+    EXPECT_TRUE(Data().ConnectedDevices().isEmpty());
     // Connect again by hand: still busy, one more session at the camera.
     session.ToggleConnection();
     EXPECT_EQ(session.State(), EState::Connecting);
@@ -172,7 +171,7 @@ TEST_F(SessionTest, ABusyCameraLeavesTheSessionBusy)
 TEST_F(SessionTest, AConnectThatTimesOutShowsConnectionFail)
 {
     auto camera = Camera("Cam-D", 5, EBehaviour::NeverAccept);
-    Data().m_mapConnectedDevices.insert(QStringLiteral("Cam-D"), QStringLiteral("Cam-D"));
+    Data().SetDeviceConnected(QStringLiteral("Cam-D"), QStringLiteral("Cam-D"));
     CDeviceSession session(Data(), QStringLiteral("Cam-D"), Address(5));
     session.ToggleConnection();
     EXPECT_EQ(session.State(), EState::Connecting);
@@ -180,7 +179,7 @@ TEST_F(SessionTest, AConnectThatTimesOutShowsConnectionFail)
     ASSERT_TRUE(Reached(session, EState::Idle));
     EXPECT_EQ(session.InfoText(), QStringLiteral("Connection Fail"));
     EXPECT_EQ(session.StatusText(), QStringLiteral("Disconnected"));
-    EXPECT_FALSE(Data().m_mapConnectedDevices.contains(QStringLiteral("Cam-D")));
+    EXPECT_FALSE(Data().ConnectedDevices().contains(QStringLiteral("Cam-D")));
 }
 
 TEST_F(SessionTest, MessagesOfACameraThatIsNotConnectedChangeNothing)
@@ -194,7 +193,7 @@ TEST_F(SessionTest, MessagesOfACameraThatIsNotConnectedChangeNothing)
     }
     EXPECT_EQ(session.State(), EState::Idle);
     EXPECT_EQ(changed.size(), 0);
-    EXPECT_TRUE(Data().m_mapConnectedDevices.isEmpty());
+    EXPECT_TRUE(Data().ConnectedDevices().isEmpty());
 }
 
 // The camera stops answering keep-alives. The session keeps sending them every tick until more than
@@ -252,7 +251,7 @@ TEST_F(SessionTest, AnsweringKeepAlivesKeepTheSessionUp)
     for (int step = 1; step <= 15; ++step) {
         m_ticks += 2000;
         session.KeepAliveTick();
-        ASSERT_TRUE(WaitFor([&] { return session.Client().m_dwLastResponse == m_ticks; }, 3000));
+        ASSERT_TRUE(WaitFor([&] { return session.Client().m_lastResponseTicks == m_ticks; }, 3000));
     }
     EXPECT_EQ(session.State(), EState::Established);
     EXPECT_EQ(camera->m_nSessions, 1);
@@ -322,7 +321,7 @@ TEST_F(SessionTest, ShareCopiesToTheBoundPatientWhoseNameIsASafeFolder)
     ASSERT_TRUE(QDir().mkpath(Data().GetTmpFolder()));
     int n = 0;
     for (const Case& c : cases) {
-        CTablePatient patient;
+        CTablePatient patient(Data().Database());
         patient.m_strID = QString::fromLatin1(c.id);
         patient.m_strName = c.name;
         patient.m_strBindDevice = QStringLiteral("Cam-J");
@@ -335,7 +334,9 @@ TEST_F(SessionTest, ShareCopiesToTheBoundPatientWhoseNameIsASafeFolder)
         file.close();
 
         ASSERT_TRUE(session.PushPicture(jpeg, true)) << c.id;
-        CTablePatient stored;
+        // The camera is told once the copies are on disk.
+        ASSERT_TRUE(WaitFor([&] { return camera->m_pictures.size() == n; }, 3000)) << c.id;
+        CTablePatient stored(Data().Database());
         ASSERT_TRUE(stored.Load(QString::fromLatin1(c.id)));
         if (c.folder.isEmpty()) {
             EXPECT_TRUE(stored.m_strMedicalImage.isEmpty()) << c.id;
@@ -395,7 +396,7 @@ TEST_F(SessionListTest, MergeKeepsMovesAddsAndRemovesSessions)
     EXPECT_EQ(removed.size(), 1);
     ASSERT_EQ(list.Count(), 1);
     EXPECT_EQ(list.At(0)->Code(), QStringLiteral("ZZ9"));
-    EXPECT_TRUE(Data().m_mapConnectedDevices.isEmpty());
+    EXPECT_TRUE(Data().ConnectedDevices().isEmpty());
 
     list.MergeSearchResults({});
     EXPECT_EQ(list.Count(), 0);

@@ -1,6 +1,6 @@
 // The readers of what cameras send: discovery answers (UDP) and session reads (TCP), and the check
 // that turns an answer's code into a folder name.
-#include "app/CFolderName.h"
+#include "base/CFolderName.h"
 #include "device/CDeviceCodec.h"
 
 #include <cstddef>

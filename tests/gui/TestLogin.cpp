@@ -34,7 +34,7 @@ protected:
 
     void AddAccount(const QString& code, const QString& password, const QString& hint = QString())
     {
-        CTableUserInfo user;
+        CTableUserInfo user(Data().Database());
         user.m_strCode = code;
         user.m_strName = code;
         user.m_strPassword = password;
@@ -79,7 +79,7 @@ TEST_F(LoginTest, FirstStartOffersTheAdministratorAndSwitchesAutostartOnOnce)
 {
     QString code;
     QString password;
-    CTableUserInfo::GetDefaultAccount(code, password);
+    CTableUserInfo::GetDefaultAccount(Data().Database(), code, password);
     auto dialog = Open();
     EXPECT_EQ(Box(*dialog, "account")->text(), QStringLiteral("Admin"));
     EXPECT_EQ(Box(*dialog, "password")->text(), password);
@@ -88,7 +88,7 @@ TEST_F(LoginTest, FirstStartOffersTheAdministratorAndSwitchesAutostartOnOnce)
     EXPECT_FALSE(dialog->GetAutoLoginTimer()->isActive());
 
     ASSERT_TRUE(PressLogin(*dialog));
-    CTableUserInfo admin;
+    CTableUserInfo admin(Data().Database());
     ASSERT_TRUE(admin.Load(QStringLiteral("Admin")));
     EXPECT_EQ(Data().GetParam(EParam::LogAccount, QString()), QStringLiteral("Admin"));
     EXPECT_EQ(Data().GetParam(EParam::LogPassword, QString()), admin.m_strPassword);
@@ -195,7 +195,7 @@ TEST_F(LoginTest, AutoLoginRunsAfterTheDelayAndStopsOnAChangedPassword)
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->result() == int(QDialog::Accepted); }, 5000));
 
     // The password changed since it was saved: the automatic try fails and says so.
-    CTableUserInfo user;
+    CTableUserInfo user(Data().Database());
     ASSERT_TRUE(user.Load(QStringLiteral("nurse")));
     user.m_strPassword = QStringLiteral("other");
     ASSERT_TRUE(user.Modify(QStringLiteral("nurse"), true));
@@ -219,7 +219,7 @@ TEST_F(LoginTest, UncheckedRememberKeepsNoPasswordAndNoAutoLogin)
 
     // Even with auto login and a saved value left over from elsewhere, nothing is pre-filled.
     Data().SetParamInt(EParam::LogAuto, 1);
-    CTableUserInfo user;
+    CTableUserInfo user(Data().Database());
     ASSERT_TRUE(user.Load(QStringLiteral("nurse")));
     Data().SetParam(EParam::LogPassword, user.m_strPassword);
     auto next = Open();
@@ -238,7 +238,7 @@ TEST_F(LoginTest, LegacyDigestIsReplacedOnSuccessfulLogin)
     ASSERT_TRUE(Data().ExecuteStatement(QStringLiteral("UPDATE [UserInfo] SET [Password]=? WHERE [Code]=?"),
                                         {md5, QStringLiteral("old")}));
     ASSERT_TRUE(Login(*Open(), QStringLiteral("old"), QStringLiteral("abc")));
-    CTableUserInfo user;
+    CTableUserInfo user(Data().Database());
     ASSERT_TRUE(user.Load(QStringLiteral("old")));
     EXPECT_FALSE(PasswordIsLegacy(user.m_strPassword));
     EXPECT_TRUE(PasswordMatches(QStringLiteral("abc"), user.m_strPassword));

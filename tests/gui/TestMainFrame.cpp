@@ -1,12 +1,12 @@
 #include "CTempDataFolder.h"
 #include "app/CMainFrame.h"
 #include "app/CMainView.h"
-#include "app/CMessageBox.h"
-#include "app/tableview/CReportModel.h"
-#include "app/tableview/CToolBarTableView.h"
 #include "db/CTablePatient.h"
 #include "device/CDeviceListView.h"
 #include "patients/CPatientListView.h"
+#include "widgets/CMessageBox.h"
+#include "widgets/CReportModel.h"
+#include "widgets/CToolBarTableView.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -145,7 +145,7 @@ TEST_F(MainFrameTest, StatusPaneShowsThePortTheServiceFound)
     const QString markup = frame->GetStatusPane()->text();
     EXPECT_EQ(PlainText(markup), QStringLiteral("Service Status: Started Port: %1").arg(base + 2));
     EXPECT_TRUE(markup.contains(QStringLiteral("color:Green"))) << markup.toStdString();
-    EXPECT_EQ(m_folder.Data().m_nHttpPort, base + 2);
+    EXPECT_EQ(m_folder.Data().HttpPort(), base + 2);
 }
 
 TEST_F(MainFrameTest, StatusPaneReportsEveryPortTaken)
@@ -161,7 +161,7 @@ TEST_F(MainFrameTest, StatusPaneReportsEveryPortTaken)
     const QString markup = frame->GetStatusPane()->text();
     EXPECT_EQ(PlainText(markup), QStringLiteral("Service Status: Startup errors"));
     EXPECT_TRUE(markup.contains(QStringLiteral("color:Red"))) << markup.toStdString();
-    EXPECT_EQ(m_folder.Data().m_nHttpPort, 0);
+    EXPECT_EQ(m_folder.Data().HttpPort(), 0);
 }
 
 TEST_F(MainFrameTest, StatusPaneReportsARootThatCannotBeMade)
@@ -172,13 +172,26 @@ TEST_F(MainFrameTest, StatusPaneReportsARootThatCannotBeMade)
     const QString markup = frame->GetStatusPane()->text();
     EXPECT_EQ(PlainText(markup), QStringLiteral("Service Status: Failed to create HTTP root directory"));
     EXPECT_TRUE(markup.contains(QStringLiteral("color:Red"))) << markup.toStdString();
-    EXPECT_EQ(m_folder.Data().m_nHttpPort, 0);
-    EXPECT_TRUE(m_folder.Data().m_strHttpRoot.isEmpty());
+    EXPECT_EQ(m_folder.Data().HttpPort(), 0);
+    EXPECT_TRUE(m_folder.Data().GetHttpRoot().isEmpty());
+}
+
+// A photo that could not be filed under its bound patient is reported where the service's state is.
+TEST_F(MainFrameTest, StatusPaneReportsAFailedPatientCopy)
+{
+    auto frame = MakeFrame();
+    Q_EMIT m_folder.Data().Photos().patientCopyFailed(QStringLiteral("/data/Patient/Ann/a.jpg"),
+                                                      QStringLiteral("20240131001"), QStringLiteral("No space left"));
+    const QString markup = frame->GetStatusPane()->text();
+    EXPECT_EQ(PlainText(markup),
+              QStringLiteral("Service Status: The photo /data/Patient/Ann/a.jpg could not be filed for patient "
+                             "20240131001: No space left"));
+    EXPECT_TRUE(markup.contains(QStringLiteral("color:Red"))) << markup.toStdString();
 }
 
 TEST_F(MainFrameTest, ClosingUnbindsEveryPatientAndSavesWidths)
 {
-    CTablePatient patient;
+    CTablePatient patient(m_folder.Data().Database());
     patient.m_strID = patient.MakeNewId();
     patient.m_strName = QStringLiteral("Ann");
     patient.m_strBindDevice = QStringLiteral("cam1");
@@ -189,7 +202,7 @@ TEST_F(MainFrameTest, ClosingUnbindsEveryPatientAndSavesWidths)
     frame->GetMainView()->GetDeviceList()->GetReportControl()->setColumnWidth(0, 141);
     frame.reset();
 
-    CTablePatient check;
+    CTablePatient check(m_folder.Data().Database());
     ASSERT_TRUE(check.Load(id));
     EXPECT_TRUE(check.m_strBindDevice.isEmpty());
     EXPECT_TRUE(m_folder.Data()
@@ -213,7 +226,7 @@ TEST_F(MainFrameTest, TextsFollowTheChosenLanguage)
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.language);
-        m_folder.Data().ApplyUiLanguage(c.language);
+        m_folder.Data().ApplyUiLanguage(CMainData::LanguageFromValue(c.language));
         auto frame = MakeFrame();
         EXPECT_EQ(frame->GetCaption(), QString::fromUtf8(c.caption));
         auto* settings = frame->findChild<QAbstractButton*>(QStringLiteral("shortcut_%1").arg(CMainFrame::CmdSettings));

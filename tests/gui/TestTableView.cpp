@@ -1,9 +1,9 @@
 #include "CTempDataFolder.h"
-#include "app/CMessageBox.h"
-#include "app/tableview/CReportItemDelegate.h"
-#include "app/tableview/CReportModel.h"
-#include "app/tableview/CToolBarTableView.h"
 #include "device/CDeviceListView.h"
+#include "widgets/CMessageBox.h"
+#include "widgets/CReportItemDelegate.h"
+#include "widgets/CReportModel.h"
+#include "widgets/CToolBarTableView.h"
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>

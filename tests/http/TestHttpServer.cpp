@@ -1,7 +1,7 @@
 #include "HttpTestClient.h"
 
 #include "CTempDataFolder.h"
-#include "app/CClock.h"
+#include "base/CClock.h"
 #include "db/CTablePatient.h"
 #include "http/CHttpDate.h"
 #include "http/CListenSocket.h"
@@ -29,7 +29,7 @@ const QDateTime kNow(QDate(2024, 1, 31), QTime(9, 30, 15));
 struct SNotice
 {
     QString text;
-    int code;
+    EPhotoChange code;
     bool operator==(const SNotice& o) const { return text == o.text && code == o.code; }
 };
 
@@ -46,8 +46,14 @@ protected:
         m_listen->Configure(Path(QStringLiteral("Patient")), Path(QStringLiteral("Images")),
                             Path(QStringLiteral("Tmp")));
         m_listen->SetServerName(QStringLiteral("testhost"));
-        Data().SetDeviceImageWnd(&m_deviceWnd, [this](const QString& t, int c) { m_device.append({t, c}); });
-        Data().SetPatientImageWnd(&m_patientWnd, [this](const QString& t, int c) { m_patient.append({t, c}); });
+        QObject::connect(&Data().Photos(), &CPhotoNotifier::cameraPhotoChanged, &m_deviceWnd,
+                         [this](const QString& path, EPhotoChange change) {
+                             m_device.append({path, change});
+                         });
+        QObject::connect(&Data().Photos(), &CPhotoNotifier::patientPhotoChanged, &m_patientWnd,
+                         [this](const QString& path, const QString& id, EPhotoChange change) {
+                             m_patient.append({path + QLatin1Char('|') + id, change});
+                         });
         Restart();
     }
     void TearDown() override
@@ -93,7 +99,7 @@ protected:
     }
     void BindPatient(const QString& name, const QString& device = QStringLiteral("cam"))
     {
-        CTablePatient patient;
+        CTablePatient patient(Data().Database());
         patient.m_strID = QStringLiteral("20240131001");
         patient.m_strName = name;
         patient.m_strBindDevice = device;
@@ -101,7 +107,7 @@ protected:
     }
     CTablePatient LoadPatient()
     {
-        CTablePatient patient;
+        CTablePatient patient(Data().Database());
         EXPECT_TRUE(patient.Load(QStringLiteral("20240131001")));
         return patient;
     }
@@ -332,7 +338,7 @@ TEST_F(HttpServer, UploadStoresTheBodyAndNotifies)
     const SReply reply = Send("PUT /cam/20240131093015.jpg HTTP/1.1\r\nCONTENT-length: 5\r\n\r\nhelloEXTRA");
     EXPECT_EQ(reply.raw, Head("200 OK") + "\r\n");
     EXPECT_EQ(Read(path), "hello");
-    EXPECT_EQ(m_device, QList<SNotice>({{path.toLower(), 2}}));
+    EXPECT_EQ(m_device, QList<SNotice>({{path, EPhotoChange::Stored}}));
     EXPECT_TRUE(m_patient.isEmpty());
     // Replacing the photo leaves no temporary file behind.
     EXPECT_EQ(Put("/cam/20240131093015.jpg", "second").statusLine, "HTTP/1.1 200 OK");
@@ -478,21 +484,22 @@ TEST_F(HttpServer, BoundCameraUploadIsCopiedToThePatient)
     EXPECT_EQ(Read(stored), "first");
     EXPECT_EQ(Read(copy), "first");
     EXPECT_EQ(LoadPatient().m_strMedicalImage, "20240131093015.jpg,");
-    EXPECT_EQ(m_device, QList<SNotice>({{stored.toLower(), 2}}));
-    EXPECT_EQ(m_patient, QList<SNotice>({{(copy + QStringLiteral(":+:20240131001:-:Ann")).toLower(), 2}}));
+    EXPECT_EQ(m_device, QList<SNotice>({{stored, EPhotoChange::Stored}}));
+    EXPECT_EQ(m_patient, QList<SNotice>({{copy + QStringLiteral("|20240131001"), EPhotoChange::Stored}}));
 
-    // A file of that name already in the patient's folder is left alone; the record is saved unchanged.
+    // A file of that name already in the patient's folder is replaced, as the camera's own copy
+    // is, and the patient lists the name once.
     m_device.clear();
     m_patient.clear();
     EXPECT_EQ(Put("/cam/20240131093015.jpg", "second").statusLine, "HTTP/1.1 200 OK");
     EXPECT_EQ(Read(stored), "second");
-    EXPECT_EQ(Read(copy), "first");
+    EXPECT_EQ(Read(copy), "second");
     EXPECT_EQ(LoadPatient().m_strMedicalImage, "20240131093015.jpg,");
-    EXPECT_TRUE(m_patient.isEmpty());
+    EXPECT_EQ(m_patient.size(), 1);
     EXPECT_EQ(m_device.size(), 1);
 
     // Reads of the bound camera come from the patient's folder.
-    EXPECT_EQ(Get("/cam/20240131093015.jpg").body, "first");
+    EXPECT_EQ(Get("/cam/20240131093015.jpg").body, "second");
     const SReply listing = Get("/cam/");
     EXPECT_TRUE(listing.body.contains("<Name>\\Ann\\</Name>")) << listing.body.constData();
     EXPECT_TRUE(listing.body.contains("<Key>20240131093015.jpg</Key>"));
@@ -519,8 +526,8 @@ TEST_F(HttpServer, DeleteOnBothSides)
     EXPECT_EQ(Delete("/cam/20240131093015.jpg").raw, Head("200 OK") + "\r\n");
     EXPECT_FALSE(QFileInfo::exists(stored));
     EXPECT_FALSE(QFileInfo::exists(copy));
-    EXPECT_EQ(m_patient, QList<SNotice>({{(copy + QStringLiteral(":+:20240131001:-:Ann")).toLower(), 3}}));
-    EXPECT_EQ(m_device, QList<SNotice>({{stored.toLower(), 3}}));
+    EXPECT_EQ(m_patient, QList<SNotice>({{copy + QStringLiteral("|20240131001"), EPhotoChange::Deleted}}));
+    EXPECT_EQ(m_device, QList<SNotice>({{stored, EPhotoChange::Deleted}}));
 
     // Gone on the photo-root side: the first failure answers.
     EXPECT_EQ(Delete("/cam/20240131093015.jpg").statusLine, "HTTP/1.1 404 Not Save");
@@ -583,7 +590,7 @@ TEST_F(HttpServer, UploadIsAnsweredOnceStoredWhileOtherRequestsGoOn)
         EXPECT_TRUE(QTest::qWaitFor([&] { return m_listen->ConnectionCount() == 0; }, 5000));
         // Stored and announced whatever the peer did once its body was in.
         EXPECT_EQ(Read(path), body);
-        EXPECT_EQ(m_device, QList<SNotice>({{path.toLower(), 2}}));
+        EXPECT_EQ(m_device, QList<SNotice>({{path, EPhotoChange::Stored}}));
         EXPECT_EQ(CameraFiles(), QStringList({QStringLiteral("20240131093015.jpg"), QStringLiteral("other.jpg")}));
     }
 }
@@ -625,7 +632,9 @@ TEST_F(HttpServer, StoppingWhileAnUploadIsSyncedKeepsAndAnnouncesIt)
     // The listener goes while its worker may still be at the file.
     m_listen.reset();
     EXPECT_EQ(Read(path), body);
-    EXPECT_EQ(m_device, QList<SNotice>({{path.toLower(), 2}}));
+    // The announcement comes from the photo road, which outlives the listener.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !m_device.isEmpty(); }, 5000));
+    EXPECT_EQ(m_device, QList<SNotice>({{path, EPhotoChange::Stored}}));
     EXPECT_EQ(CameraFiles(), QStringList{QStringLiteral("20240131093015.jpg")});
 }
 

@@ -47,8 +47,8 @@ TEST(HttpService, TakesTheNextEvenPortWhenOneIsBusy)
     ASSERT_TRUE(service.Start(base));
     EXPECT_EQ(service.Status(), CHttpService::Started);
     EXPECT_EQ(service.Port(), base + 2);
-    EXPECT_EQ(temp.Data().m_nHttpPort, base + 2);
-    EXPECT_EQ(temp.Data().m_strHttpRoot, QDir::cleanPath(temp.Data().GetImagesFolder()));
+    EXPECT_EQ(temp.Data().HttpPort(), base + 2);
+    EXPECT_EQ(temp.Data().GetHttpRoot(), QDir::cleanPath(temp.Data().GetImagesFolder()));
     EXPECT_TRUE(QFileInfo(temp.Data().GetImagesFolder()).isDir());
     EXPECT_EQ(Changes(spy), (QList<QPair<CHttpService::EStatus, int>>{{CHttpService::Starting, 0},
                                                                       {CHttpService::Started, base + 2}}));
@@ -64,8 +64,8 @@ TEST(HttpService, AllTwentyOneTriesBusyIsAStartupError)
     CHttpService service(temp.Data());
     EXPECT_FALSE(service.Start(base));
     EXPECT_EQ(service.Status(), CHttpService::StartupErrors);
-    EXPECT_EQ(temp.Data().m_nHttpPort, 0);
-    EXPECT_FALSE(temp.Data().m_strHttpRoot.isEmpty());
+    EXPECT_EQ(temp.Data().HttpPort(), 0);
+    EXPECT_FALSE(temp.Data().GetHttpRoot().isEmpty());
     busy.pop_back(); // base + 40 free again: the last try
     EXPECT_TRUE(service.Start(base));
     EXPECT_EQ(service.Port(), base + 40);
@@ -80,15 +80,15 @@ TEST(HttpService, PhotoRootIsCreatedOneLevelDeepOnly)
     QSignalSpy spy(&service, &CHttpService::statusChanged);
     EXPECT_FALSE(service.Start(FreeEvenBase()));
     EXPECT_EQ(service.Status(), CHttpService::RootFailed);
-    EXPECT_EQ(temp.Data().m_nHttpPort, 0);
-    EXPECT_TRUE(temp.Data().m_strHttpRoot.isEmpty());
+    EXPECT_EQ(temp.Data().HttpPort(), 0);
+    EXPECT_TRUE(temp.Data().GetHttpRoot().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(deep));
     EXPECT_EQ(Changes(spy).last(), qMakePair(CHttpService::RootFailed, 0));
 
     const QString shallow = temp.FilePath(QStringLiteral("Photos"));
     temp.Data().SetParam(EParam::HttpPath, shallow);
     EXPECT_TRUE(service.Start(FreeEvenBase()));
-    EXPECT_EQ(temp.Data().m_strHttpRoot, shallow);
+    EXPECT_EQ(temp.Data().GetHttpRoot(), shallow);
     EXPECT_TRUE(QFileInfo(shallow).isDir());
 }
 

@@ -1,4 +1,5 @@
 #include "CTempDataFolder.h"
+#include "db/CADODatabase.h"
 #include "db/CTablePatient.h"
 #include "images/CImageStore.h"
 
@@ -23,6 +24,8 @@ protected:
         return path;
     }
     QString Folder() const { return m_dir.path() + QLatin1Char('/'); }
+    // Closed: deleting without a patient prefix never reads it.
+    CADODatabase m_db;
     static QStringList Names(const QList<S_IMAGE_FILE>& files)
     {
         QStringList names;
@@ -143,20 +146,20 @@ TEST_F(ImageStore, DeletePhoto)
     CImageIndex index;
     QStringList days;
     CImageStore::ScanImageFolder(Folder(), index, QString(), days);
-    ASSERT_TRUE(CImageStore::DeleteImageFile(Folder(), QStringLiteral("20240131093015.jpg"), index, QString()));
+    ASSERT_TRUE(CImageStore::DeleteImageFile(m_db, Folder(), QStringLiteral("20240131093015.jpg"), index, QString()));
     EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("20240131093015.jpg"))));
     EXPECT_TRUE(index.value(QStringLiteral("20240131")).isEmpty());
 
     // Already gone: success, and the record (from an earlier scan) stays until the next refresh.
     index[QStringLiteral("20240131")].append({QStringLiteral("20240131170000.jpg"), 0, {}, {}});
-    EXPECT_TRUE(CImageStore::DeleteImageFile(Folder(), QStringLiteral("20240131170000.jpg"), index, QString()));
+    EXPECT_TRUE(CImageStore::DeleteImageFile(m_db, Folder(), QStringLiteral("20240131170000.jpg"), index, QString()));
     EXPECT_EQ(index.value(QStringLiteral("20240131")).size(), 1);
 }
 
 TEST(ImageStorePatient, DeleteRemovesTheNameFromThePatientsList)
 {
     CTempDataFolder temp;
-    CTablePatient patient;
+    CTablePatient patient(temp.Data().Database());
     patient.m_strID = QStringLiteral("20240131001");
     patient.m_strName = QStringLiteral("Ann");
     patient.m_strMedicalImage = QStringLiteral("20240131093015.jpg,20240131170000.jpg,");
@@ -167,10 +170,10 @@ TEST(ImageStorePatient, DeleteRemovesTheNameFromThePatientsList)
     CImageIndex index;
     QStringList days;
     CImageStore::ScanImageFolder(folder, index, QStringLiteral("20240131001-"), days);
-    ASSERT_TRUE(CImageStore::DeleteImageFile(folder, QStringLiteral("20240131093015.jpg"), index,
-                                             QStringLiteral("20240131001-")));
+    ASSERT_TRUE(CImageStore::DeleteImageFile(temp.Data().Database(), folder, QStringLiteral("20240131093015.jpg"),
+                                             index, QStringLiteral("20240131001-")));
     EXPECT_TRUE(index.value(QStringLiteral("20240131001-20240131")).isEmpty());
-    CTablePatient loaded;
+    CTablePatient loaded(temp.Data().Database());
     ASSERT_TRUE(loaded.Load(QStringLiteral("20240131001")));
     EXPECT_EQ(loaded.m_strMedicalImage, "20240131170000.jpg,");
 }

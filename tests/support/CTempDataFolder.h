@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/CMainData.h"
+#include "core/CMainData.h"
 
 #include <QString>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #include "CSimCamera.h"
 #include "CSimCommandLine.h"
-#include "app/CSignalWatcher.h"
+#include "base/CSignalWatcher.h"
 
 #include <QCoreApplication>
 #include <QTimer>

@@ -1,21 +1,23 @@
 #include "CTempDataFolder.h"
-#include "app/CClock.h"
 #include "app/CCommandLine.h"
-#include "app/CFolderName.h"
-#include "app/CMainData.h"
+#include "base/CClock.h"
+#include "base/CFolderName.h"
+#include "base/CFolders.h"
+#include "core/CMainData.h"
 #include "db/CADORecordset.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
 namespace {
 QString StoredId(CMainData& data, const QString& key)
 {
-    CADORecordset rs(&data.m_db);
+    CADORecordset rs(&data.Database());
     if (!rs.Open(QStringLiteral("Select [ID] From [SysParam] Where [ID]=?"), {key}) || rs.GetRecordCount() != 1)
         return QString();
     QString id;
@@ -94,7 +96,7 @@ TEST(MainDataDevices, CodesAreTrimmedAndCaseless)
     ASSERT_TRUE(data.SetDeviceInfo(QStringLiteral("Cam1"), QStringLiteral("Chair 2"), true));
     ASSERT_TRUE(data.SetDeviceInfo(QStringLiteral("cam1 "), std::nullopt, true));
     EXPECT_EQ(data.GetDeviceName(QStringLiteral(" cAm1")), QStringLiteral("Chair 2"));
-    CADORecordset rs(&data.m_db);
+    CADORecordset rs(&data.Database());
     ASSERT_TRUE(rs.Open(QStringLiteral("Select [Code] From [DeviceInfo]")));
     ASSERT_EQ(rs.GetRecordCount(), 1u);
     QString code;
@@ -120,32 +122,50 @@ TEST(MainDataFolders, CaptureNamesAndFolders)
                                   QStringLiteral("20240131142502p2.jpg")}));
     EXPECT_TRUE(QFileInfo(tmp).isDir());
 
-    EXPECT_TRUE(CMainData::EnsureFolder(folder.FilePath(QStringLiteral("one"))));
-    EXPECT_FALSE(CMainData::EnsureFolder(folder.FilePath(QStringLiteral("missing/two"))));
-    EXPECT_TRUE(CMainData::EnsureFolder(folder.FilePath(QStringLiteral("one"))));
+    EXPECT_TRUE(CFolders::Ensure(folder.FilePath(QStringLiteral("one"))));
+    EXPECT_FALSE(CFolders::Ensure(folder.FilePath(QStringLiteral("missing/two"))));
+    EXPECT_TRUE(CFolders::Ensure(folder.FilePath(QStringLiteral("one"))));
     ASSERT_TRUE(QDir().mkpath(folder.FilePath(QStringLiteral("one/a/b"))));
-    EXPECT_TRUE(CMainData::ShellDeleteFolder(folder.FilePath(QStringLiteral("one"))));
+    EXPECT_TRUE(CFolders::Delete(folder.FilePath(QStringLiteral("one"))));
     EXPECT_FALSE(QFileInfo::exists(folder.FilePath(QStringLiteral("one"))));
     EXPECT_EQ(data.GetPatientSubFolder(QStringLiteral("Li")), folder.Path() + QStringLiteral("/Patient/Li"));
 }
 
-TEST(MainDataNotices, OnlyLiveWindowsHear)
+// Notices carry the path as it is; windows pick theirs without regard to case.
+TEST(MainDataNotices, SignalsKeepTheRealPath)
 {
     CTempDataFolder folder;
     CMainData& data = folder.Data();
-    QStringList heard;
-    auto* window = new QObject;
-    data.SetDeviceImageWnd(
-        window, [&](const QString& text, int code) { heard << QStringLiteral("%1:%2").arg(text).arg(code); });
-    data.SetPatientDlgWnd(window, [&](const QString& text, int) { heard << QStringLiteral("dlg ") + text; });
-    data.NotifyDeviceImageWindow(QStringLiteral("/CAM1/A.JPG"), CMainData::ImageStored);
-    data.NotifyPatientWindows(QStringLiteral("P\\X.jpg"), CMainData::ImageDeleted);
-    EXPECT_EQ(heard, (QStringList{QStringLiteral("/cam1/a.jpg:2"), QStringLiteral("dlg p\\x.jpg")}));
-    delete window;
-    data.NotifyDeviceImageWindow(QStringLiteral("b.jpg"), CMainData::ImageStored);
-    data.NotifyPatientWindows(QStringLiteral("b.jpg"), CMainData::ImageStored);
-    EXPECT_EQ(heard.size(), 2);
-    EXPECT_FALSE(data.HasDeviceImageWnd());
+    QSignalSpy camera(&data.Photos(), &CPhotoNotifier::cameraPhotoChanged);
+    QSignalSpy patient(&data.Photos(), &CPhotoNotifier::patientPhotoChanged);
+    Q_EMIT data.Photos().cameraPhotoChanged(QStringLiteral("/Data/Images/CAM1/A.JPG"), EPhotoChange::Stored);
+    Q_EMIT data.Photos().patientPhotoChanged(QStringLiteral("/Data/Patient/Li/X.jpg"), QStringLiteral("7"),
+                                             EPhotoChange::Deleted);
+    ASSERT_EQ(camera.size(), 1);
+    EXPECT_EQ(camera.at(0).at(0).toString(), QStringLiteral("/Data/Images/CAM1/A.JPG"));
+    EXPECT_EQ(camera.at(0).at(1).value<EPhotoChange>(), EPhotoChange::Stored);
+    ASSERT_EQ(patient.size(), 1);
+    EXPECT_EQ(patient.at(0).at(2).value<EPhotoChange>(), EPhotoChange::Deleted);
+
+    struct SCase
+    {
+        const char* path;
+        const char* folder;
+        bool inside;
+    };
+    const SCase cases[] = {
+        {"/Data/Images/CAM1/A.JPG", "/Data/Images/cam1", true},
+        {"/Data/Images/CAM1/A.JPG", "/data/images/CAM1/", true},
+        {"/Data/Images/CAM1", "/Data/Images/cam1", true},
+        {"/Data/Images/CAM10/A.JPG", "/Data/Images/CAM1", false},
+        {"/Data/Images/CAM1/A.JPG", "/Data/Images/CAM2", false},
+        {"C:\\Data\\Images\\Cam1\\a.jpg", "C:/Data/Images/CAM1", true},
+        {"", "/Data", false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(CPhotoNotifier::IsInFolder(QString::fromLatin1(c.path), QString::fromLatin1(c.folder)), c.inside);
+    }
 }
 
 TEST(MainDataPeers, LoopbackAndDiscoveredOnly)
@@ -175,6 +195,16 @@ TEST(MainDataSystem, AutoStartEntry)
     EXPECT_TRUE(data.SetAutoStart(true));
     EXPECT_TRUE(QFileInfo::exists(config.filePath(QStringLiteral("autostart/quillmark.desktop"))));
     EXPECT_TRUE(data.IsAutoStart());
+    // The entry starts the program on this data folder, not the default one.
+    QFile entry(CMainData::AutoStartEntryPath());
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(entry.readAll());
+    entry.close();
+    EXPECT_TRUE(text.contains(QStringLiteral(" --home \"") + QDir::cleanPath(folder.Path()) + QStringLiteral("\"\n")))
+        << qPrintable(text);
+    // The same program for another data folder does not count.
+    CTempDataFolder otherFolder(false);
+    EXPECT_FALSE(otherFolder.Data().IsAutoStart());
     // An entry written by a copy elsewhere does not count.
     QFile other(CMainData::AutoStartEntryPath());
     ASSERT_TRUE(other.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -191,9 +221,13 @@ TEST(MainDataSystem, LanguageChoice)
     CTempDataFolder folder;
     CMainData& data = folder.Data();
     const char* source = "The database %1 cannot be opened.\n\n%2";
-    EXPECT_EQ(data.ApplyUiLanguage(0), 0);
+    EXPECT_EQ(data.ApplyUiLanguage(ELanguage::Chinese), ELanguage::Chinese);
     EXPECT_TRUE(QCoreApplication::translate("CStartup", source).startsWith(QStringLiteral("无法打开数据库")));
-    EXPECT_EQ(data.ApplyUiLanguage(1), 1);
+    EXPECT_EQ(data.ApplyUiLanguage(ELanguage::English), ELanguage::English);
+    EXPECT_EQ(CMainData::LanguageFromValue(0), ELanguage::Chinese);
+    EXPECT_EQ(CMainData::LanguageFromValue(1), ELanguage::English);
+    EXPECT_EQ(CMainData::LanguageFromValue(-1), ELanguage::System);
+    EXPECT_NE(data.ApplyUiLanguage(ELanguage::System), ELanguage::System);
     EXPECT_EQ(QCoreApplication::translate("CStartup", source), QString::fromLatin1(source));
 }
 

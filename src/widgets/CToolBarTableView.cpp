@@ -1,9 +1,9 @@
 #include "CToolBarTableView.h"
 
-#include "app/CMainData.h"
-#include "app/CMessageBox.h"
-#include "app/tableview/CReportItemDelegate.h"
-#include "app/tableview/CReportModel.h"
+#include "core/CMainData.h"
+#include "widgets/CMessageBox.h"
+#include "widgets/CReportItemDelegate.h"
+#include "widgets/CReportModel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -82,9 +82,42 @@ void CToolBarTableView::Create()
     connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { m_selectionOrder.clear(); });
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] { m_selectionOrder.clear(); });
 
+    m_page = Page();
+    m_bPlainItemText = m_bPlainItemText || m_page.plainItemText;
     InitToolBar();
     InitReportControl();
     InitColumns();
+}
+
+void CToolBarTableView::InitToolBar()
+{
+    if (m_page.tools.isEmpty())
+        return;
+    for (const SListPage::STool& tool : std::as_const(m_page.tools)) {
+        if (tool.id == 0)
+            AddToolSeparator();
+        else
+            AddToolButton(tool.id, tool.captionAndTip, tool.icon);
+    }
+    SetToolButtonSize();
+}
+
+void CToolBarTableView::InitColumns()
+{
+    if (m_page.columns.isEmpty())
+        return;
+    const bool high = m_data.IsHighDpi();
+    const int rowHeight = high && m_page.highDpiRowHeight > 0 ? m_page.highDpiRowHeight : m_page.rowHeight;
+    if (rowHeight > 0)
+        SetRowHeight(rowHeight);
+    SetAutoColumnSizing(m_page.autoColumnSizing);
+    RemoveAllColumns();
+    for (const SListPage::SColumn& column : std::as_const(m_page.columns)) {
+        const int width = high && column.highDpiWidth > 0 ? column.highDpiWidth : column.width;
+        AddColumn(column.caption, column.item, width, column.alignment, column.flag);
+    }
+    SetViewName(m_page.viewName);
+    SetRowCount(0);
 }
 
 void CToolBarTableView::Destroy()
@@ -230,9 +263,15 @@ void CToolBarTableView::CloseMainWindow()
         QTimer::singleShot(0, top, [top] { top->close(); });
 }
 
-bool CToolBarTableView::OnToolCommand(int)
+bool CToolBarTableView::OnToolCommand(int id)
 {
-    return true;
+    if (id != 0 && id == m_page.closeCommand) {
+        CloseMainWindow();
+        return true;
+    }
+    // A described page takes its quiet commands and leaves the rest to the window that owns it;
+    // a view without a description takes everything.
+    return m_page.tools.isEmpty() || m_page.quietCommands.contains(id);
 }
 
 void CToolBarTableView::OnViewTimer(int) {}
@@ -334,7 +373,7 @@ void CToolBarTableView::timerEvent(QTimerEvent* event)
 
 QString CToolBarTableView::ColumnWidthKey() const
 {
-    return CMainData::ParamKey(EParam::ReportCol) + QLatin1Char('_') + m_strViewName;
+    return CSettings::Key(EParam::ReportCol) + QLatin1Char('_') + m_strViewName;
 }
 
 void CToolBarTableView::LoadColumnWidths()

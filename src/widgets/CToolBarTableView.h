@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/CListPage.h"
+
 #include <QFont>
 #include <QIcon>
 #include <QList>
@@ -14,9 +16,10 @@ class QAction;
 class QTableView;
 class QToolBar;
 
-// Base of the workspace lists: a toolbar above a report list. The derived view supplies its
-// toolbar buttons, columns, cell texts and command handling through the hooks below; the base
-// gives all lists one look and keeps each view's column widths in the settings.
+// Base of the workspace lists: a toolbar above a report list. A page describes its toolbar and
+// columns by a table (Page()) that the base builds from, and supplies its cell texts and command
+// handling through the hooks below; the base gives all lists one look and keeps each view's
+// column widths in the settings.
 class CToolBarTableView : public QWidget
 {
     Q_OBJECT
@@ -76,10 +79,14 @@ Q_SIGNALS:
     void commandNotHandled(int id);
 
 protected:
-    virtual void InitToolBar() {}
+    // The page's toolbar and columns; read once, when the view is created.
+    virtual SListPage Page() const { return {}; }
+    // Build the toolbar and the columns from Page().
+    virtual void InitToolBar();
     virtual void InitReportControl();
-    virtual void InitColumns() {}
-    // True when the command was handled; the base handles every command.
+    virtual void InitColumns();
+    // True when the command was handled: the page's close command closes the main window and its
+    // quiet commands do nothing yet; other commands of a described page are not handled here.
     virtual bool OnToolCommand(int id);
     virtual void OnViewTimer(int id);
     virtual void OnViewDestroy() {}
@@ -124,6 +131,7 @@ private:
 
     bool m_bCreated = false;
     bool m_bDestroyed = false;
+    SListPage m_page;
     QList<int> m_selectionOrder;
     int m_nSortColumn = -1;
     Qt::SortOrder m_eSortOrder = Qt::AscendingOrder;

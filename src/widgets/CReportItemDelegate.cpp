@@ -1,6 +1,6 @@
 #include "CReportItemDelegate.h"
 
-#include "app/tableview/CToolBarTableView.h"
+#include "widgets/CToolBarTableView.h"
 
 #include <QApplication>
 #include <QMouseEvent>

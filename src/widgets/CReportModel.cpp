@@ -1,6 +1,6 @@
 #include "CReportModel.h"
 
-#include "app/tableview/CToolBarTableView.h"
+#include "widgets/CToolBarTableView.h"
 
 #include <QHeaderView>
 #include <QIcon>

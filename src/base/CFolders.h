@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+// Folder helpers shared by every layer.
+class CFolders
+{
+public:
+    // Makes `path` when it is missing, exactly one level: a missing parent is an error, not
+    // something to create. True when the path exists afterwards.
+    static bool Ensure(const QString& path);
+    // Deletes a file, a link (never what it points to) or a folder with everything in it. False
+    // when nothing was there or something stayed.
+    static bool Delete(const QString& path);
+};

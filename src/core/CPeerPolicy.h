@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QHostAddress>
+#include <QSet>
+
+#include <functional>
+
+// Who may use the HTTP service: this PC (all of 127.0.0.0/8 and ::1), the cameras discovery found
+// in this run, and everyone when the open-to-all setting says so.
+class CPeerPolicy
+{
+public:
+    // Asked at every check, so a changed setting applies to the next connection.
+    void SetAllowAny(std::function<bool()> allowAny) { m_allowAny = std::move(allowAny); }
+    void AddDiscovered(const QHostAddress& address);
+    // Whether discovery listed this address in this run (loopback and the open-to-all setting aside).
+    bool IsDiscovered(const QHostAddress& address) const;
+    bool IsAllowed(const QHostAddress& address) const;
+
+private:
+    // IPv4 peers may arrive as IPv4-mapped IPv6 addresses; both forms are one peer.
+    static QHostAddress Plain(const QHostAddress& address);
+
+    QSet<QHostAddress> m_discovered;
+    std::function<bool()> m_allowAny;
+};

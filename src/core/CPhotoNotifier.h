@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+enum class EPhotoChange
+{
+    Stored,
+    Deleted
+};
+
+// The one place where the program says that a photo appeared or went away. Paths keep their real
+// case; a window that shows one camera or one patient connects while it exists and picks the
+// notices of its folder with IsInFolder.
+class CPhotoNotifier final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CPhotoNotifier)
+
+public:
+    explicit CPhotoNotifier(QObject* parent = nullptr) : QObject(parent) {}
+
+    // Whether `path` lies in `folder` (or is it), comparing without regard to letter case: camera
+    // codes are case-blind, so "/cam1/a.jpg" belongs to the folder of "CAM1" whatever the file
+    // system does.
+    static bool IsInFolder(const QString& path, const QString& folder);
+
+Q_SIGNALS:
+    // A photo in a camera's folder under the HTTP root.
+    void cameraPhotoChanged(const QString& path, EPhotoChange change);
+    // A photo in a patient's folder (Patient/<name>, or Patient itself for a patient without a name).
+    void patientPhotoChanged(const QString& path, const QString& patientId, EPhotoChange change);
+    // A photo stored for a camera could not be filed under the patient bound to it; the camera got
+    // its answer and keeps its photo, the patient's list was left as it was.
+    void patientCopyFailed(const QString& path, const QString& patientId, const QString& reason);
+};
+
+Q_DECLARE_METATYPE(EPhotoChange)

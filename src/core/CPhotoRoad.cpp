@@ -1,0 +1,193 @@
+#include "CPhotoRoad.h"
+
+#include "base/CFolderName.h"
+#include "base/CFolders.h"
+#include "core/CDataFolder.h"
+#include "core/CPhotoNotifier.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QSaveFile>
+
+namespace {
+// Replaces the target only once the whole copy is written, so a failed copy never leaves half a
+// photo and never destroys the previous file of that name. Empty on success, else the reason.
+QString CopyReplacing(const QString& source, const QString& target)
+{
+    if (QFileInfo(source).canonicalFilePath() == QFileInfo(target).canonicalFilePath())
+        return QString();
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return in.errorString();
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        return out.errorString();
+    while (!in.atEnd()) {
+        const QByteArray block = in.read(1 << 16);
+        if (block.isEmpty() || out.write(block) != block.size()) {
+            const QString reason = block.isEmpty() ? in.errorString() : out.errorString();
+            out.cancelWriting();
+            return reason;
+        }
+    }
+    return out.commit() ? QString() : out.errorString();
+}
+
+// The folder for one file: made when missing (one level), and it must be a folder.
+QString PrepareFolder(const QString& folder)
+{
+    if (!CFolders::Ensure(folder))
+        return QStringLiteral("cannot create the folder");
+    if (!QFileInfo(folder).isDir())
+        return QStringLiteral("not a folder");
+    return QString();
+}
+} // namespace
+
+struct CPhotoRoad::SJob
+{
+    QString code;
+    QString fileName;
+    // Pushes only: the file to copy into the camera's folder, and that folder ("" for none).
+    QString source;
+    QString cameraFolder;
+    // The camera's copy, which is also what the patient copy is made from.
+    QString cameraPath;
+    std::optional<CTablePatient> patient;
+    QString patientFolder;
+    QString patientPath;
+    bool announceCamera = false;
+    // Results, written by the worker.
+    bool cameraCopied = false;
+    QString patientError;
+    QPointer<QObject> context;
+    std::function<void()> done;
+    std::function<void(bool)> pushed;
+};
+
+CPhotoRoad::CPhotoRoad(CADODatabase& db, const CDataFolder& folders, CPhotoNotifier& notifier, QObject* parent)
+    : QObject(parent), m_db(db), m_folders(folders), m_notifier(notifier)
+{
+    m_pool.setMaxThreadCount(2);
+}
+
+CPhotoRoad::~CPhotoRoad()
+{
+    m_pool.waitForDone();
+}
+
+bool CPhotoRoad::WaitForWorkers(int msecs)
+{
+    return m_pool.waitForDone(msecs);
+}
+
+std::optional<CTablePatient> CPhotoRoad::BoundPatient(const QString& code)
+{
+    // Most practices bind no patient: the shortcut saves two look-ups per photo.
+    if (code.isEmpty() || !CTablePatient::AnyBinding(m_db))
+        return std::nullopt;
+    CTablePatient patient(m_db);
+    if (!patient.LoadLatestByDevice(CTablePatient::EBindKind::DeviceCode, code))
+        return std::nullopt;
+    // A name that cannot be a folder (written to the database by other means) binds nothing.
+    if (!patient.m_strName.isEmpty() && !CFolderName::IsSafe(patient.m_strName, CTablePatient::kMaxNameLength))
+        return std::nullopt;
+    return patient;
+}
+
+QString CPhotoRoad::PatientFolder(const CTablePatient& patient) const
+{
+    return patient.m_strName.isEmpty() ? m_folders.Patient() : m_folders.PatientSub(patient.m_strName);
+}
+
+void CPhotoRoad::Stored(const QString& code, const QString& path, QObject* context, std::function<void()> done)
+{
+    auto job = std::make_shared<SJob>();
+    job->code = code;
+    job->cameraPath = path;
+    job->cameraCopied = true;
+    job->announceCamera = true;
+    job->fileName = QFileInfo(path).fileName();
+    job->context = context;
+    job->done = std::move(done);
+    job->patient = BoundPatient(code);
+    Run(job);
+}
+
+void CPhotoRoad::Push(const QString& code, const QString& source, bool toPatient, QObject* context,
+                      std::function<void(bool)> done)
+{
+    auto job = std::make_shared<SJob>();
+    job->code = code;
+    job->source = source;
+    job->fileName = QFileInfo(source).fileName();
+    const QString root = m_folders.HttpRoot();
+    if (!root.isEmpty() && CFolderName::IsSafe(code, kMaxFileName)) {
+        job->cameraFolder = m_folders.DeviceFolder(code);
+        job->cameraPath = job->cameraFolder + QLatin1Char('/') + job->fileName;
+    }
+    job->context = context;
+    job->pushed = std::move(done);
+    if (toPatient)
+        job->patient = BoundPatient(code);
+    Run(job);
+}
+
+void CPhotoRoad::Run(std::shared_ptr<SJob> job)
+{
+    if (job->patient && CFolderName::IsSafe(job->fileName, kMaxFileName)) {
+        job->patientFolder = PatientFolder(*job->patient);
+        job->patientPath = job->patientFolder + QLatin1Char('/') + job->fileName;
+    } else {
+        job->patient.reset();
+    }
+    m_pool.start([this, job] {
+        if (!job->source.isEmpty() && !job->cameraPath.isEmpty())
+            job->cameraCopied =
+                PrepareFolder(job->cameraFolder).isEmpty() && CopyReplacing(job->source, job->cameraPath).isEmpty();
+        if (job->patient) {
+            const QString from = job->source.isEmpty() ? job->cameraPath : job->source;
+            // The patient root first: Patient/<name> is made one level at a time.
+            QString error = PrepareFolder(m_folders.Patient());
+            if (error.isEmpty())
+                error = PrepareFolder(job->patientFolder);
+            if (error.isEmpty())
+                error = CopyReplacing(from, job->patientPath);
+            job->patientError = error;
+        }
+        // The road waits for its workers before it goes, so `this` is alive here.
+        QMetaObject::invokeMethod(
+            this, [this, job] { Finish(job); }, Qt::QueuedConnection);
+    });
+}
+
+void CPhotoRoad::Finish(const std::shared_ptr<SJob>& job)
+{
+    if (job->announceCamera || (job->cameraCopied && !job->cameraPath.isEmpty()))
+        Q_EMIT m_notifier.cameraPhotoChanged(job->cameraPath, EPhotoChange::Stored);
+    if (job->patient) {
+        const QString id = job->patient->m_strID;
+        if (!job->patientError.isEmpty()) {
+            Q_EMIT m_notifier.patientCopyFailed(job->patientPath, id, job->patientError);
+        } else {
+            // Read again: the record may have changed while the copy ran.
+            CTablePatient patient(m_db);
+            if (patient.Load(id)) {
+                const QStringList listed = patient.m_strMedicalImage.split(QLatin1Char(','), Qt::SkipEmptyParts);
+                if (!listed.contains(job->fileName)) {
+                    patient.m_strMedicalImage += job->fileName + QLatin1Char(',');
+                    patient.Modify();
+                }
+            }
+            Q_EMIT m_notifier.patientPhotoChanged(job->patientPath, id, EPhotoChange::Stored);
+        }
+    }
+    if (job->context.isNull())
+        return;
+    if (job->done)
+        job->done();
+    if (job->pushed)
+        job->pushed(job->cameraCopied);
+}

@@ -1,0 +1,120 @@
+#include "CSettings.h"
+
+#include "CADODatabase.h"
+#include "CADORecordset.h"
+
+namespace {
+const char* const kCreateSysParam =
+    "CREATE TABLE %1([ID] text (50) NOT NULL,[Info] Memo, CONSTRAINT [Index1] PRIMARY KEY ([ID]));";
+} // namespace
+
+QString CSettings::Key(EParam param)
+{
+    switch (param) {
+    case EParam::ScreenPushRatio:
+        return QStringLiteral("ScreenPushRatio");
+    case EParam::PicMaxWidth:
+        return QStringLiteral("PicMaxWidth");
+    case EParam::PicMaxHeight:
+        return QStringLiteral("PicMaxHeight");
+    case EParam::WifiAccount:
+        return QStringLiteral("WifiAccount");
+    case EParam::WifiPassword:
+        return QStringLiteral("WifiPassword");
+    case EParam::AutomaticStartup:
+        return QStringLiteral("AutomaticStartup");
+    case EParam::HttpPath:
+        return QStringLiteral("HttpPath");
+    case EParam::ReportCol:
+        return QStringLiteral("ReportCol");
+    case EParam::LogAccount:
+        return QStringLiteral("LogAccount");
+    case EParam::LogPassword:
+        return QStringLiteral("LogPassword");
+    case EParam::LogSavePassword:
+        return QStringLiteral("LogSavePassword");
+    case EParam::LogAuto:
+        return QStringLiteral("LogAuto");
+    case EParam::Language:
+        return QStringLiteral("Language");
+    case EParam::AdminDefaultPassword:
+        return QStringLiteral("AdminDefaultPassword");
+    case EParam::HttpAllowAnyPeer:
+        return QStringLiteral("HttpAllowAnyPeer");
+    case EParam::HttpMaxBodyMB:
+        return QStringLiteral("HttpMaxBodyMB");
+    case EParam::HttpIdleSeconds:
+        return QStringLiteral("HttpIdleSeconds");
+    }
+    return QString();
+}
+
+QString CSettings::Table() const
+{
+    const QString name = QStringLiteral("SysParam");
+    if (!m_db->TableExists(name) && !m_db->CreateTable(name, QString::fromLatin1(kCreateSysParam).arg(name)))
+        return QString();
+    return name;
+}
+
+QString CSettings::Get(const QString& key, const QString& def) const
+{
+    const QString table = Table();
+    if (table.isEmpty())
+        return def;
+    const QString id = key.toLower();
+    if (id.isEmpty())
+        return def;
+    CADORecordset rs(m_db);
+    if (!rs.Open(QStringLiteral("Select [Info] From [%1] Where [ID]=?").arg(table), {id}))
+        return def;
+    QString value;
+    if (rs.GetRecordCount() == 1 && rs.GetFieldValue(QStringLiteral("Info"), value))
+        return value;
+    return def;
+}
+
+bool CSettings::Set(const QString& key, const QString& value)
+{
+    const QString id = key.toLower();
+    if (id.isEmpty())
+        return false;
+    const QString table = Table();
+    if (table.isEmpty())
+        return false;
+    CADORecordset rs(m_db);
+    if (!rs.Open(QStringLiteral("Select [ID],[Info] From [%1] Where [ID]=?").arg(table), {id}))
+        return false;
+    if (rs.GetRecordCount() != 0) {
+        rs.Edit();
+    } else {
+        if (!rs.AddNew())
+            return false;
+        rs.SetFieldValue(QStringLiteral("ID"), id);
+    }
+    rs.SetFieldValue(QStringLiteral("Info"), value);
+    return rs.Update();
+}
+
+int CSettings::GetInt(const QString& key, int def) const
+{
+    const QString text = Get(key, QString::number(def)).trimmed();
+    qsizetype end = 0;
+    if (end < text.size() && (text.at(end) == QLatin1Char('-') || text.at(end) == QLatin1Char('+')))
+        ++end;
+    while (end < text.size() && text.at(end).isDigit())
+        ++end;
+    return text.left(end).toInt();
+}
+
+int CSettings::PicMaxWidth() const
+{
+    const int value = GetInt(EParam::PicMaxWidth, 1920);
+    return value <= 0 ? 1920 : value;
+}
+
+int CSettings::PicMaxHeight() const
+{
+    const int value = GetInt(EParam::PicMaxHeight, 1080);
+    return value <= 0 ? 1080 : value;
+}

@@ -1,0 +1,88 @@
+// The folders form layers: each may include only its own layer and those below. src/app is the
+// top, so nothing outside it includes "app/..."; the core library links no widgets (see
+// src/CMakeLists.txt), which the build itself enforces.
+#include <QDirIterator>
+#include <QFile>
+#include <QMap>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+const QString kSource = QStringLiteral(QM_SOURCE_DIR);
+
+// The folders each layer may include, besides its own. Feature folders (device, http, images,
+// patients, ...) may include each other and everything below app; the top may include everything.
+const QMap<QString, QStringList>& Allowed()
+{
+    static const QMap<QString, QStringList> allowed = {
+        {QStringLiteral("base"), {}},
+        {QStringLiteral("db"), {QStringLiteral("base")}},
+        {QStringLiteral("core"), {QStringLiteral("base"), QStringLiteral("db")}},
+        {QStringLiteral("widgets"), {QStringLiteral("base"), QStringLiteral("db"), QStringLiteral("core")}},
+    };
+    return allowed;
+}
+
+// Every `#include "folder/..."` of the files under `dir`, as "file: folder".
+QStringList Includes(const QString& dir, const std::function<bool(const QString& file, const QString& folder)>& bad)
+{
+    static const QRegularExpression include(QStringLiteral(R"(^\s*#\s*include\s*"([A-Za-z0-9_]+)/)"),
+                                            QRegularExpression::MultilineOption);
+    QStringList found;
+    QDirIterator it(dir, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(file.readAll());
+        const QString relative = path.mid(kSource.size() + 1);
+        for (auto m = include.globalMatch(text); m.hasNext();) {
+            const QString folder = m.next().captured(1);
+            if (bad(relative, folder))
+                found << relative + QStringLiteral(": ") + folder;
+        }
+    }
+    return found;
+}
+} // namespace
+
+TEST(Layers, NothingBelowTheTopIncludesApp)
+{
+    QStringList offenders;
+    for (const char* root : {"src", "tools", "bench"}) {
+        offenders +=
+            Includes(kSource + QLatin1Char('/') + QLatin1String(root), [](const QString& file, const QString& folder) {
+                return folder == QLatin1String("app") && !file.startsWith(QLatin1String("src/app/"));
+            });
+    }
+    EXPECT_TRUE(offenders.isEmpty()) << qPrintable(offenders.join(QLatin1Char('\n')));
+}
+
+TEST(Layers, LowerLayersIncludeOnlyWhatIsBelowThem)
+{
+    QStringList offenders;
+    const auto& allowed = Allowed();
+    for (auto layer = allowed.cbegin(); layer != allowed.cend(); ++layer) {
+        const QString own = layer.key();
+        const QStringList below = layer.value();
+        offenders += Includes(kSource + QStringLiteral("/src/") + own, [&](const QString&, const QString& folder) {
+            return folder != own && !below.contains(folder);
+        });
+    }
+    EXPECT_TRUE(offenders.isEmpty()) << qPrintable(offenders.join(QLatin1Char('\n')));
+}
+
+// The check itself: a file that breaks the rule is found.
+TEST(Layers, TheCheckFindsAnOffender)
+{
+    const QStringList found = Includes(kSource + QStringLiteral("/src/db"), [](const QString&, const QString& folder) {
+        return folder == QLatin1String("base");
+    });
+    EXPECT_FALSE(found.isEmpty()) << "db uses the clock from base, so this must find something";
+}

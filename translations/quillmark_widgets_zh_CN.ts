@@ -1,0 +1,26 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+    <context>
+        <name>CMessageBox</name>
+        <message>
+            <source>Quillmark V2.0</source>
+            <translation>Quillmark</translation>
+        </message>
+    </context>
+    <context>
+        <name>CToolBarTableView</name>
+        <message>
+            <source>Hyperlink Click : 
+ row %1 
+ col %2 
+ Hyperlink %3
+</source>
+            <translation>超链接点击 : 
+ 行 %1 
+ 列 %2 
+ 超链接 %3
+</translation>
+        </message>
+    </context>
+</TS>
