@@ -38,7 +38,7 @@ echo "Making a data folder: $photos photos, $patients patients"
 echo "  $(du -sh "$tmp/home" | cut -f1) in $(find "$tmp/home" -type f | wc -l) files"
 sync
 
-q1=(); r1=(); q2=(); r2=(); qv=(); sv=()
+q1=(); r1=(); rs1=(); q2=(); r2=(); qv=(); sv=()
 for round in $(seq "$rounds"); do
     rm -rf "$tmp/rsync" "$tmp/q"
     mkdir "$tmp/q"
@@ -50,6 +50,9 @@ for round in $(seq "$rounds"); do
         if [ "$tool" = rsync ]; then
             rsync -a "$tmp/home/" "$tmp/rsync/"
             r1+=("$(elapsed "$t")")
+            # For context only: quillmark's figure includes putting the copy on the disk.
+            sync
+            rs1+=("$(elapsed "$t")")
         else
             "$quillmark" --backup "$tmp/q" --home "$tmp/home" --keep 2 > /dev/null
             q1+=("$(elapsed "$t")")
@@ -81,5 +84,6 @@ for round in $(seq "$rounds"); do
     echo "  round $round: first ${q1[-1]} / ${r1[-1]} s, second ${q2[-1]} / ${r2[-1]} s, verify ${qv[-1]} / ${sv[-1]} s (quillmark / peer)"
 done
 goal "backup first copy vs rsync -a" "$(best "${q1[@]}")" "$(best "${r1[@]}")" 1.5
+echo "info: rsync -a then sync (on the disk, as a finished quillmark backup is): $(best "${rs1[@]}") s"
 goal "backup after 10 new photos vs rsync -a second run" "$(best "${q2[@]}")" "$(best "${r2[@]}")" 1.5
 goal "verify vs sha256sum of every file" "$(best "${qv[@]}")" "$(best "${sv[@]}")" 1.5

@@ -135,19 +135,32 @@ bool HardLink(const QString& from, const QString& to)
 #endif
 }
 
-// Every file under `root` (symbolic links not followed), as `prefix` + its relative path.
-void Scan(const QString& root, const QString& prefix, QList<QPair<QString, QString>>& out)
+// Every file under `root` (symbolic links not followed), as `prefix` + its relative path. The
+// iterator's file information already holds size and time: no second stat per photo.
+void Scan(const QString& root, const QString& prefix, QList<QPair<QFileInfo, QString>>& out)
 {
     if (!QFileInfo(root).isDir())
         return;
     QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
-    const QDir base(root);
+    const qsizetype cut = QDir::cleanPath(root).size() + 1;
     while (it.hasNext()) {
-        const QString path = it.next();
-        if (it.fileName().startsWith(kUploadPrefix))
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        if (info.fileName().startsWith(kUploadPrefix))
             continue;
-        out.append({path, prefix + base.relativeFilePath(path)});
+        out.append({info, prefix + info.filePath().mid(cut)});
     }
+}
+
+// Starts writing a copied file to the disk now, without waiting, so the sync that ends the backup
+// has little left to wait for.
+void StartWriteBack(const QFile& file)
+{
+#ifdef Q_OS_LINUX
+    ::sync_file_range(file.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+    Q_UNUSED(file);
+#endif
 }
 
 // Whether a failed write ran out of room. Qt does not always keep the reason (ENOSPC), so the
@@ -314,6 +327,7 @@ CBackup::ECopy CBackup::CopyFile(const QString& source, const QString& target, q
         size += n;
     }
     sha256 = hash.HexDigest();
+    StartWriteBack(out);
     if (modified > 0)
         out.setFileTime(QDateTime::fromMSecsSinceEpoch(modified, Qt::UTC), QFileDevice::FileModificationTime);
     if (!out.flush()) {
@@ -450,7 +464,7 @@ bool CBackup::Backup(const QString& dataFolder)
         m_strError.clear();
     }
 
-    QList<QPair<QString, QString>> found;
+    QList<QPair<QFileInfo, QString>> found;
     Scan(photoRoot, kImages + QLatin1Char('/'), found);
     Scan(home + QLatin1Char('/') + kPatient, kPatient + QLatin1Char('/'), found);
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
@@ -458,10 +472,9 @@ bool CBackup::Backup(const QString& dataFolder)
     sources.reserve(found.size());
     qint64 totalBytes = 0;
     qint64 newBytes = 0;
-    for (const auto& [path, relative] : std::as_const(found)) {
-        const QFileInfo info(path);
+    for (const auto& [info, relative] : std::as_const(found)) {
         SSource source;
-        source.strSource = path;
+        source.strSource = info.filePath();
         source.entry.strPath = relative;
         source.entry.nSize = info.size();
         source.entry.nModified = info.lastModified().toMSecsSinceEpoch();
