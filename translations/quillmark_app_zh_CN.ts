@@ -2,6 +2,37 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
     <context>
+        <name>CBackupCommand</name>
+        <message>
+            <source>Backup failed: %1</source>
+            <translation>备份失败：%1</translation>
+        </message>
+        <message>
+            <source>Backup %1 done: %2 files copied (%3), %4 unchanged.</source>
+            <translation>备份 %1 完成：复制了 %2 个文件（%3），%4 个未更改。</translation>
+        </message>
+        <message>
+            <source>Backup %1 is whole.</source>
+            <translation>备份 %1 完整无误。</translation>
+        </message>
+        <message>
+            <source>Verify failed: %1</source>
+            <translation>校验失败：%1</translation>
+        </message>
+        <message>
+            <source>Backup %1 has %2 problem(s).</source>
+            <translation>备份 %1 有 %2 个问题。</translation>
+        </message>
+        <message>
+            <source>Restore failed: %1</source>
+            <translation>恢复失败：%1</translation>
+        </message>
+        <message>
+            <source>Backup %1 restored into %2 and checked: %3 files.</source>
+            <translation>备份 %1 已恢复到 %2 并已检查：%3 个文件。</translation>
+        </message>
+    </context>
+    <context>
         <name>CCommandLine</name>
         <message>
             <source>Quillmark: photos from the practice's Wi-Fi intraoral cameras.</source>
@@ -50,6 +81,46 @@
         <message>
             <source>Unexpected argument '%1'.</source>
             <translation>多余的参数“%1”。</translation>
+        </message>
+        <message>
+            <source>Back up the data folder into DEST (a new generation there).</source>
+            <translation>将数据文件夹备份到 DEST（在其中新建一代备份）。</translation>
+        </message>
+        <message>
+            <source>Check the latest backup in DEST against its manifest.</source>
+            <translation>按清单检查 DEST 中最新的备份。</translation>
+        </message>
+        <message>
+            <source>Restore the latest backup in DEST into the empty folder --home.</source>
+            <translation>将 DEST 中最新的备份恢复到空文件夹 --home。</translation>
+        </message>
+        <message>
+            <source>The backup generation --verify or --restore uses.</source>
+            <translation>--verify 或 --restore 使用的备份代。</translation>
+        </message>
+        <message>
+            <source>Backup generations kept in DEST.</source>
+            <translation>DEST 中保留的备份代数。</translation>
+        </message>
+        <message>
+            <source>Give only one of --backup, --verify, --restore and --headless.</source>
+            <translation>--backup、--verify、--restore 和 --headless 只能给出一个。</translation>
+        </message>
+        <message>
+            <source>--%1 needs a backup folder.</source>
+            <translation>--%1 需要一个备份文件夹。</translation>
+        </message>
+        <message>
+            <source>--restore needs --home DIR: the empty folder to restore into.</source>
+            <translation>--restore 需要 --home DIR：要恢复到的空文件夹。</translation>
+        </message>
+        <message>
+            <source>--generation goes with --verify or --restore.</source>
+            <translation>--generation 只能与 --verify 或 --restore 一起使用。</translation>
+        </message>
+        <message>
+            <source>--keep goes with --backup and must be a positive number.</source>
+            <translation>--keep 只能与 --backup 一起使用，且必须是正数。</translation>
         </message>
     </context>
     <context>

@@ -31,7 +31,26 @@ bool CCommandLine::Parse(const QStringList& arguments)
         QStringLiteral("search-interval"),
         QCoreApplication::translate("CCommandLine", "Seconds between camera searches in headless mode."),
         QStringLiteral("S"));
-    parser.addOptions({help, version, home, headless, lang, port, interval});
+    const QCommandLineOption backup(
+        QStringLiteral("backup"),
+        QCoreApplication::translate("CCommandLine", "Back up the data folder into DEST (a new generation there)."),
+        QStringLiteral("DEST"));
+    const QCommandLineOption verify(
+        QStringLiteral("verify"),
+        QCoreApplication::translate("CCommandLine", "Check the latest backup in DEST against its manifest."),
+        QStringLiteral("DEST"));
+    const QCommandLineOption restore(
+        QStringLiteral("restore"),
+        QCoreApplication::translate("CCommandLine", "Restore the latest backup in DEST into the empty folder --home."),
+        QStringLiteral("DEST"));
+    const QCommandLineOption generation(
+        QStringLiteral("generation"),
+        QCoreApplication::translate("CCommandLine", "The backup generation --verify or --restore uses."),
+        QStringLiteral("NAME"));
+    const QCommandLineOption keep(QStringLiteral("keep"),
+                                  QCoreApplication::translate("CCommandLine", "Backup generations kept in DEST."),
+                                  QStringLiteral("N"));
+    parser.addOptions({help, version, home, headless, lang, port, interval, backup, verify, restore, generation, keep});
     m_strHelpText = parser.helpText();
 
     if (!parser.parse(arguments)) {
@@ -42,6 +61,41 @@ bool CCommandLine::Parse(const QStringList& arguments)
     m_bVersion = parser.isSet(version);
     m_bHeadless = parser.isSet(headless);
     m_strHome = parser.value(home);
+    m_strBackup = parser.value(backup);
+    m_strVerify = parser.value(verify);
+    m_strRestore = parser.value(restore);
+    m_strGeneration = parser.value(generation);
+    const int commands = int(parser.isSet(backup)) + int(parser.isSet(verify)) + int(parser.isSet(restore));
+    if (commands > 1 || (commands == 1 && m_bHeadless)) {
+        m_strError = QCoreApplication::translate("CCommandLine",
+                                                 "Give only one of --backup, --verify, --restore and --headless.");
+        return false;
+    }
+    for (const QCommandLineOption* option : {&backup, &verify, &restore}) {
+        if (parser.isSet(*option) && parser.value(*option).isEmpty()) {
+            m_strError = QCoreApplication::translate("CCommandLine", "--%1 needs a backup folder.")
+                             .arg(option->names().constFirst());
+            return false;
+        }
+    }
+    if (parser.isSet(restore) && m_strHome.isEmpty()) {
+        m_strError = QCoreApplication::translate("CCommandLine",
+                                                 "--restore needs --home DIR: the empty folder to restore into.");
+        return false;
+    }
+    if (parser.isSet(generation) && !parser.isSet(verify) && !parser.isSet(restore)) {
+        m_strError = QCoreApplication::translate("CCommandLine", "--generation goes with --verify or --restore.");
+        return false;
+    }
+    if (parser.isSet(keep)) {
+        bool ok = false;
+        m_nKeep = parser.value(keep).toInt(&ok);
+        if (!ok || m_nKeep < 1 || !parser.isSet(backup)) {
+            m_strError =
+                QCoreApplication::translate("CCommandLine", "--keep goes with --backup and must be a positive number.");
+            return false;
+        }
+    }
     if (parser.isSet(lang)) {
         const QString value = parser.value(lang).toLower();
         if (value == QLatin1String("zh") || value == QLatin1String("zh_cn") || value == QLatin1String("cn")) {
@@ -82,7 +136,8 @@ bool CCommandLine::WantsNoDisplay(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         if (!std::strcmp(arg, "--headless") || !std::strcmp(arg, "--help") || !std::strcmp(arg, "-h") ||
-            !std::strcmp(arg, "--version") || !std::strcmp(arg, "-v"))
+            !std::strcmp(arg, "--version") || !std::strcmp(arg, "-v") || !std::strncmp(arg, "--backup", 8) ||
+            !std::strncmp(arg, "--verify", 8) || !std::strncmp(arg, "--restore", 9))
             return true;
     }
     return false;

@@ -3,7 +3,8 @@
 #include <QString>
 #include <QStringList>
 
-// The program's options: quillmark [--home DIR] [--headless] [--lang en|zh] [--http-port N] [--search-interval S].
+// The program's options: quillmark [--home DIR] [--headless] [--lang en|zh] [--http-port N] [--search-interval S],
+// and the backup commands: --backup DEST [--keep N], --verify DEST, --restore DEST --home DIR [--generation NAME].
 class CCommandLine
 {
 public:
@@ -16,11 +17,19 @@ public:
     // 0 keeps the default port sequence.
     int m_nHttpPort = 0;
     int m_nSearchInterval = 60;
+    // At most one of the backup commands, each with its backup folder.
+    QString m_strBackup;
+    QString m_strVerify;
+    QString m_strRestore;
+    QString m_strGeneration;
+    // 0 follows the data folder's setting.
+    int m_nKeep = 0;
     bool m_bHelp = false;
     bool m_bVersion = false;
     QString m_strError;
     QString m_strHelpText;
 
+    bool IsBackupCommand() const { return !m_strBackup.isEmpty() || !m_strVerify.isEmpty() || !m_strRestore.isEmpty(); }
     // Whether argv asks for a mode that needs no display, checked before any application object exists.
     static bool WantsNoDisplay(int argc, char** argv);
 };

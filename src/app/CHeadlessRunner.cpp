@@ -1,5 +1,6 @@
 #include "CHeadlessRunner.h"
 
+#include "app/CBackupCommand.h"
 #include "app/CCommandLine.h"
 #include "app/CSingleInstance.h"
 #include "app/CStartup.h"
@@ -69,6 +70,8 @@ int CHeadlessRunner::Main(const QStringList& arguments)
         Line(QStringLiteral("Quillmark " QUILLMARK_VERSION));
         return 0;
     }
+    if (options.IsBackupCommand())
+        return CBackupCommand::Run(options);
     const QString folder = CMainData::ResolveDataFolder(options.m_strHome);
     CSingleInstance instance(folder);
     instance.SetActivationHandler([] { return CSingleInstance::Headless; });

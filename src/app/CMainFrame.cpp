@@ -1,6 +1,7 @@
 #include "CMainFrame.h"
 
 #include "app/CMainView.h"
+#include "backup/CBackupScheduler.h"
 #include "core/CMainData.h"
 #include "db/CTablePatient.h"
 #include "device/CDeviceDirView.h"
@@ -17,6 +18,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -68,6 +70,7 @@ CMainFrame::CMainFrame(CMainData& data, int firstHttpPort, QWidget* parent) : QM
                                                         CopyFailedText(path, patientId, reason), 0, QString()));
             });
     StartHttpService(firstHttpPort);
+    StartBackupSchedule();
     if (QAbstractButton* first = m_pShortcuts->button(CmdDevices))
         first->setChecked(true);
 }
@@ -227,6 +230,25 @@ void CMainFrame::StartHttpService(int firstPort)
     connect(m_pHttp, &CHttpService::statusChanged, this, &CMainFrame::OnHttpStatus);
     m_pHttp->Start(firstPort);
     OnHttpStatus(m_pHttp->Status(), m_pHttp->Port());
+}
+
+void CMainFrame::StartBackupSchedule()
+{
+    m_pBackupPane = new QLabel(statusBar());
+    m_pBackupPane->setObjectName(QStringLiteral("backupPane"));
+    m_pBackupPane->setVisible(false);
+    // After the stretching service pane, so it sits right of it, before the publisher.
+    statusBar()->addWidget(m_pBackupPane);
+    m_pBackup = new CBackupScheduler(m_data, this);
+    connect(m_pBackup, &CBackupScheduler::statusChanged, this, [this](const QString& text) {
+        m_pBackupPane->setText(text);
+        m_pBackupPane->setVisible(!text.isEmpty());
+    });
+    // Shown once the window is up, never from inside the constructor.
+    connect(m_pBackup, &CBackupScheduler::staleWarning, this, [this](const QString& text) {
+        QTimer::singleShot(0, this, [this, text] { CMessageBox::Warning(this, text); });
+    });
+    m_pBackup->Start();
 }
 
 void CMainFrame::OnHttpStatus(CHttpService::EStatus status, int port)

@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QMainWindow>
 
+class CBackupScheduler;
 class CMainData;
 class CMainView;
 class QButtonGroup;
@@ -37,6 +38,7 @@ public:
     QString GetCaption() const;
     QLabel* GetStatusPane() const { return m_pStatusPane; }
     CHttpService* GetHttpService() const { return m_pHttp; }
+    CBackupScheduler* GetBackupScheduler() const { return m_pBackup; }
     // The command of the one checked shortcut item, 0 when none.
     int CheckedShortcut() const;
     // Runs a shortcut item's command as a click does.
@@ -70,6 +72,8 @@ private:
     QWidget* CreateCaptionBar();
     void CreateStatusBar();
     void StartHttpService(int firstPort);
+    // The daily backup runs while the window exists; its outcome shows in a pane of the status bar.
+    void StartBackupSchedule();
     void OnHttpStatus(CHttpService::EStatus status, int port);
     void SetStatus(const QString& color, const QString& text, int port = 0);
     void SetCaption(const SShortcut& item);
@@ -84,5 +88,7 @@ private:
     QLabel* m_pCaptionText = nullptr;
     CMainView* m_pView = nullptr;
     CHttpService* m_pHttp = nullptr;
+    CBackupScheduler* m_pBackup = nullptr;
+    QLabel* m_pBackupPane = nullptr;
     bool m_bShownOnce = false;
 };

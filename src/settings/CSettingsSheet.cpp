@@ -1,5 +1,6 @@
 #include "CSettingsSheet.h"
 
+#include "backup/CBackupSettingsBox.h"
 #include "settings/CTabPageQRCode.h"
 #include "settings/CTabPageScreenPush.h"
 #include "settings/CTabPageSystemSet.h"
@@ -22,6 +23,12 @@ CSettingsSheet::CSettingsSheet(CMainData& data, QWidget* parent) : QDialog(paren
     m_pQRCode = new CTabPageQRCode(data, m_pTabs);
     m_pScreenPush = new CTabPageScreenPush(data, CTabPageScreenPush::Ratio5x4, m_pTabs);
     m_pSystem = new CTabPageSystemSet(data, m_pTabs);
+    // The backup folder and its daily time sit on the system page and are stored with its OK.
+    auto* backup = new CBackupSettingsBox(data, m_pSystem);
+    m_pSystem->AddSection(backup, [backup] {
+        backup->Save();
+        return false;
+    });
     m_pTabs->addTab(m_pQRCode, CTabPageQRCode::Title());
     m_pTabs->addTab(m_pScreenPush, CTabPageScreenPush::Title());
     m_pTabs->addTab(m_pSystem, CTabPageSystemSet::Title());

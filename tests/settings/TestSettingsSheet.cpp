@@ -3,6 +3,7 @@
 #include "CTempDataFolder.h"
 #include "app/CMainFrame.h"
 #include "app/CMainView.h"
+#include "backup/CBackupScheduler.h"
 #include "core/CMainData.h"
 #include "settings/CFolderPicker.h"
 #include "settings/CImageStatic.h"
@@ -26,6 +27,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeEdit>
 
 #include <gtest/gtest.h>
 
@@ -205,6 +207,23 @@ TEST_F(SettingsSheetTest, SectionsAddedToTheSystemPageJoinItsOk)
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(CMessageBox::TakeShownTexts(), QStringList{CTabPageSystemSet::RestartQuestion()});
     EXPECT_TRUE(sheet->RestartRequested());
+}
+
+TEST_F(SettingsSheetTest, BackupFolderAndTimeSitOnTheSystemPageAndAreStoredOnOk)
+{
+    const QTemporaryDir destination;
+    ASSERT_TRUE(destination.isValid());
+    auto sheet = OpenSheet();
+    ShowPage(*sheet, CSettingsSheet::PageSystemSet);
+    auto* folder = Child<QLineEdit>(*sheet->GetSystemPage(), "backupFolder");
+    auto* time = Child<QTimeEdit>(*sheet->GetSystemPage(), "backupTime");
+    ASSERT_TRUE(folder && time);
+    folder->setText(destination.path());
+    time->setTime(QTime(21, 30));
+    Ok(*sheet);
+    EXPECT_TRUE(CMessageBox::TakeShownTexts().isEmpty());
+    EXPECT_EQ(Data().GetParam(QLatin1String(CBackupScheduler::FolderKey), QString()), destination.path());
+    EXPECT_EQ(Data().GetParam(QLatin1String(CBackupScheduler::TimeKey), QString()), QStringLiteral("21:30"));
 }
 
 TEST_F(SettingsSheetTest, QrPageMakesTheCodeAndKeepsThePictureOnErrors)
