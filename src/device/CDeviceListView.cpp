@@ -89,6 +89,7 @@ void CDeviceListView::Search()
     if (m_bSearching)
         return;
     m_bSearching = true;
+    Q_EMIT searchRequested();
     QPointer<CDeviceListView> self(this);
     CDeviceSearchWnd wnd(&m_data, this);
     if (m_nSearchPort > 0)

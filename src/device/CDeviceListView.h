@@ -70,6 +70,8 @@ public:
     void OnHyperlinkClick(int row, int item) override;
 
 Q_SIGNALS:
+    // A search starts (toolbar, or the main window when it is first shown).
+    void searchRequested();
     // A search has been merged into the rows.
     void searchMerged();
 
