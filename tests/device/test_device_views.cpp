@@ -305,3 +305,47 @@ TEST_F(MainWindowWithCameras, FindsConnectsReceivesAndKeepsAConnectedCameraThrou
     frame.close();
 }
 } // namespace
+
+namespace {
+// Not a check: with QM_SCREENSHOT_DIR set, the device list with a connected, a busy and a failed
+// simulated camera is saved there in English and Chinese (docs/screenshots).
+TEST_F(MainWindowWithCameras, ScreenshotsOfTheDeviceList)
+{
+    const QString folder = qEnvironmentVariable("QM_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "QM_SCREENSHOT_DIR not set";
+    QM_REQUIRE_LOOPBACK_ONLY();
+    Data().SetParam(EParam::HttpPath, m_root);
+    ASSERT_TRUE(Data().SetDeviceInfo(QStringLiteral("QM-CHAIR1"), QStringLiteral("Chair 1"), true));
+    ASSERT_TRUE(Data().SetDeviceInfo(QStringLiteral("QM-CHAIR2"), QStringLiteral("Chair 2"), false));
+    auto connected = Camera("QM-CHAIR1", Address(20), EBehaviour::Normal);
+    auto busy = Camera("QM-CHAIR2", Address(21), EBehaviour::Busy);
+    for (const auto& [language, name] : {std::pair{ELanguage::English, "en"}, std::pair{ELanguage::Chinese, "zh"}}) {
+        Data().ApplyUiLanguage(language);
+        CMainFrame frame(Data(), FreeEvenPort());
+        CDeviceListView* list = frame.GetMainView()->GetDeviceList();
+        list->SetSearchPort(21699);
+        QSignalSpy merged(list, &CDeviceListView::searchMerged);
+        frame.resize(1180, 560);
+        frame.show();
+        ASSERT_TRUE(merged.wait(10000));
+        list->Sessions().MergeSearchResults(Results({{QStringLiteral("QM-CHAIR1"), Address(20)},
+                                                     {QStringLiteral("QM-CHAIR2"), Address(21)},
+                                                     {QStringLiteral("QM-HALL"), Address(22)}}));
+        CDeviceSession* chair1 = list->Sessions().Find(QStringLiteral("QM-CHAIR1"));
+        CDeviceSession* chair2 = list->Sessions().Find(QStringLiteral("QM-CHAIR2"));
+        CDeviceSession* hall = list->Sessions().Find(QStringLiteral("QM-HALL"));
+        chair2->ToggleConnection();
+        hall->ToggleConnection(); // nobody listens there: Connection Fail
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                return chair1->State() == EState::Established && chair2->State() == EState::Busy &&
+                       hall->State() == EState::Idle;
+            },
+            8000));
+        QTest::qWait(100);
+        ASSERT_TRUE(frame.grab().save(folder + QStringLiteral("/device-list-cameras-%1.png").arg(QLatin1String(name))));
+        frame.close();
+    }
+}
+} // namespace
