@@ -6,10 +6,12 @@ set -euo pipefail
 PACKAGES=(
     build-essential cmake ninja-build ccache pkg-config clang
     qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libqt6sql6-sqlite qt6-svg-dev
-    libzint-dev libsodium-dev libsqlite3-dev libgtest-dev libgmock-dev
+    libzint-dev libsodium-dev libsqlite3-dev libgtest-dev libgmock-dev qt6-translations-l10n
     xvfb xauth fonts-noto-cjk iproute2 curl sqlite3 zbar-tools
+    file help2man librsvg2-bin lintian desktop-file-utils appstream
 )
-[ "${QM_WITH_BENCH_TOOLS:-0}" = 1 ] && PACKAGES+=(nginx-light)
+# Benchmarks: the peer server, and wrk and ab (apache2-utils) as independent clients.
+[ "${QM_WITH_BENCH_TOOLS:-0}" = 1 ] && PACKAGES+=(nginx-light wrk apache2-utils)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -183,12 +183,8 @@ Settings</source>
             <translation>HTTP根目录创建失败</translation>
         </message>
         <message>
-            <source>OK</source>
-            <translation>确定</translation>
-        </message>
-        <message>
-            <source>Cancel</source>
-            <translation>取消</translation>
+            <source>Propertys</source>
+            <translation>属性</translation>
         </message>
         <message>
             <source>The photo %1 could not be filed for patient %2: %3</source>

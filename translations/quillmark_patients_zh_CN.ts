@@ -35,6 +35,255 @@ Delete</source>
             <source>Name</source>
             <translation>名称</translation>
         </message>
+        <message>
+            <source>Confirm deletion of the current selection?</source>
+            <translation>确认删除当前选择项？</translation>
+        </message>
+    </context>
+    <context>
+        <name>CDialogPatient</name>
+        <message>
+            <source>Add</source>
+            <translation>添加</translation>
+        </message>
+        <message>
+            <source>Modify</source>
+            <translation>修改</translation>
+        </message>
+        <message>
+            <source>Name:</source>
+            <translation>姓名:</translation>
+        </message>
+        <message>
+            <source>Sex:</source>
+            <translation>性别:</translation>
+        </message>
+        <message>
+            <source>Man</source>
+            <translation>男</translation>
+        </message>
+        <message>
+            <source>Femate</source>
+            <translation>女</translation>
+        </message>
+        <message>
+            <source>Empty</source>
+            <translation>未填</translation>
+        </message>
+        <message>
+            <source>Age:</source>
+            <translation>年龄:</translation>
+        </message>
+        <message>
+            <source>Marriaged:</source>
+            <translation>婚否:</translation>
+        </message>
+        <message>
+            <source>Yes</source>
+            <translation>已婚</translation>
+        </message>
+        <message>
+            <source>No</source>
+            <translation>未婚</translation>
+        </message>
+        <message>
+            <source>Phone:</source>
+            <translation>电话:</translation>
+        </message>
+        <message>
+            <source>Company:</source>
+            <translation>单位:</translation>
+        </message>
+        <message>
+            <source>Address:</source>
+            <translation>住址:</translation>
+        </message>
+        <message>
+            <source>Allergies:</source>
+            <translation>过敏史:</translation>
+        </message>
+        <message>
+            <source>Doctor:</source>
+            <translation>医生:</translation>
+        </message>
+        <message>
+            <source>Unbind</source>
+            <translation>解除绑定</translation>
+        </message>
+        <message>
+            <source>Binding Device:</source>
+            <translation>绑定设备:</translation>
+        </message>
+        <message>
+            <source>Selected Device:</source>
+            <translation>选择的设备:</translation>
+        </message>
+        <message>
+            <source>Complaint:</source>
+            <translation>主诉:</translation>
+        </message>
+        <message>
+            <source>Present illness:</source>
+            <translation>现病史:</translation>
+        </message>
+        <message>
+            <source>Past History:</source>
+            <translation>既往史:</translation>
+        </message>
+        <message>
+            <source>Special:</source>
+            <translation>特殊检查:</translation>
+        </message>
+        <message>
+            <source>Oral Examine:</source>
+            <translation>口腔检查:</translation>
+        </message>
+        <message>
+            <source>Primary:</source>
+            <translation>初步诊断:</translation>
+        </message>
+        <message>
+            <source>Treatment Plan:</source>
+            <translation>治疗计划:</translation>
+        </message>
+        <message>
+            <source>Treatment History:</source>
+            <translation>治疗记录:</translation>
+        </message>
+        <message>
+            <source>Physician Order:</source>
+            <translation>医嘱:</translation>
+        </message>
+        <message>
+            <source>Add images</source>
+            <translation>添加影像</translation>
+        </message>
+        <message>
+            <source>Delete images</source>
+            <translation>删除影像</translation>
+        </message>
+        <message>
+            <source>OK</source>
+            <translation>确定</translation>
+        </message>
+        <message>
+            <source>Cancel</source>
+            <translation>取消</translation>
+        </message>
+        <message>
+            <source>Medical Imaging:</source>
+            <translation>医疗影像:</translation>
+        </message>
+        <message>
+            <source>image file</source>
+            <translation>影像文件</translation>
+        </message>
+        <message>
+            <source>All files</source>
+            <translation>所有文件</translation>
+        </message>
+        <message>
+            <source>A name cannot hold / \ : * ? " &lt; &gt; | and cannot be only dots.</source>
+            <translation>姓名不能包含 / \ : * ? " &lt; &gt; |，也不能只由点组成。</translation>
+        </message>
+        <message>
+            <source>The photo folder of this patient cannot be moved to the new name.</source>
+            <translation>无法将该患者的影像文件夹移到新名称下。</translation>
+        </message>
+        <message>
+            <source>Fail to save</source>
+            <translation>保存失败</translation>
+        </message>
+    </context>
+    <context>
+        <name>CDialogPatientFind</name>
+        <message>
+            <source>Query Builder</source>
+            <translation>查询条件</translation>
+        </message>
+        <message>
+            <source>No:</source>
+            <translation>编号:</translation>
+        </message>
+        <message>
+            <source>Name:</source>
+            <translation>姓名:</translation>
+        </message>
+        <message>
+            <source>Phone:</source>
+            <translation>电话:</translation>
+        </message>
+        <message>
+            <source>Doctor:</source>
+            <translation>医生:</translation>
+        </message>
+        <message>
+            <source>Date query</source>
+            <translation>日期查询</translation>
+        </message>
+        <message>
+            <source>Date:</source>
+            <translation>日期:</translation>
+        </message>
+        <message>
+            <source>TO</source>
+            <translation>至</translation>
+        </message>
+        <message>
+            <source>Query</source>
+            <translation>查询</translation>
+        </message>
+        <message>
+            <source>Cancel</source>
+            <translation>取消</translation>
+        </message>
+    </context>
+    <context>
+        <name>CDialogUser</name>
+        <message>
+            <source>Account:</source>
+            <translation>账号:</translation>
+        </message>
+        <message>
+            <source>Name:</source>
+            <translation>名称:</translation>
+        </message>
+        <message>
+            <source>Password:</source>
+            <translation>密码:</translation>
+        </message>
+        <message>
+            <source>Password hint:</source>
+            <translation>密码提示:</translation>
+        </message>
+        <message>
+            <source>OK</source>
+            <translation>确定</translation>
+        </message>
+        <message>
+            <source>Cancel</source>
+            <translation>取消</translation>
+        </message>
+        <message>
+            <source>Add</source>
+            <translation>添加</translation>
+        </message>
+        <message>
+            <source>Modify</source>
+            <translation>修改</translation>
+        </message>
+        <message>
+            <source>An account can only contain: Numbers, letters, and underscores</source>
+            <translation>账号只能包含：数字，字母，下划线</translation>
+        </message>
+        <message>
+            <source>The account already exists</source>
+            <translation>账号已经存在</translation>
+        </message>
+        <message>
+            <source>Fail to save</source>
+            <translation>保存失败</translation>
+        </message>
     </context>
     <context>
         <name>CPatientListView</name>
@@ -115,6 +364,26 @@ Find</source>
         <message>
             <source>Binding device</source>
             <translation>绑定设备</translation>
+        </message>
+        <message>
+            <source>Man</source>
+            <translation>男</translation>
+        </message>
+        <message>
+            <source>Women</source>
+            <translation>女</translation>
+        </message>
+        <message>
+            <source>married</source>
+            <translation>已婚</translation>
+        </message>
+        <message>
+            <source>unmarried</source>
+            <translation>未婚</translation>
+        </message>
+        <message>
+            <source>Confirm deletion of the current selection?</source>
+            <translation>确认删除当前选择项？</translation>
         </message>
     </context>
 </TS>

@@ -5,17 +5,15 @@
 #include "db/CTablePatient.h"
 #include "device/CDeviceDirView.h"
 #include "device/CDeviceListView.h"
+#include "settings/CSettingsSheet.h"
 #include "widgets/CMessageBox.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
@@ -129,6 +127,10 @@ QWidget* CMainFrame::CreateShortcutPanel()
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(4, 8, 4, 8);
     layout->setSpacing(6);
+    // The panel's one group and its caption.
+    auto* caption = new QLabel(tr("Propertys"), panel);
+    caption->setObjectName(QStringLiteral("shortcutGroupCaption"));
+    layout->addWidget(caption);
     m_pShortcuts = new QButtonGroup(this);
     m_pShortcuts->setExclusive(false);
     const int iconSize = m_data.IsHighDpi() ? 72 : 48;
@@ -298,21 +300,10 @@ void CMainFrame::OnShortcut(int command)
 
 void CMainFrame::OpenSettings()
 {
-    QDialog sheet(this);
-    sheet.setObjectName(QStringLiteral("settingsSheet"));
-    sheet.setWindowTitle(FirstLine(tr("Settings\nSettings")));
-    sheet.setWindowIcon(QIcon(QStringLiteral(":/icons/settings.svg")));
-    sheet.setSizeGripEnabled(true);
-    auto* layout = new QVBoxLayout(&sheet);
-    layout->addStretch(1);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &sheet);
-    buttons->button(QDialogButtonBox::Ok)->setText(tr("OK"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(tr("Cancel"));
-    connect(buttons, &QDialogButtonBox::accepted, &sheet, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &sheet, &QDialog::reject);
-    layout->addWidget(buttons);
-    sheet.resize(480, 360);
-    CMessageBox::Exec(sheet);
+    CSettingsSheet sheet(m_data, this);
+    sheet.resize(520, 560);
+    if (CMessageBox::Exec(sheet) == QDialog::Accepted && sheet.RestartRequested())
+        Q_EMIT restartRequested();
 }
 
 void CMainFrame::showEvent(QShowEvent* event)

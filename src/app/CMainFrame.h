@@ -51,6 +51,10 @@ public:
     static QString StatusMarkup(const QString& caption, const QString& color, const QString& text, int port,
                                 const QString& portLabel);
 
+Q_SIGNALS:
+    // The user changed a setting that needs a restart and agreed to restart now.
+    void restartRequested();
+
 protected:
     void showEvent(QShowEvent* event) override;
 

@@ -6,11 +6,14 @@
 #include "app/CSingleInstance.h"
 #include "app/CStartup.h"
 #include "core/CMainData.h"
+#include "settings/CRestart.h"
+#include "widgets/CMessageBox.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
 #include <QStyleFactory>
+#include <QTimer>
 
 CQuillmarkApp::CQuillmarkApp() = default;
 
@@ -66,7 +69,7 @@ int CQuillmarkApp::Run(const QStringList& arguments)
         // A second start during the login raises this dialog.
         CDialogLogin login(*m_data);
         m_window = &login;
-        const int result = login.exec();
+        const int result = CMessageBox::Exec(login);
         m_window = nullptr;
         if (result != QDialog::Accepted)
             return 0;
@@ -74,10 +77,28 @@ int CQuillmarkApp::Run(const QStringList& arguments)
 
     auto* frame = new CMainFrame(*m_data, options.m_nHttpPort);
     m_window = frame;
+    bool restart = false;
+    connect(frame, &CMainFrame::restartRequested, this, [this, &restart] {
+        restart = true;
+        // After the sheet has gone, as a posted close would.
+        QTimer::singleShot(0, this, [this] {
+            if (m_window)
+                m_window->close();
+            QCoreApplication::quit();
+        });
+    });
     frame->show();
     const int code = QApplication::exec();
     // The frame unbinds the patients and stops the service while the database is still open.
     delete m_window;
+    if (!restart)
+        return code;
+    // The new copy starts only once this one has closed its database and let go of the data folder,
+    // so it owns the folder at once instead of meeting this copy on its way out.
+    m_data.reset();
+    m_instance.reset();
+    if (!CRestart::StartNewCopy(CRestart::Arguments(arguments)))
+        qWarning("Cannot start Quillmark again");
     return code;
 }
 

@@ -15,6 +15,8 @@ int main(int argc, char** argv)
         return CHeadlessRunner::Main(QCoreApplication::arguments());
     }
     QApplication app(argc, argv);
+    // Lets the desktop pair the window with the installed quillmark.desktop (its name and icon).
+    QGuiApplication::setDesktopFileName(QStringLiteral("quillmark"));
     CQuillmarkApp quillmark;
     return quillmark.Run(QCoreApplication::arguments());
 }

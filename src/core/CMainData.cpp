@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QSaveFile>
 #include <QScreen>
@@ -204,6 +205,17 @@ ELanguage CMainData::ApplyUiLanguage(ELanguage wanted)
     if (language == ELanguage::System)
         language = QLocale::system().language() == QLocale::Chinese ? ELanguage::Chinese : ELanguage::English;
     if (language == ELanguage::Chinese) {
+        // Qt's own texts first (standard buttons, edit menus), so ours win where both know a text.
+        const QStringList qtFolders{QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+                                    QCoreApplication::applicationDirPath() + QStringLiteral("/translations")};
+        for (const QString& folder : qtFolders) {
+            auto qt = std::make_unique<QTranslator>();
+            if (qt->load(QStringLiteral("qtbase_zh_CN"), folder)) {
+                QCoreApplication::installTranslator(qt.get());
+                m_translators.push_back(std::move(qt));
+                break;
+            }
+        }
         const QDir dir(QStringLiteral(":/i18n"));
         const QStringList files = dir.entryList({QStringLiteral("*_zh_CN.qm")}, QDir::Files, QDir::Name);
         for (const QString& file : files) {

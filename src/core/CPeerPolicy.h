@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/IPeerPolicy.h"
+
 #include <QHostAddress>
 #include <QList>
 #include <QSet>
@@ -8,7 +10,7 @@
 
 // Who may use the HTTP service: this PC (all of 127.0.0.0/8 and ::1), the cameras discovery found
 // in this run, and everyone when the open-to-all setting says so.
-class CPeerPolicy
+class CPeerPolicy final : public IPeerPolicy
 {
 public:
     // Asked at every check, so a changed setting applies to the next connection.
@@ -18,7 +20,7 @@ public:
     void SetDiscovered(const QList<QHostAddress>& addresses);
     // Whether discovery listed this address in this run (loopback and the open-to-all setting aside).
     bool IsDiscovered(const QHostAddress& address) const;
-    bool IsAllowed(const QHostAddress& address) const;
+    bool IsAllowed(const QHostAddress& address) const override;
 
 private:
     // IPv4 peers may arrive as IPv4-mapped IPv6 addresses; both forms are one peer.

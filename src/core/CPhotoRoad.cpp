@@ -92,14 +92,14 @@ std::optional<CTablePatient> CPhotoRoad::BoundPatient(const QString& code)
     if (!patient.LoadLatestByDevice(CTablePatient::EBindKind::DeviceCode, code))
         return std::nullopt;
     // A name that cannot be a folder (written to the database by other means) binds nothing.
-    if (!patient.m_strName.isEmpty() && !CFolderName::IsSafe(patient.m_strName, CTablePatient::kMaxNameLength))
+    if (patient.GetFolder(m_folders.Patient()).isEmpty())
         return std::nullopt;
     return patient;
 }
 
 QString CPhotoRoad::PatientFolder(const CTablePatient& patient) const
 {
-    return patient.m_strName.isEmpty() ? m_folders.Patient() : m_folders.PatientSub(patient.m_strName);
+    return patient.GetFolder(m_folders.Patient());
 }
 
 void CPhotoRoad::Stored(const QString& code, const QString& path, QObject* context, std::function<void()> done)

@@ -4,4 +4,5 @@ list(APPEND QM_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/CPeerPolicy.cpp ${CMAKE_CURRENT_LIST_DIR}/CPeerPolicy.h
     ${CMAKE_CURRENT_LIST_DIR}/CPhotoNotifier.cpp ${CMAKE_CURRENT_LIST_DIR}/CPhotoNotifier.h
     ${CMAKE_CURRENT_LIST_DIR}/CPhotoRoad.cpp ${CMAKE_CURRENT_LIST_DIR}/CPhotoRoad.h
+    ${CMAKE_CURRENT_LIST_DIR}/IPeerPolicy.h
 )

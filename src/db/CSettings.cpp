@@ -45,6 +45,14 @@ QString CSettings::Key(EParam param)
         return QStringLiteral("HttpMaxBodyMB");
     case EParam::HttpIdleSeconds:
         return QStringLiteral("HttpIdleSeconds");
+    case EParam::HttpHeadSeconds:
+        return QStringLiteral("HttpHeadSeconds");
+    case EParam::HttpMinBodyRate:
+        return QStringLiteral("HttpMinBodyRate");
+    case EParam::HttpMaxConnections:
+        return QStringLiteral("HttpMaxConnections");
+    case EParam::HttpMaxConnectionsPerPeer:
+        return QStringLiteral("HttpMaxConnectionsPerPeer");
     }
     return QString();
 }

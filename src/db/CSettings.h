@@ -24,6 +24,10 @@ enum class EParam
     HttpAllowAnyPeer,
     HttpMaxBodyMB,
     HttpIdleSeconds,
+    HttpHeadSeconds,
+    HttpMinBodyRate,
+    HttpMaxConnections,
+    HttpMaxConnectionsPerPeer,
 };
 
 // The settings store: one row per key in SysParam, keys compared without regard to case. A missing

@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <utility>
+
 namespace {
 const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd 00:00:00");
 }
@@ -71,6 +73,16 @@ CSqlCondition CSqlCondition::DateBetween(const QString& column, const QDate& fro
     if (!from.isValid() || !to.isValid())
         return Invalid();
     return Between(column, from.toString(kDateTimeFormat), to.toString(kDateTimeFormat));
+}
+
+CSqlCondition CSqlCondition::DaysBetween(const QString& column, QDate first, QDate last)
+{
+    if (!first.isValid() || !last.isValid() || !IsPlainName(column))
+        return Invalid();
+    if (last < first)
+        std::swap(first, last);
+    return CSqlCondition(QStringLiteral("([%1] >= ? And [%1] < ?)").arg(column),
+                         {first.toString(kDateTimeFormat), last.addDays(1).toString(kDateTimeFormat)});
 }
 
 CSqlCondition CSqlCondition::And(const CSqlCondition& other) const

@@ -25,6 +25,10 @@ public:
     // of `to`, both included.
     static CSqlCondition DateBetween(const QString& column, const QDate& from, const QDate& to);
 
+    // Every moment of the days `first` to `last` (swapped when given in the wrong order), and no
+    // other: from the start of the first day up to, not including, the start of the day after the last.
+    static CSqlCondition DaysBetween(const QString& column, QDate first, QDate last);
+
     // Both conditions, joined by " And "; an empty side drops out.
     CSqlCondition And(const CSqlCondition& other) const;
 

@@ -42,14 +42,14 @@ public:
     // The statement OpenSelect runs, for the same arguments; empty when the field list is empty.
     QString BuildSelect(const CSqlCondition& where, int sortField, bool descending, const QList<int>& fields) const;
 
+    // The table's database; null when it is not open.
+    CADODatabase* Database() const;
+
 protected:
     QString TextFieldDef(int field, int size, bool notNull = false) const;
     QString MemoFieldDef(int field) const;
     QString IntFieldDef(int field) const;
     QString DateFieldDef(int field) const;
-
-    // The table's database; null when it is not open.
-    CADODatabase* Database() const;
 
     QString m_strTableName;
 

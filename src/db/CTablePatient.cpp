@@ -4,6 +4,14 @@
 #include "CADORecordset.h"
 #include "CDeviceNames.h"
 #include "base/CClock.h"
+#include "base/CFolderName.h"
+
+#include "CJetSql.h"
+
+#include <QFileInfo>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlRecord>
 
 namespace {
 const char* const kFieldNames[] = {
@@ -30,6 +38,7 @@ const char* const kFieldNames[] = {
     "ModfiyDate",
     "CreateDate",
     "BindDevice",
+    "Folder",
 };
 static_assert(std::size(kFieldNames) == CTablePatient::FieldCount);
 
@@ -52,6 +61,11 @@ QDateTime CTablePatient::Now()
 
 QString CTablePatient::GetFieldName(int field) const
 {
+    return ColumnName(field);
+}
+
+QString CTablePatient::ColumnName(int field)
+{
     if (field < 0 || field >= FieldCount)
         return QString();
     return QString::fromLatin1(kFieldNames[field]);
@@ -71,6 +85,7 @@ QString CTablePatient::GetCreateSql() const
             break;
         case FieldPhone:
         case FieldBindDevice:
+        case FieldFolder:
             defs << TextFieldDef(field, 100);
             break;
         case FieldCompany:
@@ -107,6 +122,81 @@ bool CTablePatient::OnTableCreated()
             return false;
     }
     return true;
+}
+
+bool CTablePatient::EnsureTable(bool create)
+{
+    if (!CTableBase::EnsureTable(create))
+        return false;
+    // Tables from before the Folder column get it once per connection; existing rows read NULL,
+    // which means "the folder is the name", exactly where their photos already are.
+    static QSet<QString> s_checked;
+    QSqlDatabase db = Database()->Connection();
+    const QString key = db.connectionName() + QLatin1Char('|') + db.databaseName();
+    if (s_checked.contains(key))
+        return true;
+    if (!db.record(GetTableName()).contains(GetFieldName(FieldFolder))) {
+        const QString sql =
+            CJetSql::TranslateCreateTable(QStringLiteral("ALTER TABLE [%1] ADD COLUMN %2")
+                                              .arg(GetTableName(), TextFieldDef(FieldFolder, kMaxFolderLength)));
+        if (!Database()->Execute(sql))
+            return false;
+    }
+    s_checked.insert(key);
+    return true;
+}
+
+QString CTablePatient::GetFolder(const QString& patientRoot) const
+{
+    const QString& name = m_strFolder.isEmpty() ? m_strName : m_strFolder;
+    if (name.isEmpty())
+        return patientRoot;
+    if (!CFolderName::IsSafe(name, m_strFolder.isEmpty() ? kMaxNameLength : kMaxFolderLength))
+        return QString();
+    return patientRoot + QLatin1Char('/') + name;
+}
+
+bool CTablePatient::FolderUsedByOther(const QString& folderName, QString* theirImages)
+{
+    if (!EnsureTable(true))
+        return true;
+    // Folder names compare without regard to case (the columns do), as the file system of a
+    // practice PC usually does.
+    CADORecordset rs(Database());
+    const QString sql =
+        QStringLiteral("Select %5[%1],[%6] From [%2] Where [%1] <> ? And ([%3] = ? Or ([%3] Is Null And [%4] = ?))")
+            .arg(GetFieldName(FieldID), GetTableName(), GetFieldName(FieldFolder), GetFieldName(FieldName),
+                 theirImages ? QString() : QStringLiteral("TOP 1 "), GetFieldName(FieldMedicalImage));
+    if (!rs.Open(sql, {m_strID, folderName, folderName}))
+        return true;
+    if (theirImages) {
+        QString images;
+        for (rs.MoveFirst(); !rs.IsEof(); rs.MoveNext()) {
+            if (rs.GetFieldValue(1, images))
+                *theirImages += images;
+        }
+    }
+    return rs.GetRecordCount() > 0;
+}
+
+QString CTablePatient::ChooseFolder(const QString& patientRoot, const QString& ownFolder) const
+{
+    if (!CFolderName::IsSafe(m_strName, kMaxNameLength))
+        return QString();
+    CTablePatient probe(*this);
+    const auto free = [&](const QString& candidate) {
+        const QString path = patientRoot + QLatin1Char('/') + candidate;
+        // The patient's own folder (a rename in letter case only) is not in anyone's way.
+        const bool own = !ownFolder.isEmpty() && path.compare(ownFolder, Qt::CaseInsensitive) == 0;
+        const bool onDisk = QFileInfo::exists(path) && !own;
+        return !onDisk && !probe.FolderUsedByOther(candidate);
+    };
+    if (free(m_strName))
+        return m_strName;
+    const QString unique = m_strName + QLatin1Char('_') + m_strID;
+    if (!m_strID.isEmpty() && CFolderName::IsSafe(unique, kMaxFolderLength) && free(unique))
+        return unique;
+    return QString();
 }
 
 void CTablePatient::Clear()
@@ -161,6 +251,8 @@ QString* CTablePatient::TextMember(int field)
         return &m_strMedicalImage;
     case FieldBindDevice:
         return &m_strBindDevice;
+    case FieldFolder:
+        return &m_strFolder;
     default:
         return nullptr;
     }
@@ -244,6 +336,7 @@ bool CTablePatient::Add()
     rs.SetFieldValue(GetFieldName(FieldModifyDate), now);
     rs.SetFieldValue(GetFieldName(FieldCreateDate), now);
     rs.SetFieldValue(GetFieldName(FieldBindDevice), m_strBindDevice);
+    rs.SetFieldValue(GetFieldName(FieldFolder), m_strFolder);
     if (!rs.Update())
         return false;
     m_dtModify = m_dtCreate = now;
@@ -264,6 +357,7 @@ bool CTablePatient::Modify()
     WriteFields(rs, FieldDoctor, FieldMedicalImage);
     rs.SetFieldValue(GetFieldName(FieldModifyDate), now);
     rs.SetFieldValue(GetFieldName(FieldBindDevice), m_strBindDevice);
+    rs.SetFieldValue(GetFieldName(FieldFolder), m_strFolder);
     if (!rs.Update())
         return false;
     m_dtModify = now;

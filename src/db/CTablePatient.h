@@ -40,6 +40,9 @@ public:
         FieldModifyDate,
         FieldCreateDate,
         FieldBindDevice,
+        // Added after the first installations: the patient's own folder name under the patient
+        // root; NULL in rows written before it (their folder is their name).
+        FieldFolder,
         FieldCount
     };
     // How LoadLatestByDevice reads its value.
@@ -53,7 +56,15 @@ public:
 
     explicit CTablePatient(CADODatabase& db);
 
+    // The longest folder name of a patient ("<Name>_<ID>" fits).
+    static constexpr int kMaxFolderLength = 100;
+
+    // Adds the Folder column to a table made before it existed, keeping every row.
+    bool EnsureTable(bool create = true) override;
+
     QString GetFieldName(int field) const override;
+    // The same, without a table object.
+    static QString ColumnName(int field);
     QString GetCreateSql() const override;
     bool OnTableCreated() override;
     void Clear() override;
@@ -80,6 +91,20 @@ public:
     void ClearAllBindings();
     // Deletes `id`, or m_strID when `id` is empty; an ID without a row counts as done.
     bool Delete(const QString& id = QString());
+
+    // The patient's photo folder under `patientRoot`: the stored folder name, or the name for rows
+    // from before the Folder column; `patientRoot` itself for a patient with neither. Empty when
+    // the stored name cannot be a folder (file nothing then). Every caller that files, lists,
+    // renames or deletes a patient's photos derives the folder here.
+    QString GetFolder(const QString& patientRoot) const;
+    // The folder name the record would get for its current name: the name itself when no other
+    // patient's folder and no folder on disk has it (what existing installations have), else
+    // "<Name>_<ID>". `ownFolder` is the patient's folder before a rename (it is in nobody's way),
+    // empty for a new patient. Empty when the name cannot be a folder or even that one is taken.
+    QString ChooseFolder(const QString& patientRoot, const QString& ownFolder = QString()) const;
+    // Whether another patient (not m_strID) files its photos in folder `folderName`; their
+    // MedicalImage lists are appended to `theirImages` when it is given.
+    bool FolderUsedByOther(const QString& folderName, QString* theirImages = nullptr);
 
     // The fields of the patient list, in its column order.
     static const QList<int>& ListFields();
@@ -108,6 +133,8 @@ public:
     QDateTime m_dtModify;
     QDateTime m_dtCreate;
     QString m_strBindDevice;
+    // Folder name under the patient root; empty for rows from before the column (then the name).
+    QString m_strFolder;
 
 private:
     QString* TextMember(int field);

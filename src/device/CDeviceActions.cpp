@@ -1,6 +1,8 @@
 #include "CDeviceActions.h"
 
 #include "core/CMainData.h"
+#include "images/CDeviceImageDialog.h"
+#include "images/CPatientImageDialog.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -11,18 +13,30 @@ std::function<void(const QString&)>& FolderOpener()
     static std::function<void(const QString&)> opener;
     return opener;
 }
+std::function<void(const QString&)>& BrowserOpener()
+{
+    static std::function<void(const QString&)> opener;
+    return opener;
+}
 } // namespace
 
 namespace CDeviceActions {
-void OpenDeviceImageBrowser(CMainData& data, const QString& code, QWidget*)
+void OpenDeviceImageBrowser(CMainData& data, const QString& code, QWidget* parent)
 {
-    // Until the image browsers are part of the program, the camera's folder stands in for them.
-    OpenFolder(data.GetDeviceFolder(code));
+    if (BrowserOpener()) {
+        BrowserOpener()(code);
+        return;
+    }
+    CDeviceImageDialog::OpenDeviceImageBrowser(data, code, parent);
 }
 
-void OpenPatientImageBrowser(CMainData& data, QWidget*)
+void OpenPatientImageBrowser(CMainData& data, QWidget* parent)
 {
-    OpenFolder(data.GetPatientFolder());
+    if (BrowserOpener()) {
+        BrowserOpener()(QString());
+        return;
+    }
+    CPatientImageDialog::OpenPatientImageBrowser(data, parent);
 }
 
 void ShareScreenToDevice(CMainData&, CDeviceSessionList&, int)
@@ -37,6 +51,11 @@ void OpenFolder(const QString& path)
         return;
     }
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void SetBrowserOpener(std::function<void(const QString&)> opener)
+{
+    BrowserOpener() = std::move(opener);
 }
 
 void SetFolderOpener(std::function<void(const QString&)> opener)

@@ -21,4 +21,6 @@ void ShareScreenToDevice(CMainData& data, CDeviceSessionList& sessions, int row)
 void OpenFolder(const QString& path);
 // Tests see the folders that would open instead of starting a file manager.
 void SetFolderOpener(std::function<void(const QString&)> opener);
+// Tests see the browsers that would open (the camera's code, empty for the patients') instead.
+void SetBrowserOpener(std::function<void(const QString&)> opener);
 } // namespace CDeviceActions

@@ -1,11 +1,10 @@
 #include "CDeviceSearchWnd.h"
 
 #include "device/CDeviceSearch.h"
+#include "images/CPictureEx.h"
 
-#include <QLabel>
 #include <QLinearGradient>
 #include <QMouseEvent>
-#include <QMovie>
 #include <QPainter>
 #include <QTimer>
 
@@ -31,12 +30,11 @@ CDeviceSearchWnd::CDeviceSearchWnd(CMainData* data, QWidget* parent)
     m_strScanText = tr("Devices scanning...");
     m_strTimingFormat = tr("Timing: %d seconds");
 
-    m_picture = new QLabel(this);
-    m_picture->setGeometry(kPictureRect);
-    m_picture->setAlignment(Qt::AlignCenter);
+    m_picture = new CPictureEx(this);
     m_picture->setAttribute(Qt::WA_TranslucentBackground);
-    m_movie = new QMovie(QStringLiteral(":/device/searching.gif"), QByteArray(), this);
-    m_picture->setMovie(m_movie);
+    m_picture->LoadResource(QStringLiteral(":/device/searching.gif"));
+    // The animation keeps its own size, centred where it has always stood.
+    m_picture->move(kPictureRect.center() - QPoint(m_picture->width() / 2, m_picture->height() / 2));
 
     m_search = new CDeviceSearch(data, this);
     connect(m_search, &CDeviceSearch::tick, this, [this](int) { update(); });
@@ -76,7 +74,7 @@ void CDeviceSearchWnd::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (parentWidget())
         move(parentWidget()->window()->geometry().center() - rect().center());
-    m_movie->start();
+    m_picture->Draw();
     if (!m_bStartQueued) {
         m_bStartQueued = true;
         QTimer::singleShot(kStartDelayMs, this, &CDeviceSearchWnd::StartSearch);
@@ -93,7 +91,7 @@ void CDeviceSearchWnd::reject()
 {
     // Esc: the answers so far are not used.
     m_search->Cancel();
-    m_movie->stop();
+    m_picture->Stop();
     QDialog::reject();
 }
 

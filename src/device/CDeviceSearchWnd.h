@@ -6,8 +6,7 @@
 
 class CDeviceSearch;
 class CMainData;
-class QLabel;
-class QMovie;
+class CPictureEx;
 
 // The small window shown while a camera search runs: an animation, "Devices scanning..." and the
 // seconds so far. Closes itself with Accepted once the answers are in; Esc cancels; clicks do nothing.
@@ -42,8 +41,7 @@ private:
     QRect TextRect() const;
 
     CDeviceSearch* m_search = nullptr;
-    QLabel* m_picture = nullptr;
-    QMovie* m_movie = nullptr;
+    CPictureEx* m_picture = nullptr;
     QString m_strScanText;
     QString m_strTimingFormat;
     bool m_bStartQueued = false;

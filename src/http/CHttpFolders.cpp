@@ -7,7 +7,39 @@
 #include <QDirIterator>
 #include <QFileInfo>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace {
+// Names may hold the characters XML reserves; escaped, the listing stays XML for every client.
+// A name without them is copied unchanged.
+void AppendXmlText(QByteArray& xml, const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    for (const char c : bytes) {
+        switch (c) {
+        case '&':
+            xml += "&amp;";
+            break;
+        case '<':
+            xml += "&lt;";
+            break;
+        case '>':
+            xml += "&gt;";
+            break;
+        case '"':
+            xml += "&quot;";
+            break;
+        case '\'':
+            xml += "&apos;";
+            break;
+        default:
+            xml += c;
+        }
+    }
+}
+
 QString CleanRoot(const QString& root)
 {
     return root.isEmpty() ? QString() : QDir::cleanPath(QDir::fromNativeSeparators(root));
@@ -19,6 +51,9 @@ bool CHttpFolders::Configure(const QString& patientRoot, const QString& imagesRo
     m_strPatientRoot = CleanRoot(patientRoot);
     m_strImagesRoot = CleanRoot(imagesRoot);
     m_strTmpRoot = CleanRoot(tmpRoot);
+    m_strRealPatientRoot = QFileInfo(m_strPatientRoot).canonicalFilePath();
+    m_strRealImagesRoot = QFileInfo(m_strImagesRoot).canonicalFilePath();
+    m_strRealTmpRoot = QFileInfo(m_strTmpRoot).canonicalFilePath();
     // After the last backslash, else after the last slash: "Tmp" for the program's folder.
     qsizetype cut = tmpRoot.lastIndexOf(QLatin1Char('\\'));
     if (cut < 0)
@@ -57,6 +92,8 @@ bool CHttpFolders::URLtoPath(const QString& url, bool patientMode, QString& path
     if (patientMode && root == m_strPatientRoot && full != root && !QFileInfo::exists(full) &&
         QFileInfo(full).path() == root && CFolderName::IsSafe(QFileInfo(full).fileName(), 255))
         CFolders::Ensure(full);
+    if (!StaysInside(full, root))
+        return false;
     path = full;
     return true;
 }
@@ -80,6 +117,51 @@ QString CHttpFolders::ExistingCameraFolder(const QString& root, const QString& f
             return root + QLatin1Char('/') + folder + full.mid(end);
     }
     return full;
+}
+
+QString CHttpFolders::RealRoot(const QString& root) const
+{
+    const QString& known = root == m_strImagesRoot    ? m_strRealImagesRoot
+                           : root == m_strPatientRoot ? m_strRealPatientRoot
+                           : root == m_strTmpRoot     ? m_strRealTmpRoot
+                                                      : QString();
+    return known.isEmpty() ? QFileInfo(root).canonicalFilePath() : known;
+}
+
+bool CHttpFolders::StaysInside(const QString& path, const QString& root) const
+{
+#ifdef Q_OS_UNIX
+    // The usual case has no link below the root: one lstat per component below it says so, where
+    // resolving the whole path costs a call for every component from "/" on.
+    if (path.startsWith(root + QLatin1Char('/'))) {
+        bool link = false;
+        for (qsizetype at = root.size() + 1; !link; ++at) {
+            at = path.indexOf(QLatin1Char('/'), at);
+            struct stat st;
+            const QByteArray prefix = QFile::encodeName(at < 0 ? path : path.left(at));
+            if (::lstat(prefix.constData(), &st) != 0)
+                return true; // missing from here on: nothing below it to follow
+            link = S_ISLNK(st.st_mode);
+            if (at < 0)
+                break;
+        }
+        if (!link)
+            return true;
+    }
+#endif
+    // What the path names on disk, links followed, as far as it exists: a link inside a root may
+    // point anywhere, and reading, writing or deleting through it would leave the root.
+    QString existing = path;
+    QFileInfo info(existing);
+    while (!info.exists() && existing.size() > root.size()) {
+        existing = info.path();
+        info = QFileInfo(existing);
+    }
+    const QString real = info.canonicalFilePath();
+    const QString realRoot = RealRoot(root);
+    if (real.isEmpty() || realRoot.isEmpty())
+        return true; // nothing there yet: nothing to follow
+    return real == realRoot || real.startsWith(realRoot + QLatin1Char('/'));
 }
 
 bool CHttpFolders::IsRoot(const QString& path) const
@@ -109,7 +191,7 @@ QByteArray CHttpFolders::BucketListing(const QString& folder, const QString& nam
     QByteArray xml;
     xml.reserve(512);
     xml += "<?xml version=\"1.0\" encoding=\"utf-8\"?><ListBucketResult><Name>";
-    xml += name.toUtf8();
+    AppendXmlText(xml, name);
     xml += "</Name><Prefix>Prefix</Prefix><Marker>Marker</Marker><MaxKeys>100</MaxKeys>"
            "<Delimiter>Delimiter</Delimiter><IsTruncated>false</IsTruncated>";
     const QString pattern = QString::asprintf("%04d%02d%02d*.jpg", today.year(), today.month(), today.day());
@@ -121,7 +203,7 @@ QByteArray CHttpFolders::BucketListing(const QString& folder, const QString& nam
     while (it.hasNext()) {
         it.next();
         xml += "<Contents><Key>";
-        xml += it.fileName().toUtf8();
+        AppendXmlText(xml, it.fileName());
         xml += "</Key></Contents>";
     }
     xml += "</ListBucketResult>";

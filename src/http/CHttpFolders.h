@@ -14,10 +14,14 @@ public:
     // lower-cased, is the segment that sends a URL to the Tmp folder. Always true.
     bool Configure(const QString& patientRoot, const QString& imagesRoot, const QString& tmpRoot);
 
-    // Root + URL, normalised; true only when the result is a root itself or lies below it. A URL
+    // Root + URL, normalised; true only when the result is a root itself or lies below it, also
+    // once links are followed (StaysInside). A URL
     // holding "/tmp/" (any case, anywhere) maps the part after it onto the Tmp folder. In patient
     // mode the Patient folder and a patient's own folder are created when missing (one level each).
     bool URLtoPath(const QString& url, bool patientMode, QString& path) const;
+    // True when `path` (below `root`), with every link on it followed, still names something inside
+    // `root`; a path that does not exist yet is judged by its nearest existing ancestor.
+    bool StaysInside(const QString& path, const QString& root) const;
     // True for the three roots themselves, which are never deleted.
     bool IsRoot(const QString& path) const;
 
@@ -35,4 +39,11 @@ public:
     QString m_strTmpRoot;
     QString m_strTmpName;
     QString m_strServerName;
+
+private:
+    // What the roots name once links are followed, as found at Configure ("" for a missing one).
+    QString RealRoot(const QString& root) const;
+    QString m_strRealImagesRoot;
+    QString m_strRealPatientRoot;
+    QString m_strRealTmpRoot;
 };

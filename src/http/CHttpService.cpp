@@ -3,6 +3,8 @@
 #include "base/CFolders.h"
 #include "core/CMainData.h"
 #include "http/CListenSocket.h"
+#include "http/CRequestHandler.h"
+#include "http/CUploadFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -68,9 +70,18 @@ bool CHttpService::Start(int firstPort)
         SetStatus(RootFailed, 0);
         return false;
     }
-    m_pListen = new CListenSocket(m_data, this);
-    m_pListen->SetServerName(QHostInfo::localHostName());
-    m_pListen->Configure(m_data.GetPatientFolder(), root, m_data.GetTmpFolder());
+    m_pHandler = std::make_unique<CRequestHandler>(m_data);
+    CHttpFolders& folders = m_pHandler->Folders();
+    folders.Configure(m_data.GetPatientFolder(), root, m_data.GetTmpFolder());
+    folders.m_strServerName = QHostInfo::localHostName();
+    // Before any upload can start: what cut uploads of an earlier run left where uploads go.
+    for (const QString& folder : {folders.m_strImagesRoot, folders.m_strTmpRoot}) {
+        if (!folder.isEmpty())
+            CUploadFile::RemoveLeftovers(folder);
+    }
+    const IPeerPolicy& policy = m_policy ? *m_policy : m_data.Peers();
+    m_pListen = new CListenSocket(*m_pHandler, policy, this);
+    m_pListen->SetLimits(ReadLimits(m_data));
     // Ports below 1024 need privileges most users lack; then the same sequence from 8080.
     const bool listening = firstPort > 0 ? TryPorts(firstPort) : (TryPorts(80) || TryPorts(8080));
     if (!listening) {
@@ -92,4 +103,22 @@ void CHttpService::Stop()
     m_pListen->Stop();
     delete m_pListen;
     m_pListen = nullptr;
+    m_pHandler.reset();
+}
+
+CListenSocket::SLimits CHttpService::ReadLimits(CMainData& data)
+{
+    CListenSocket::SLimits limits;
+    const CSettings& settings = data.Settings();
+    const auto read = [&settings](EParam param, qint64 def, qint64 unit) {
+        const int value = settings.GetInt(param, int(def / unit));
+        return value > 0 ? qint64(value) * unit : def;
+    };
+    limits.maxBodyBytes = read(EParam::HttpMaxBodyMB, limits.maxBodyBytes, 1024 * 1024);
+    limits.idleMs = read(EParam::HttpIdleSeconds, limits.idleMs, 1000);
+    limits.headMs = read(EParam::HttpHeadSeconds, limits.headMs, 1000);
+    limits.minBodyRate = read(EParam::HttpMinBodyRate, limits.minBodyRate, 1);
+    limits.maxConnections = int(read(EParam::HttpMaxConnections, limits.maxConnections, 1));
+    limits.maxPerPeer = int(read(EParam::HttpMaxConnectionsPerPeer, limits.maxPerPeer, 1));
+    return limits;
 }

@@ -1,10 +1,15 @@
 #pragma once
 
+#include "CListenSocket.h"
+
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 class CMainData;
-class CListenSocket;
+class CRequestHandler;
+class IPeerPolicy;
 
 // Starts the photo service the way the main window and the headless mode need it: the photo root
 // (HttpPath or Images, one folder level created), then the first even port that can be bound.
@@ -29,6 +34,13 @@ public:
     // 0 tries 80, 82, ... 120 and then 8080, 8082, ... 8120; any other value tries it and the next
     // 20 even ports above it. Sets the port and root in CMainData; true when listening.
     bool Start(int firstPort = 0);
+    // Who may use the service, taken at the next Start; the program's own (CMainData::Peers())
+    // unless set. The policy must outlive the service.
+    void SetPeerPolicy(const IPeerPolicy* policy) { m_policy = policy; }
+    // The limits the settings ask for (HttpMaxBodyMB, HttpIdleSeconds, HttpHeadSeconds,
+    // HttpMinBodyRate, HttpMaxConnections, HttpMaxConnectionsPerPeer); a value of 0 or less, or
+    // none, keeps the default.
+    static CListenSocket::SLimits ReadLimits(CMainData& data);
     void Stop();
     EStatus Status() const { return m_eStatus; }
     int Port() const { return m_nPort; }
@@ -45,6 +57,8 @@ private:
     bool TryPorts(int first);
 
     CMainData& m_data;
+    const IPeerPolicy* m_policy = nullptr;
+    std::unique_ptr<CRequestHandler> m_pHandler;
     CListenSocket* m_pListen = nullptr;
     EStatus m_eStatus = Starting;
     int m_nPort = 0;

@@ -1,7 +1,10 @@
 #include "CListenSocket.h"
 
-#include "core/CMainData.h"
+#include "core/IPeerPolicy.h"
 #include "http/CRequestSocket.h"
+#include "http/CSocketShim.h"
+
+#include <QSocketNotifier>
 
 #ifndef Q_OS_WIN
 #include <csignal>
@@ -10,13 +13,28 @@
 namespace {
 // Uploads being synced at once; the disk, not the processor, is what they wait for.
 constexpr int kCommitThreads = 4;
+// Descriptors a connection may hold (its socket and the file it reads or writes), and those kept
+// for the rest of the program (database, logs, the window's own files).
+constexpr qint64 kDescriptorsPerConnection = 2;
+constexpr qint64 kDescriptorsKept = 64;
+// After the process ran out of descriptors, accepting is tried again this much later.
+constexpr int kResumeMs = 100;
+// Pending connections turned away in one go while no descriptor is left.
+constexpr int kShedPerTurn = 64;
 } // namespace
 
-CListenSocket::CListenSocket(CMainData& data, QObject* parent) : QTcpServer(parent), m_data(data)
+CListenSocket::CListenSocket(IRequestHandler& handler, const IPeerPolicy& policy, QObject* parent)
+    : QTcpServer(parent), m_handler(handler), m_policy(policy)
 {
     m_commitPool.setMaxThreadCount(kCommitThreads);
     m_idleTimer.setInterval(250);
     connect(&m_idleTimer, &QTimer::timeout, this, &CListenSocket::CheckIdle);
+    m_resumeTimer.setSingleShot(true);
+    m_resumeTimer.setInterval(kResumeMs);
+    connect(&m_resumeTimer, &QTimer::timeout, this, [this] {
+        if (m_bListening && m_pAcceptNotifier)
+            m_pAcceptNotifier->setEnabled(true);
+    });
 }
 
 CListenSocket::~CListenSocket()
@@ -24,24 +42,37 @@ CListenSocket::~CListenSocket()
     Stop();
 }
 
-bool CListenSocket::Configure(const QString& patientRoot, const QString& imagesRoot, const QString& tmpRoot)
+bool CListenSocket::IsPeerAllowed(const QHostAddress& address) const
 {
-    return m_folders.Configure(patientRoot, imagesRoot, tmpRoot);
+    return m_policy.IsAllowed(address);
 }
 
 bool CListenSocket::Start()
 {
     Stop();
-    const int maxMB = m_data.GetParamInt(EParam::HttpMaxBodyMB, 512);
-    m_nMaxBodyBytes = qint64(maxMB > 0 ? maxMB : 512) * 1024 * 1024;
-    const int idle = m_data.GetParamInt(EParam::HttpIdleSeconds, 30);
-    m_nIdleMs = qint64(idle > 0 ? idle : 30) * 1000;
+    m_active = m_limits;
+    const qint64 fds = CSocketShim::DescriptorLimit();
+    if (fds > 0) {
+        const int room = int(qMax<qint64>(4, (fds - kDescriptorsKept) / kDescriptorsPerConnection));
+        m_active.maxConnections = qMin(m_active.maxConnections, room);
+    }
+    m_active.maxConnections = qMax(1, m_active.maxConnections);
+    m_active.localReserve = qBound(0, m_active.localReserve, m_active.maxConnections - 1);
+    m_active.maxPerPeer = qMax(1, m_active.maxPerPeer);
     if (!listen(QHostAddress::Any, quint16(m_nPort)))
         return false;
+    // One accept per readiness report, with the peer's address and the non-blocking flag from
+    // the accept itself: QTcpServer's loop adds a failing accept, getpeername and fcntl to every
+    // connection, and stops for good on the first resource error.
+    pauseAccepting();
+    m_pAcceptNotifier = new QSocketNotifier(socketDescriptor(), QSocketNotifier::Read, this);
+    connect(m_pAcceptNotifier, &QSocketNotifier::activated, this, &CListenSocket::OnAcceptable);
 #ifndef Q_OS_WIN
     // A peer that goes away while a file is handed to it by sendfile must not end the program.
     std::signal(SIGPIPE, SIG_IGN);
 #endif
+    if (m_nReserveFd < 0)
+        m_nReserveFd = CSocketShim::OpenReserve();
     m_bListening = true;
     m_idleTimer.start();
     return true;
@@ -49,17 +80,28 @@ bool CListenSocket::Start()
 
 void CListenSocket::Stop()
 {
+    Bury();
+    m_resumeTimer.stop();
+    if (m_nReserveFd >= 0) {
+        CSocketShim::Close(m_nReserveFd);
+        m_nReserveFd = -1;
+    }
+    delete m_pAcceptNotifier;
+    m_pAcceptNotifier = nullptr;
     if (!m_bListening && m_mapConnections.isEmpty())
         return;
     close();
     m_idleTimer.stop();
     m_bListening = false;
     const auto connections = std::exchange(m_mapConnections, {});
+    m_mapPeerCount.clear();
+    m_nRemoteCount = 0;
     // An upload already received in full is still stored, announced and answered.
     for (CRequestSocket* connection : connections)
         connection->FinishCommit();
     for (CRequestSocket* connection : connections)
         delete connection;
+    Bury();
 }
 
 bool CListenSocket::RemoveConnection(quint64 key)
@@ -67,28 +109,112 @@ bool CListenSocket::RemoveConnection(quint64 key)
     CRequestSocket* connection = m_mapConnections.take(key);
     if (!connection)
         return false;
-    // Called from the connection's own signal handlers: delete once they have returned.
-    connection->deleteLater();
+    if (!connection->IsLocal()) {
+        --m_nRemoteCount;
+        auto count = m_mapPeerCount.find(connection->Peer());
+        if (count != m_mapPeerCount.end() && --*count <= 0)
+            m_mapPeerCount.erase(count);
+    }
+    // Called from the connection's own handlers: deleted once they have returned, with the next
+    // accept or sweep. A posted deletion per connection cost a turn of the event loop each.
+    m_graveyard.append(connection);
     return true;
+}
+
+void CListenSocket::Bury()
+{
+    qDeleteAll(std::exchange(m_graveyard, {}));
+}
+
+bool CListenSocket::Admit(const QHostAddress& peer, bool local) const
+{
+    if (m_mapConnections.size() >= m_active.maxConnections)
+        return false;
+    if (local)
+        return true;
+    return m_nRemoteCount < m_active.maxConnections - m_active.localReserve &&
+           m_mapPeerCount.value(peer) < m_active.maxPerPeer;
+}
+
+void CListenSocket::Refuse(qintptr descriptor)
+{
+    // Told, not left hanging; what it already sent is read away first, so the close does not
+    // reset the connection under the answer.
+    static const QByteArray busy = "HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\n\r\n";
+    CSocketShim::SetNonBlocking(descriptor);
+    CSocketShim::Send(descriptor, busy.constData(), busy.size());
+    CSocketShim::ShutdownWrite(descriptor);
+    char drain[4096];
+    for (int i = 0; i < 4 && CSocketShim::Receive(descriptor, drain, sizeof drain) > 0; ++i) {
+    }
+    CSocketShim::Close(descriptor);
+}
+
+void CListenSocket::OnAcceptable()
+{
+    Bury();
+    QHostAddress peer;
+    const qintptr descriptor = CSocketShim::Accept(socketDescriptor(), &peer);
+    if (descriptor >= 0)
+        Take(descriptor, peer);
+    else if (CSocketShim::OutOfDescriptors())
+        Shed();
+    // Otherwise nothing was waiting any more, or that peer gave up (ECONNABORTED): go on.
 }
 
 void CListenSocket::incomingConnection(qintptr descriptor)
 {
-    const quint64 key = ++m_nNextKey;
-    auto* connection = new CRequestSocket(key, *this);
-    m_mapConnections.insert(key, connection);
-    if (!connection->Accept(descriptor))
-        RemoveConnection(key);
+    // Only where QTcpServer accepted on its own: its socket is still blocking.
+    Bury();
+    if (!CSocketShim::SetNonBlocking(descriptor)) {
+        CSocketShim::Close(descriptor);
+        return;
+    }
+    Take(descriptor, CSocketShim::PeerAddress(descriptor));
 }
 
-bool CListenSocket::IsPeerAllowed(const QHostAddress& address)
+void CListenSocket::Take(qintptr descriptor, const QHostAddress& peer)
 {
-    return m_peerCheck ? m_peerCheck(address) : m_data.IsPeerAllowed(address);
+    const bool local = peer.isLoopback();
+    if (!Admit(peer, local)) {
+        Refuse(descriptor);
+        return;
+    }
+    const quint64 key = ++m_nNextKey;
+    auto* connection = new CRequestSocket(key, *this, peer, local);
+    m_mapConnections.insert(key, connection);
+    if (!local) {
+        ++m_nRemoteCount;
+        ++m_mapPeerCount[peer];
+    }
+    connection->Accept(descriptor);
+}
+
+void CListenSocket::Shed()
+{
+    // The waiting peers are let go one by one through the descriptor kept for this, so they are
+    // not left in the queue; then accepting resumes a little later, without spinning on a failure
+    // the next accept would repeat at once.
+    if (m_nReserveFd >= 0) {
+        CSocketShim::Close(m_nReserveFd);
+        m_nReserveFd = -1;
+        for (int i = 0; i < kShedPerTurn; ++i) {
+            const qintptr fd = CSocketShim::Accept(socketDescriptor());
+            if (fd < 0)
+                break;
+            CSocketShim::Close(fd);
+        }
+        m_nReserveFd = CSocketShim::OpenReserve();
+    }
+    if (m_pAcceptNotifier)
+        m_pAcceptNotifier->setEnabled(false);
+    m_resumeTimer.start();
 }
 
 void CListenSocket::CheckIdle()
 {
+    Bury();
     const auto connections = m_mapConnections;
     for (CRequestSocket* connection : connections)
-        connection->CheckIdle(m_nIdleMs);
+        connection->CheckIdle(m_active);
 }

@@ -24,9 +24,4 @@ public:
     bool m_bChunked = false;
     // True when a Content-Length header with a value was present: only then is a body read.
     bool m_bBodyExpected = false;
-
-    // Filled by the handler.
-    QString m_strFullPath; // resolved target, without a final slash
-    bool m_bIsDir = false;
-    bool m_bPost = false;
 };

@@ -13,13 +13,18 @@
 #include <QMimeDatabase>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace {
 const QString kBadRequest = QStringLiteral("400 Bad Request");
 const QString kNotFound = QStringLiteral("404 Not Found");
 const QString kNotSave = QStringLiteral("404 Not Save");
+
+// Files up to this size are read whole and sent with their head.
+constexpr qint64 kSmallFile = 16 * 1024;
 
 // The type registered for the file name's extension, or "" when there is none. Cameras ask for
 // the same few extensions over and over, so each is looked up once.
@@ -57,23 +62,24 @@ qint64 FileStamp(QFile& file, const QFileInfo& info, QDateTime& modified)
 }
 } // namespace
 
-CRequestHandler::CRequestHandler(CMainData& data, const CHttpFolders& folders) : m_data(data), m_folders(folders) {}
+CRequestHandler::CRequestHandler(CMainData& data) : m_data(data) {}
 
-bool CRequestHandler::IsUpload(const CRequest& request)
+bool CRequestHandler::IsUpload(const CRequest& request) const
 {
     return request.m_strMethod.compare(QLatin1String("PUT"), Qt::CaseInsensitive) == 0 && request.m_cbBody >= 1;
 }
 
-void CRequestHandler::StartResponse(CRequest& request, CResponse& response)
+void CRequestHandler::StartResponse(const CRequest& request, CResponse& response)
 {
     const QString method = request.m_strMethod.toUpper();
     const bool noBody = request.m_cbBody == 0;
+    STarget target;
     if (method == QLatin1String("GET") && noBody) {
-        if (FindTarget(request, response) && response.m_nStatus == 0)
-            SendTarget(request, response, false);
+        if (FindTarget(request, false, response, target) && response.m_nStatus == 0)
+            SendTarget(request, target, response, false);
     } else if (method == QLatin1String("HEAD") && noBody) {
-        if (FindTarget(request, response) && response.m_nStatus == 0)
-            SendTarget(request, response, true);
+        if (FindTarget(request, false, response, target) && response.m_nStatus == 0)
+            SendTarget(request, target, response, true);
     } else if (method == QLatin1String("DELETE") && noBody) {
         Delete(request, response);
         if (response.m_nStatus == 0) {
@@ -82,8 +88,7 @@ void CRequestHandler::StartResponse(CRequest& request, CResponse& response)
         }
     } else if (method == QLatin1String("POST") && !noBody) {
         // The bare listing of a folder, without status line or headers; the body was dropped.
-        request.m_bPost = true;
-        FindTarget(request, response);
+        FindTarget(request, true, response, target);
     } else {
         response.StuffError(QStringLiteral("501 Not Implemented"));
     }
@@ -94,25 +99,27 @@ std::optional<CTablePatient> CRequestHandler::BoundPatient(const QString& code)
     return m_data.PhotoRoad().BoundPatient(code);
 }
 
-bool CRequestHandler::FindTarget(CRequest& request, CResponse& response)
+bool CRequestHandler::FindTarget(const CRequest& request, bool post, CResponse& response, STarget& target)
 {
+    target.url = request.m_strURL;
     const QStringList segments = CHttpFolders::SplitSegments(request.m_strURL);
     bool patientMode = false;
     const std::optional<CTablePatient> patient = BoundPatient(segments.first());
     if (patient) {
         patientMode = true;
-        const QString& name = patient->m_strName;
+        // The patient's folder relative to the patient root ("" for a patient without a name).
+        const QString name = patient->GetFolder(QString()).mid(1);
         if (!name.isEmpty()) {
             if (segments.size() == 2)
-                request.m_strURL = QLatin1Char('\\') + name + QLatin1Char('\\') + segments[1];
+                target.url = QLatin1Char('\\') + name + QLatin1Char('\\') + segments[1];
             else if (segments.size() == 1)
-                request.m_strURL = QLatin1Char('\\') + name;
+                target.url = QLatin1Char('\\') + name;
             else if (segments.size() == 3)
                 patientMode = false;
         }
     }
     QString path;
-    if (!m_folders.URLtoPath(request.m_strURL, patientMode, path)) {
+    if (!m_folders.URLtoPath(target.url, patientMode, path)) {
         response.StuffError(kBadRequest);
         return false;
     }
@@ -128,32 +135,32 @@ bool CRequestHandler::FindTarget(CRequest& request, CResponse& response)
         response.StuffError(kNotFound);
         return false;
     }
-    request.m_strFullPath = path;
-    request.m_bIsDir = info.isDir();
-    if (request.m_bIsDir) {
-        const QString& url = request.m_strURL;
+    target.path = path;
+    target.isDir = info.isDir();
+    if (target.isDir) {
+        const QString& url = target.url;
         QString name = url;
         if (url == QLatin1String("/"))
             name = m_folders.m_strServerName;
         else if (url.endsWith(QLatin1Char('/')))
             name.chop(1);
         response.m_listing = CHttpFolders::BucketListing(path, name, CClock::Now().date());
-    } else if (request.m_bPost) {
+    } else if (post) {
         response.StuffError(kBadRequest);
         return false;
     }
     return true;
 }
 
-void CRequestHandler::SendTarget(CRequest& request, CResponse& response, bool head)
+void CRequestHandler::SendTarget(const CRequest& request, const STarget& target, CResponse& response, bool head)
 {
-    const QFileInfo info(request.m_strFullPath);
+    const QFileInfo info(target.path);
     if (info.isHidden()) {
         response.m_listing.clear();
         response.StuffError(QStringLiteral("403 Forbidden"));
         return;
     }
-    if (request.m_bIsDir) {
+    if (target.isDir) {
         response.StuffStatus(QStringLiteral("200 OK"));
         response.StuffHeader(QStringLiteral("Content-type"), QStringLiteral("application/octet-stream"));
         response.StuffHeader(QStringLiteral("Content-length"), response.m_listing.size());
@@ -162,11 +169,32 @@ void CRequestHandler::SendTarget(CRequest& request, CResponse& response, bool he
             response.m_listing.clear();
         return;
     }
-    auto file = std::make_unique<QFile>(request.m_strFullPath);
+    auto file = std::make_unique<QFile>(target.path);
+#ifdef Q_OS_UNIX
+    // Opened without waiting (a FIFO would hold the whole service until someone wrote to it), and
+    // served only when it is a regular file.
+    const int fd = ::open(QFile::encodeName(target.path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        response.StuffError(QStringLiteral("503 Service Unavailable"));
+        return;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        response.StuffError(QStringLiteral("403 Forbidden"));
+        return;
+    }
+    file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+#else
+    if (!info.isFile()) {
+        response.StuffError(QStringLiteral("403 Forbidden"));
+        return;
+    }
     if (!file->open(QIODevice::ReadOnly)) {
         response.StuffError(QStringLiteral("503 Service Unavailable"));
         return;
     }
+#endif
     QDateTime modified;
     response.m_cbFile = FileStamp(*file, info, modified);
     // Compared in whole seconds, as Last-Modified carries them.
@@ -187,31 +215,55 @@ void CRequestHandler::SendTarget(CRequest& request, CResponse& response, bool he
     if (modified.isValid())
         response.StuffHeader(QStringLiteral("Last-Modified"), CHttpDate::Format(modified));
     response.EndHead();
-    if (!head)
-        response.m_file = std::move(file);
+    if (head)
+        return;
+    // A small file goes out with its head in one send; a larger one is handed to the kernel.
+    if (response.m_cbFile <= kSmallFile) {
+        response.m_listing = file->read(response.m_cbFile);
+        if (response.m_listing.size() == response.m_cbFile)
+            return;
+        response.m_listing.clear();
+        file->seek(0);
+    }
+    response.m_file = std::move(file);
 }
 
-bool CRequestHandler::BeginUpload(CRequest& request, CResponse& response, std::unique_ptr<CUploadFile>& file)
+std::unique_ptr<CUploadFile> CRequestHandler::BeginUpload(const CRequest& request, CResponse& response)
 {
     QString path;
     if (!m_folders.URLtoPath(request.m_strURL, false, path)) {
         response.StuffError(kBadRequest);
-        return false;
+        return nullptr;
     }
     // The body goes to a temporary file beside the target, which replaces the target only once the
     // whole body is there: an aborted upload leaves the old photo as it was.
     auto save = std::make_unique<CUploadFile>(path);
-    if (!save->Open()) {
+    if (!save->Open() && !(MakeLiveCameraFolder(request.m_strURL, path) && save->Open())) {
         response.StuffError(kNotSave);
-        return false;
+        return nullptr;
     }
-    request.m_strFullPath = path;
-    file = std::move(save);
-    return true;
+    return save;
 }
 
-void CRequestHandler::FinishUpload(const CRequest& request, CResponse& response, bool committed, QObject* context,
-                                   std::function<void()> ready)
+bool CRequestHandler::MakeLiveCameraFolder(const QString& url, const QString& path) const
+{
+    // A camera with a session has its folder made at connect; deleted since (by the camera itself
+    // or by staff), it is made again here, one level, as the session would.
+    const QStringList segments = CHttpFolders::SplitSegments(url);
+    if (segments.size() != 2 || !CFolderName::IsSafe(segments[0], 255))
+        return false;
+    const QString folder = m_folders.m_strImagesRoot + QLatin1Char('/') + segments[0];
+    if (QFileInfo(path).path() != folder || QFileInfo::exists(folder))
+        return false;
+    const QHash<QString, QString>& connected = m_data.ConnectedDevices();
+    bool live = false;
+    for (auto it = connected.cbegin(); it != connected.cend() && !live; ++it)
+        live = it.key().compare(segments[0], Qt::CaseInsensitive) == 0;
+    return live && CFolders::Ensure(folder);
+}
+
+void CRequestHandler::FinishUpload(const CRequest& request, const QString& target, bool committed, CResponse& response,
+                                   QObject* context, std::function<void()> ready)
 {
     if (!committed) {
         response.StuffError(kNotSave);
@@ -223,7 +275,7 @@ void CRequestHandler::FinishUpload(const CRequest& request, CResponse& response,
     response.StuffStatus(QStringLiteral("200 OK"));
     response.EndHead();
     const QStringList segments = CHttpFolders::SplitSegments(request.m_strURL);
-    m_data.PhotoRoad().Stored(segments.first(), request.m_strFullPath, context, std::move(ready));
+    m_data.PhotoRoad().Stored(segments.first(), target, context, std::move(ready));
 }
 
 bool CRequestHandler::DeletePath(const QString& path, bool patientSide)
@@ -240,7 +292,7 @@ bool CRequestHandler::DeletePath(const QString& path, bool patientSide)
     return CFolders::Delete(path);
 }
 
-void CRequestHandler::Delete(CRequest& request, CResponse& response)
+void CRequestHandler::Delete(const CRequest& request, CResponse& response)
 {
     auto fail = [&response](const QString& status) {
         if (response.m_nStatus == 0)
@@ -248,13 +300,14 @@ void CRequestHandler::Delete(CRequest& request, CResponse& response)
     };
     const QStringList segments = CHttpFolders::SplitSegments(request.m_strURL);
     const std::optional<CTablePatient> bound = BoundPatient(segments.first());
-    if (bound && !bound->m_strName.isEmpty()) {
+    if (bound && !bound->GetFolder(QString()).isEmpty()) {
         const CTablePatient& patient = *bound;
+        const QString name = patient.GetFolder(QString()).mid(1);
         QString url;
         if (segments.size() == 2)
-            url = QLatin1Char('\\') + patient.m_strName + QLatin1Char('\\') + segments[1];
+            url = QLatin1Char('\\') + name + QLatin1Char('\\') + segments[1];
         else if (segments.size() == 1)
-            url = QLatin1Char('\\') + patient.m_strName;
+            url = QLatin1Char('\\') + name;
         // With three or more segments the patient side would be the patient's whole folder: leave it.
         if (!url.isEmpty()) {
             QString path;

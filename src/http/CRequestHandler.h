@@ -1,9 +1,7 @@
 #pragma once
 
 #include "CHttpFolders.h"
-#include "CRequest.h"
-#include "CResponse.h"
-#include "CUploadFile.h"
+#include "IRequestHandler.h"
 #include "db/CTablePatient.h"
 
 #include <QString>
@@ -16,35 +14,44 @@ class CMainData;
 
 // Turns a parsed request into its response: the dispatch by method, the mapping of URLs onto the
 // three folders with the redirect of a camera bound to a patient, listings, files, uploads with
-// the patient copy, deletions, and the notices to the open image windows.
-class CRequestHandler
+// the patient copy, deletions, and the notices to the open image windows. The request is only read.
+class CRequestHandler : public IRequestHandler
 {
 public:
-    CRequestHandler(CMainData& data, const CHttpFolders& folders);
+    explicit CRequestHandler(CMainData& data);
 
-    // Every request but an upload, once its body (if any) has been read and dropped.
-    void StartResponse(CRequest& request, CResponse& response);
-    // True for the requests whose body is an upload: PUT with a content length of 1 or more.
-    static bool IsUpload(const CRequest& request);
-    // Maps the target and opens the file that the body streams into; false with the error answer
-    // written when that fails.
-    bool BeginUpload(CRequest& request, CResponse& response, std::unique_ptr<CUploadFile>& file);
-    // The whole body has arrived and CUploadFile::Commit has run (`committed` is its result): the
-    // photo road announces the photo and files it under a bound patient; `ready` runs on
-    // `context`'s thread once the answer is in `response` (at once for a failed commit).
-    void FinishUpload(const CRequest& request, CResponse& response, bool committed, QObject* context,
-                      std::function<void()> ready);
+    // The folders URLs map onto; configured before the service starts.
+    CHttpFolders& Folders() { return m_folders; }
+    const CHttpFolders& Folders() const { return m_folders; }
 
-    // Resolves the URL to m_strFullPath with the patient redirect; for a folder, the listing.
-    bool FindTarget(CRequest& request, CResponse& response);
+    // PUT with a content length of 1 or more.
+    bool IsUpload(const CRequest& request) const override;
+    void StartResponse(const CRequest& request, CResponse& response) override;
+    // Maps the target and opens the temporary file the body streams into.
+    std::unique_ptr<CUploadFile> BeginUpload(const CRequest& request, CResponse& response) override;
+    // The answer, then the photo road announces the photo and files it under a bound patient.
+    void FinishUpload(const CRequest& request, const QString& target, bool committed, CResponse& response,
+                      QObject* context, std::function<void()> ready) override;
 
 private:
-    void SendTarget(CRequest& request, CResponse& response, bool head);
-    void Delete(CRequest& request, CResponse& response);
+    // Where a request's URL leads once a bound camera is redirected to its patient's folder.
+    struct STarget
+    {
+        QString url;
+        QString path; // without a final slash
+        bool isDir = false;
+    };
+    // Resolves the URL with the patient redirect; for a folder, the listing. `post` asks for the
+    // bare listing of a folder, and refuses a file.
+    bool FindTarget(const CRequest& request, bool post, CResponse& response, STarget& target);
+    void SendTarget(const CRequest& request, const STarget& target, CResponse& response, bool head);
+    void Delete(const CRequest& request, CResponse& response);
     bool DeletePath(const QString& path, bool patientSide);
+    // Makes the missing folder of a camera that has a session, when `path` lies directly in it.
+    bool MakeLiveCameraFolder(const QString& url, const QString& path) const;
     // The latest patient bound to the camera of `code`, with a name that can be a folder.
     std::optional<CTablePatient> BoundPatient(const QString& code);
 
     CMainData& m_data;
-    const CHttpFolders& m_folders;
+    CHttpFolders m_folders;
 };

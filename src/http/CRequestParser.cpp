@@ -118,28 +118,43 @@ bool CRequestParser::ProcessRequestLine(const QByteArray& line)
     return true;
 }
 
-void CRequestParser::ProcessHeaderLine(const QByteArray& line)
+bool CRequestParser::ProcessHeaderLine(const QByteArray& line)
 {
     const qsizetype colon = line.indexOf(':');
     if (colon < 0)
-        return;
-    m_request.m_mapHeaders.insert(QString::fromLatin1(line.left(colon)).toLower(),
-                                  QString::fromLatin1(TrimLeft(line.mid(colon + 1))));
+        return true;
+    const QString name = QString::fromLatin1(line.left(colon)).toLower();
+    const QString value = QString::fromLatin1(TrimLeft(line.mid(colon + 1)));
+    // Two lengths that disagree leave the body's end open to guesswork: refused, not guessed.
+    if (name == QLatin1String("content-length")) {
+        const auto earlier = m_request.m_mapHeaders.constFind(name);
+        if (earlier != m_request.m_mapHeaders.constEnd() && earlier->trimmed() != value.trimmed())
+            return false;
+    }
+    m_request.m_mapHeaders.insert(name, value);
+    return true;
 }
 
-void CRequestParser::StartBody()
+bool CRequestParser::StartBody()
 {
     const auto length = m_request.m_mapHeaders.constFind(QStringLiteral("content-length"));
     const auto coding = m_request.m_mapHeaders.constFind(QStringLiteral("transfer-encoding"));
-    m_request.m_bChunked = coding != m_request.m_mapHeaders.constEnd() &&
-                           coding->trimmed().compare(QLatin1String("chunked"), Qt::CaseInsensitive) == 0;
+    const bool hasCoding = coding != m_request.m_mapHeaders.constEnd();
+    m_request.m_bChunked = hasCoding && coding->trimmed().compare(QLatin1String("chunked"), Qt::CaseInsensitive) == 0;
     // Without Content-Length no body is read, whatever the transfer coding.
     m_request.m_bBodyExpected = length != m_request.m_mapHeaders.constEnd() && !length->isEmpty();
     m_request.m_cbBody = m_request.m_bBodyExpected ? ReadLength(length->toLatin1()) : 0;
+    // A length together with any coding but plain chunked ("chunked, identity", "gzip", ...) would
+    // store the coded bytes as the photo.
+    if (m_request.m_bBodyExpected && hasCoding && !m_request.m_bChunked) {
+        m_eState = StateError;
+        return false;
+    }
     if (m_request.m_cbBody <= 0)
         m_eState = StateDone;
     else
         m_eState = m_request.m_bChunked ? StateChunkSize : StateBody;
+    return true;
 }
 
 bool CRequestParser::AddBody(const char* data, qsizetype size, const BodySink& sink)
@@ -182,7 +197,8 @@ CRequestParser::EResult CRequestParser::Feed(const char* data, qsizetype size, q
                 break;
             }
             if (m_line.isEmpty()) {
-                StartBody();
+                if (!StartBody())
+                    return fail();
                 consumed = i;
                 return HeadersDone;
             }
@@ -190,8 +206,8 @@ CRequestParser::EResult CRequestParser::Feed(const char* data, qsizetype size, q
                 if (!ProcessRequestLine(m_line))
                     return fail();
                 m_eState = StateHeader;
-            } else {
-                ProcessHeaderLine(m_line);
+            } else if (!ProcessHeaderLine(m_line)) {
+                return fail();
             }
             m_line.clear();
             break;
@@ -237,6 +253,10 @@ CRequestParser::EResult CRequestParser::Feed(const char* data, qsizetype size, q
                         return fail();
                     chunk = chunk * 16 + v;
                 }
+                // Chunked and with a length, the two must tell the same end: a chunk that runs
+                // past the length would be cut and stored short.
+                if (chunk > m_request.m_cbBody - m_nBodyReceived)
+                    return fail();
                 m_nChunkLeft = chunk;
                 m_eState = chunk == 0 ? StateTrailer : StateChunkData;
             } else if (m_line.isEmpty()) {

@@ -60,9 +60,10 @@ private:
     };
 
     bool ProcessRequestLine(const QByteArray& line);
-    void ProcessHeaderLine(const QByteArray& line);
-    // Decides after the header block whether a body follows.
-    void StartBody();
+    // False for a Content-Length that contradicts an earlier one.
+    bool ProcessHeaderLine(const QByteArray& line);
+    // Decides after the header block whether a body follows; false when its framing is ambiguous.
+    bool StartBody();
     // Appends to the body, cut at the content length; true when the body is complete.
     bool AddBody(const char* data, qsizetype size, const BodySink& sink);
 

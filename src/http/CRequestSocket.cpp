@@ -1,9 +1,8 @@
 #include "CRequestSocket.h"
 
 #include "base/CClock.h"
-#include "core/CMainData.h"
-#include "http/CListenSocket.h"
-#include "http/CRequestHandler.h"
+#include "http/CSocketShim.h"
+#include "http/IRequestHandler.h"
 
 #include <QHostAddress>
 #include <QSemaphore>
@@ -12,14 +11,6 @@
 
 #include <cerrno>
 
-#ifdef Q_OS_WIN
-#include <winsock2.h>
-#include <ws2tcpip.h>
-#else
-#include <fcntl.h>
-#include <sys/socket.h>
-#include <unistd.h>
-#endif
 #ifdef Q_OS_LINUX
 #include <sys/sendfile.h>
 #endif
@@ -44,51 +35,12 @@ constexpr qsizetype kUploadBlock = 1024 * 1024;
 // Reads per readiness report: enough for a fast upload, few enough that one sender does not hold
 // up the other connections.
 constexpr int kReadsPerTurn = 4;
-
-#ifdef Q_OS_WIN
-using SocketHandle = SOCKET;
-constexpr int kNoSignal = 0;
-bool WouldBlock()
-{
-    return WSAGetLastError() == WSAEWOULDBLOCK;
-}
-bool Interrupted()
-{
-    return WSAGetLastError() == WSAEINTR;
-}
-void CloseSocket(qintptr fd)
-{
-    ::closesocket(SocketHandle(fd));
-}
-bool SetNonBlocking(qintptr fd)
-{
-    u_long on = 1;
-    return ::ioctlsocket(SocketHandle(fd), FIONBIO, &on) == 0;
-}
-#else
-using SocketHandle = int;
-constexpr int kNoSignal = MSG_NOSIGNAL;
-bool WouldBlock()
-{
-    return errno == EAGAIN || errno == EWOULDBLOCK;
-}
-bool Interrupted()
-{
-    return errno == EINTR;
-}
-void CloseSocket(qintptr fd)
-{
-    ::close(int(fd));
-}
-bool SetNonBlocking(qintptr fd)
-{
-    // A freshly accepted socket carries no other status flag to keep.
-    return ::fcntl(int(fd), F_SETFL, O_NONBLOCK) == 0;
-}
-#endif
 } // namespace
 
-CRequestSocket::CRequestSocket(quint64 key, CListenSocket& listen) : m_nKey(key), m_listen(listen) {}
+CRequestSocket::CRequestSocket(quint64 key, CListenSocket& listen, const QHostAddress& peer, bool local)
+    : m_nKey(key), m_listen(listen), m_peer(peer), m_bLocal(local)
+{
+}
 
 CRequestSocket::~CRequestSocket()
 {
@@ -104,33 +56,39 @@ CRequestSocket::~CRequestSocket()
     if (m_pWriteNotifier)
         m_pWriteNotifier->setEnabled(false);
     if (m_fd >= 0)
-        CloseSocket(m_fd);
+        CSocketShim::Close(m_fd);
 }
 
-bool CRequestSocket::Accept(qintptr descriptor)
+void CRequestSocket::Accept(qintptr descriptor)
 {
     m_fd = descriptor;
-    if (!SetNonBlocking(m_fd))
-        return false;
-    sockaddr_storage peer = {};
-    socklen_t peerSize = sizeof peer;
-    QHostAddress address;
-    if (::getpeername(SocketHandle(m_fd), reinterpret_cast<sockaddr*>(&peer), &peerSize) == 0)
-        address = QHostAddress(reinterpret_cast<const sockaddr*>(&peer));
     // Nagle stays on: the head leaves at once (nothing is in flight before it), the close and the
     // half-close push out whatever is left, and the file's blocks are not cut into short packets.
-    m_buf.resize(BlockSize);
+    m_buf.resize(HeadBlock);
     Touch();
-    m_pReadNotifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
-    connect(m_pReadNotifier, &QSocketNotifier::activated, this, &CRequestSocket::OnReadable);
-    if (!m_listen.IsPeerAllowed(address)) {
+    m_nAccepted = m_nLastActivity;
+    if (!m_listen.IsPeerAllowed(m_peer)) {
         m_response.StuffError(QStringLiteral("403 Forbidden"));
         StartSending(true);
-        return true;
+    } else {
+        // The request is usually in already: read it now, not one turn of the event loop later.
+        // A small file is then often answered and the connection closed before it ever needs
+        // watching.
+        OnReadable();
     }
-    // The request is usually in already: read it now, not one turn of the event loop later.
-    OnReadable();
-    return true;
+    if (m_eState != Ended) {
+        m_pReadNotifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
+        connect(m_pReadNotifier, &QSocketNotifier::activated, this, &CRequestSocket::OnReadable);
+        // Reading stopped on the first pass (the peer has half-closed): nothing to watch for.
+        m_pReadNotifier->setEnabled(m_bWatchReads);
+    }
+}
+
+void CRequestSocket::StopReading()
+{
+    m_bWatchReads = false;
+    if (m_pReadNotifier)
+        m_pReadNotifier->setEnabled(false);
 }
 
 void CRequestSocket::Touch()
@@ -138,20 +96,29 @@ void CRequestSocket::Touch()
     m_nLastActivity = CClock::Ticks();
 }
 
-void CRequestSocket::CheckIdle(qint64 idleMs)
+void CRequestSocket::CheckIdle(const CListenSocket::SLimits& limits)
 {
     // A body that is all in waits for the disk, whatever the peer does.
     if (m_eState == Committing)
         return;
     const qint64 now = CClock::Ticks();
-    if (now - m_nLastActivity >= idleMs || (m_eState == Lingering && now - m_nLingerStart >= kLingerMs))
+    bool late = now - m_nLastActivity >= limits.idleMs || (m_eState == Lingering && now - m_nLingerStart >= kLingerMs);
+    if (m_eState == Reading && !late) {
+        // A byte now and then keeps a connection from being idle, not from being slow: the head
+        // has one deadline in all, and the body must keep to a least rate after the same grace.
+        if (!m_parser.HeadersComplete())
+            late = now - m_nAccepted >= limits.headMs;
+        else if (limits.minBodyRate > 0)
+            late = now - m_nBodyStart >= limits.headMs + m_parser.BodyReceived() * 1000 / limits.minBodyRate;
+    }
+    if (late)
         End();
 }
 
 void CRequestSocket::OnReadable()
 {
     for (int i = 0; i < kReadsPerTurn && m_eState != Ended; ++i) {
-        const auto n = ::recv(SocketHandle(m_fd), m_buf.data(), int(m_buf.size()), 0);
+        const qint64 n = CSocketShim::Receive(m_fd, m_buf.data(), m_buf.size());
         if (n > 0) {
             Touch();
             // After the request, whatever else the peer sends is dropped unread.
@@ -166,21 +133,21 @@ void CRequestSocket::OnReadable()
                 return; // the notifier reports what comes next
             continue;
         }
-        if (n < 0 && Interrupted())
+        if (n < 0 && CSocketShim::Interrupted())
             continue;
-        if (n < 0 && WouldBlock())
+        if (n < 0 && CSocketShim::WouldBlock())
             return;
         if (n == 0 && m_eState == Sending) {
             // The peer is done talking, not listening: the answer still goes out whole, and
             // there is nothing left to drain after it.
-            m_pReadNotifier->setEnabled(false);
+            StopReading();
             m_bUnread = false;
             return;
         }
         if (m_eState == Committing) {
             // The body is all in: it is stored and announced whatever the peer does now, and a
             // peer that has only stopped sending still reads the answer.
-            m_pReadNotifier->setEnabled(false);
+            StopReading();
             return;
         }
         // Closed or reset by the peer: an upload not complete by now is dropped.
@@ -224,16 +191,26 @@ void CRequestSocket::Feed(const char* data, qsizetype size)
 
 void CRequestSocket::OnHeaders()
 {
-    CRequest& request = m_parser.Request();
-    if (request.m_cbBody > m_listen.m_nMaxBodyBytes) {
+    const CRequest& request = m_parser.Request();
+    m_nBodyStart = CClock::Ticks();
+    if (request.m_cbBody > m_listen.Limits().maxBodyBytes) {
         m_response.StuffError(QStringLiteral("413 Request Entity Too Large"));
         StartSending(!m_parser.IsDone());
         return;
     }
-    if (CRequestHandler::IsUpload(request)) {
-        CRequestHandler handler(m_listen.Data(), m_listen.Folders());
+    if (m_listen.Handler().IsUpload(request)) {
         // On failure the answer is ready and the body is read and dropped before it is sent.
-        handler.BeginUpload(request, m_response, m_upload);
+        m_upload = m_listen.Handler().BeginUpload(request, m_response);
+    }
+    // A client that waits for leave to send its body (curl does, for a second) gets it at once,
+    // unless the answer is already known.
+    if (!m_parser.IsDone() && m_response.m_nStatus == 0 &&
+        request.Header(QStringLiteral("expect"))
+                .trimmed()
+                .compare(QLatin1String("100-continue"), Qt::CaseInsensitive) == 0) {
+        static const QByteArray kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+        // A few bytes on a socket that has sent nothing yet: they fit whole.
+        CSocketShim::Send(m_fd, kContinue.constData(), kContinue.size());
     }
 }
 
@@ -245,11 +222,10 @@ void CRequestSocket::OnRequestDone()
         m_eState = Committing;
         m_commit = std::make_shared<SPendingCommit>();
         m_commit->file = std::move(m_upload);
-        std::function<void(const QString&)> before = m_listen.m_beforeCommit;
-        m_listen.CommitPool().start([this, commit = m_commit, before = std::move(before)] {
-            if (before)
-                before(commit->file->Target());
-            commit->committed = commit->file->Commit();
+        m_strCommitTarget = m_commit->file->Target();
+        IRequestHandler& handler = m_listen.Handler();
+        m_listen.CommitPool().start([this, commit = m_commit, &handler] {
+            commit->committed = handler.CommitUpload(*commit->file);
             const int replaced = commit->file->TakeReplaced();
             // Posted while this connection is certain to exist: it waits for `done` before it goes.
             QMetaObject::invokeMethod(
@@ -260,10 +236,8 @@ void CRequestSocket::OnRequestDone()
         });
         return;
     }
-    if (m_response.m_nStatus == 0) {
-        CRequestHandler handler(m_listen.Data(), m_listen.Folders());
-        handler.StartResponse(m_parser.Request(), m_response);
-    }
+    if (m_response.m_nStatus == 0)
+        m_listen.Handler().StartResponse(m_parser.Request(), m_response);
     StartSending(false);
 }
 
@@ -276,10 +250,10 @@ void CRequestSocket::FinishCommit()
     // Gone here, on the thread it was made on, not with the worker's last reference.
     m_commit->file.reset();
     m_commit.reset();
-    CRequestHandler handler(m_listen.Data(), m_listen.Folders());
     // The answer goes out once the photo road is done with the patient copy (it copies on a
     // worker); nothing arrives when this connection is gone by then.
-    handler.FinishUpload(m_parser.Request(), m_response, committed, this, [this] { StartSending(false); });
+    m_listen.Handler().FinishUpload(m_parser.Request(), m_strCommitTarget, committed, m_response, this,
+                                    [this] { StartSending(false); });
 }
 
 void CRequestSocket::StartSending(bool unread)
@@ -303,16 +277,15 @@ void CRequestSocket::OnWritable()
 bool CRequestSocket::SendQueued()
 {
     while (m_nOutPos < m_out.size()) {
-        const auto sent =
-            ::send(SocketHandle(m_fd), m_out.constData() + m_nOutPos, int(m_out.size() - m_nOutPos), kNoSignal);
+        const qint64 sent = CSocketShim::Send(m_fd, m_out.constData() + m_nOutPos, m_out.size() - m_nOutPos);
         if (sent > 0) {
             m_nOutPos += qsizetype(sent);
             Touch();
             continue;
         }
-        if (sent < 0 && Interrupted())
+        if (sent < 0 && CSocketShim::Interrupted())
             continue;
-        if (sent < 0 && WouldBlock()) {
+        if (sent < 0 && CSocketShim::WouldBlock()) {
             WatchWritable(true);
             return false;
         }
@@ -353,13 +326,7 @@ void CRequestSocket::Pump()
         End();
         return;
     }
-    ::shutdown(SocketHandle(m_fd),
-#ifdef Q_OS_WIN
-               SD_SEND
-#else
-               SHUT_WR
-#endif
-    );
+    CSocketShim::ShutdownWrite(m_fd);
     m_eState = Lingering;
     m_nLingerStart = CClock::Ticks();
 }
@@ -427,7 +394,7 @@ void CRequestSocket::End()
     if (m_pWriteNotifier)
         m_pWriteNotifier->setEnabled(false);
     if (m_fd >= 0) {
-        CloseSocket(m_fd);
+        CSocketShim::Close(m_fd);
         m_fd = -1;
     }
     m_listen.RemoveConnection(m_nKey);

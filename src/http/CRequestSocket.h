@@ -4,12 +4,14 @@
 #include "CResponse.h"
 #include "CUploadFile.h"
 
+#include "CListenSocket.h"
+
 #include <QByteArray>
+#include <QHostAddress>
 #include <QObject>
 
 #include <memory>
 
-class CListenSocket;
 class QSocketNotifier;
 struct SPendingCommit;
 
@@ -25,14 +27,22 @@ class CRequestSocket final : public QObject
 public:
     // Bytes read or sent in one go.
     static constexpr qint64 BlockSize = 256 * 1024;
+    // The read buffer while the request head comes in: heads are small, and a connection that
+    // only asks for a file should not cost a large allocation.
+    static constexpr qsizetype HeadBlock = 16 * 1024;
 
-    CRequestSocket(quint64 key, CListenSocket& listen);
+    CRequestSocket(quint64 key, CListenSocket& listen, const QHostAddress& peer, bool local);
     ~CRequestSocket() override;
 
-    // Takes over the accepted socket; a peer that may not use the service gets 403 at once.
-    bool Accept(qintptr descriptor);
-    // Closes the connection when nothing moved for `idleMs` (or its lingering time is over).
-    void CheckIdle(qint64 idleMs);
+    // Takes over the accepted, non-blocking socket; a peer that may not use the service gets 403
+    // at once.
+    void Accept(qintptr descriptor);
+    // Closes the connection when nothing moved for the idle time, when its head or body comes in
+    // slower than the limits ask, or when its lingering time is over.
+    void CheckIdle(const CListenSocket::SLimits& limits);
+    const QHostAddress& Peer() const { return m_peer; }
+    // The peer is this PC.
+    bool IsLocal() const { return m_bLocal; }
     // Answers an upload once a worker has put it on disk: announced, copied for a bound patient,
     // answered. A stopping server calls it too; it then waits for the worker to be done first.
     void FinishCommit();
@@ -48,6 +58,8 @@ private:
     };
 
     void OnReadable();
+    // The peer has stopped sending: its end is not watched for any more.
+    void StopReading();
     void OnWritable();
     void Feed(const char* data, qsizetype size);
     void OnHeaders();
@@ -67,6 +79,10 @@ private:
 
     quint64 m_nKey;
     CListenSocket& m_listen;
+    QHostAddress m_peer;
+    bool m_bLocal = false;
+    // The target of the upload being committed, for its answer.
+    QString m_strCommitTarget;
     qintptr m_fd = -1;
     QSocketNotifier* m_pReadNotifier = nullptr;
     QSocketNotifier* m_pWriteNotifier = nullptr;
@@ -80,7 +96,11 @@ private:
     qsizetype m_nOutPos = 0;
     EState m_eState = Reading;
     bool m_bUnread = false;
+    bool m_bWatchReads = true;
     qint64 m_nLastActivity = 0;
+    qint64 m_nAccepted = 0;
+    // When the head was complete and the body began to arrive.
+    qint64 m_nBodyStart = 0;
     qint64 m_nLingerStart = 0;
     qint64 m_nFileOffset = 0;
     qint64 m_nFileLeft = -1;

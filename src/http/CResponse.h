@@ -17,9 +17,12 @@ public:
     void StuffError(const QString& status);
     void StuffHeader(const QString& name, const QString& value);
     void StuffHeader(const QString& name, qint64 value);
-    void EndHead() { m_head += "\r\n"; }
+    // Every connection carries one request, so every head says so last (HTTP/1.1 clients would
+    // otherwise expect the connection to stay open), then the empty line.
+    void EndHead() { m_head += "Connection: close\r\n\r\n"; }
 
     QByteArray m_head;
+    // A body sent from memory: the listing, or a small file read whole.
     QByteArray m_listing;
     std::unique_ptr<QFile> m_file;
     // The size announced for m_file.

@@ -1,7 +1,9 @@
 #include "CUploadFile.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -65,6 +67,23 @@ CUploadFile::CUploadFile(const QString& target)
 {
 }
 
+int CUploadFile::RemoveLeftovers(const QString& root)
+{
+    // Where the system has no unnamed temporary files (FAT, network shares, Windows), an upload cut
+    // by a crash or a kill leaves its named one behind. Only names this class makes are touched.
+    static const QRegularExpression ours(QStringLiteral("^\\.upload-[A-Za-z0-9]{6}$"));
+    int removed = 0;
+    QDirIterator it(root, {QStringLiteral(".upload-*")}, QDir::Files | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        if (!info.isSymLink() && ours.match(info.fileName()).hasMatch() && QFile::remove(info.filePath()))
+            ++removed;
+    }
+    return removed;
+}
+
 CUploadFile::~CUploadFile()
 {
     CloseReplaced(TakeReplaced());
@@ -109,20 +128,25 @@ void CUploadFile::Write(const char* data, qint64 size)
 
 bool CUploadFile::Commit()
 {
-    // The data reaches the disk before the rename makes it the photo: "200 OK" means it is kept.
-    if (m_bFailed || !m_file.flush() || !SyncToDisk(m_file))
+    if (m_bFailed || !m_file.flush())
         return false;
-    m_file.close();
 #ifndef Q_OS_WIN
     // A rename over an old photo frees that photo's blocks then and there, which took longer than
     // syncing the folder; held open, they are freed when the caller closes this instead, after the
     // answer. O_NONBLOCK: never wait on a FIFO of that name.
     m_nReplacedFd = ::open(QFile::encodeName(m_strTarget).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
 #endif
+    // The whole body is written: renamed first, then synced, so that one commit of the file
+    // system's journal carries both the data and the new name (two syncs, one before and one
+    // after the rename, cost two commits). "200 OK" still means the photo is on the disk.
     if (!ReplaceFile(m_file.fileName(), m_strTarget))
         return false;
     // Renamed away: nothing left for the temporary file to remove.
     m_file.setAutoRemove(false);
+    const bool synced = SyncToDisk(m_file);
+    m_file.close();
+    // Where the journal does not cover the folder with the file, its own sync does; where it does,
+    // this finds nothing left to write.
     SyncFolder(QFileInfo(m_strTarget).path());
-    return true;
+    return synced;
 }

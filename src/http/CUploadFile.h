@@ -20,8 +20,9 @@ public:
     bool Open();
     // A failed write is remembered and makes Commit fail.
     void Write(const char* data, qint64 size);
-    // Puts the body on the disk itself, then replaces the target; false (and the target untouched)
-    // after any failure. Runs on a worker thread; nothing else uses the upload meanwhile.
+    // Replaces the target with the whole body and puts both on the disk itself; false when that
+    // fails (the target is untouched when the write or the rename failed). Runs on a worker
+    // thread; nothing else uses the upload meanwhile.
     bool Commit();
     const QString& Target() const { return m_strTarget; }
     // After Commit: the photo it replaced, still open, so that the space of that file is given
@@ -29,6 +30,9 @@ public:
     // The caller closes it with CloseReplaced, typically once the answer is on its way.
     int TakeReplaced() { return std::exchange(m_nReplacedFd, -1); }
     static void CloseReplaced(int fd);
+    // Removes the temporary files of uploads cut short in an earlier run, anywhere below `root`;
+    // returns how many. Only while no upload is under way.
+    static int RemoveLeftovers(const QString& root);
 
 private:
     QString m_strTarget;

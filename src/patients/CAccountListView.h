@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/CADORecordset.h"
+#include "db/CTableUserInfo.h"
 #include "widgets/CToolBarTableView.h"
 
 // Workspace page 3: the user accounts.
@@ -21,11 +23,29 @@ public:
     explicit CAccountListView(CMainData& data, QWidget* parent = nullptr);
 
     void OnViewActivated() override;
+    QString GetItemText(int row, int item) const override;
+    void OnSortOrderChanged(int item, Qt::SortOrder order) override;
+    void Refresh();
+    QString GetRowCode(int row) const;
 
 Q_SIGNALS:
     void refreshRequested();
 
 protected:
     SListPage Page() const override;
+    void InitToolBar() override;
     bool OnToolCommand(int id) override;
+    void OnRowDoubleClick(int row) override;
+    void OnSelectionChanged() override;
+
+private:
+    void OnAdd();
+    void OnModify();
+    void OnDelete();
+    void UpdateCommands();
+    void ShowAccount(const QString& code);
+
+    // Accounts are few: the whole list is held, positioned per cell.
+    mutable CADORecordset m_rs;
+    CTableUserInfo m_table;
 };

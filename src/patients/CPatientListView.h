@@ -1,8 +1,11 @@
 #pragma once
 
+#include "CPatientRowCache.h"
+#include "db/CSqlCondition.h"
 #include "widgets/CToolBarTableView.h"
 
-// Workspace page 2: the patients, newest number first.
+// Workspace page 2: the patients, newest number first. Rows are read as the list shows them
+// (CPatientRowCache), so the page opens at once whatever the number of patients.
 class CPatientListView : public CToolBarTableView
 {
     Q_OBJECT
@@ -22,11 +25,34 @@ public:
     explicit CPatientListView(CMainData& data, QWidget* parent = nullptr);
 
     void OnViewActivated() override;
+    QString GetItemText(int row, int item) const override;
+    void OnSortOrderChanged(int item, Qt::SortOrder order) override;
+
+    // Reads the list again: every patient, or those matching `where`.
+    void Refresh(const CSqlCondition& where = CSqlCondition());
+    // The patient number shown in a row; empty past the end.
+    QString GetRowID(int row) const;
+    CPatientRowCache& GetRows() { return m_rows; }
 
 Q_SIGNALS:
     void refreshRequested();
 
 protected:
     SListPage Page() const override;
+    void InitToolBar() override;
     bool OnToolCommand(int id) override;
+    void OnRowDoubleClick(int row) override;
+    void OnSelectionChanged() override;
+
+private:
+    void OnAdd();
+    void OnModify();
+    void OnDelete();
+    void OnFind();
+    void UpdateCommands();
+    void ShowPatient(const QString& id);
+
+    // Reading a row moves the cache's pages, which the list's const cell reads may do.
+    mutable CPatientRowCache m_rows;
+    CSqlCondition m_where;
 };

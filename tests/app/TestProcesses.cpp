@@ -237,3 +237,76 @@ TEST(Processes, HeadlessEndClearsBindings)
     ASSERT_TRUE(patient.Load(QStringLiteral("20240131001")));
     EXPECT_TRUE(patient.m_strBindDevice.isEmpty());
 }
+
+// --version and --help are what packaging tools and shell users run: never may they need a display.
+TEST(Processes, VersionAndHelpNeedNoDisplay)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
+    const struct
+    {
+        const char* argument;
+        const char* start;
+    } cases[] = {
+        {"--version", "Quillmark " QUILLMARK_VERSION "\n"},
+        {"-v", "Quillmark " QUILLMARK_VERSION "\n"},
+        {"--help", "Usage: "},
+        {"-h", "Usage: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argument);
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(kQuillmark, {QString::fromLatin1(c.argument)});
+        ASSERT_TRUE(process.waitForFinished(20000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 0);
+        EXPECT_TRUE(process.readAllStandardOutput().startsWith(c.start));
+    }
+}
+
+// The autostart entry names the executable's real file, however it was started: an installed copy
+// started through a symlink or a relative path must still be found at the next login.
+TEST(Processes, AutoStartEntryNamesTheRealExecutable)
+{
+    const QString writer = QStringLiteral(QM_BINARY_DIR "/tests/app/qm_autostart_writer");
+    const QString real = QFileInfo(writer).canonicalFilePath();
+    QTemporaryDir links;
+    ASSERT_TRUE(QFile::link(writer, links.filePath(QStringLiteral("quillmark"))));
+    ASSERT_TRUE(QDir(links.path()).mkdir(QStringLiteral("bin")));
+    ASSERT_TRUE(QFile::link(links.filePath(QStringLiteral("quillmark")), links.filePath(QStringLiteral("bin/qm"))));
+    const struct
+    {
+        const char* name;
+        QString program;
+        QString workingDirectory;
+    } cases[] = {
+        {"own path", writer, QString()},
+        {"symlink", links.filePath(QStringLiteral("quillmark")), QString()},
+        {"relative path to a symlink of a symlink", QStringLiteral("./bin/qm"), links.path()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir config;
+        QTemporaryDir home;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        QProcess process;
+        process.setProcessEnvironment(env);
+        if (!c.workingDirectory.isEmpty())
+            process.setWorkingDirectory(c.workingDirectory);
+        process.start(c.program, {home.path()});
+        ASSERT_TRUE(process.waitForFinished(20000));
+        EXPECT_EQ(process.exitCode(), 0);
+        EXPECT_EQ(process.readAllStandardOutput().trimmed(), QByteArray("registered"));
+        QFile entry(config.filePath(QStringLiteral("autostart/quillmark.desktop")));
+        ASSERT_TRUE(entry.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QString text = QString::fromUtf8(entry.readAll());
+        const QString exec = QStringLiteral("\nExec=\"%1\"").arg(real);
+        const qsizetype at = text.indexOf(exec);
+        ASSERT_GE(at, 0) << text.toStdString();
+        const QChar after = text.at(at + exec.size());
+        EXPECT_TRUE(after == QLatin1Char('\n') || after == QLatin1Char(' ')) << text.toStdString();
+    }
+}

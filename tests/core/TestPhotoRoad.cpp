@@ -5,6 +5,7 @@
 #include "core/CPhotoRoad.h"
 #include "db/CTablePatient.h"
 #include "http/CListenSocket.h"
+#include "http/CRequestHandler.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,8 +33,9 @@ protected:
         ASSERT_TRUE(QDir().mkpath(m_root + QStringLiteral("/Images/CAM1")));
         m_data = std::make_unique<CMainData>(m_root);
         ASSERT_TRUE(m_data->OpenDatabase());
-        m_listen = std::make_unique<CListenSocket>(*m_data);
-        m_listen->Configure(m_data->GetPatientFolder(), m_data->GetImagesFolder(), m_data->GetTmpFolder());
+        m_handler = std::make_unique<CRequestHandler>(*m_data);
+        m_handler->Folders().Configure(m_data->GetPatientFolder(), m_data->GetImagesFolder(), m_data->GetTmpFolder());
+        m_listen = std::make_unique<CListenSocket>(*m_handler, m_data->Peers());
         m_listen->m_nPort = 0;
         ASSERT_TRUE(m_listen->Start());
         m_data->SetHttpService(m_listen->serverPort(), m_data->GetImagesFolder());
@@ -41,6 +43,7 @@ protected:
     void TearDown() override
     {
         m_listen.reset();
+        m_handler.reset();
         m_data.reset();
     }
     SReply Put(const QByteArray& url, const QByteArray& body)
@@ -72,6 +75,7 @@ protected:
     QTemporaryDir m_dir;
     QString m_root;
     std::unique_ptr<CMainData> m_data;
+    std::unique_ptr<CRequestHandler> m_handler;
     std::unique_ptr<CListenSocket> m_listen;
 };
 } // namespace

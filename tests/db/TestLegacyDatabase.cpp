@@ -158,3 +158,24 @@ TEST_F(LegacyDatabase, BoundPatientIsFoundAndFiledInto)
     after.ClearAllBindings();
     EXPECT_FALSE(CTablePatient::AnyBinding(Db()));
 }
+
+// The Folder column arrives without losing a row; old patients keep their folder (the name), and
+// a new patient of a taken name gets a folder of its own.
+TEST_F(LegacyDatabase, PatientsGetTheFolderColumnAndKeepTheirFolders)
+{
+    CTablePatient old(Db());
+    ASSERT_TRUE(old.Load(QStringLiteral("20190304001")));
+    EXPECT_TRUE(old.m_strFolder.isEmpty());
+    const QString root = m_data->GetPatientFolder();
+    EXPECT_EQ(old.GetFolder(root), m_data->GetPatientSubFolder(QStringLiteral("Zhang San")));
+    QStringList list;
+    ASSERT_TRUE(old.ListIdNames(std::nullopt, list));
+    EXPECT_EQ(list.size(), 2);
+
+    CTablePatient twin(Db());
+    twin.m_strID = QStringLiteral("20240131001");
+    twin.m_strName = QStringLiteral("Zhang San");
+    EXPECT_EQ(twin.ChooseFolder(root), QStringLiteral("Zhang San_20240131001"));
+    twin.m_strName = QStringLiteral("Wang Wu");
+    EXPECT_EQ(twin.ChooseFolder(root), QStringLiteral("Wang Wu"));
+}

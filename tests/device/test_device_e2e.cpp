@@ -2,6 +2,7 @@
 
 #include "CSimHttpClient.h"
 #include "CTempDataFolder.h"
+#include "core/CPeerPolicy.h"
 #include "db/CTablePatient.h"
 #include "device/CDeviceSession.h"
 #include "device/CDeviceSessionList.h"
@@ -78,14 +79,21 @@ TEST_F(HeadlessWithCameras, PhotosArrivePushedPicturesAreFetchedAndStrangersAreR
     auto bound = Camera("PAT1", 2);
     auto free = Camera("FREE1", 3);
 
+    struct SPeers final : IPeerPolicy
+    {
+        explicit SPeers(const CPeerPolicy& program) : found(program) {}
+        bool IsAllowed(const QHostAddress& peer) const override
+        {
+            return peer.isEqual(QHostAddress(QHostAddress::LocalHost), QHostAddress::TolerantConversion) ||
+                   found.IsDiscovered(peer);
+        }
+        const CPeerPolicy& found;
+    } peers(Data().Peers());
     CHttpService http(Data());
-    ASSERT_TRUE(http.Start(18100));
     // Here every peer is on loopback; on a practice network the cameras are not. So "the PC itself"
     // is 127.0.0.1 alone, and every other peer must have been found by the search.
-    http.Listener()->m_peerCheck = [this](const QHostAddress& peer) {
-        return peer.isEqual(QHostAddress(QHostAddress::LocalHost), QHostAddress::TolerantConversion) ||
-               Data().IsDiscoveredPeer(peer);
-    };
+    http.SetPeerPolicy(&peers);
+    ASSERT_TRUE(http.Start(18100));
     QStringList lines;
     CHeadlessDevices devices(Data(), 60, [&lines](const QString& line) { lines.append(line); });
     devices.SetSearchPort(kSearchPort);

@@ -67,10 +67,13 @@ protected:
         ASSERT_TRUE(QDir().mkpath(m_root));
         Data().SetHttpService(8080, m_root);
         CDeviceActions::SetFolderOpener([this](const QString& path) { m_opened.append(path); });
+        CDeviceActions::SetBrowserOpener(
+            [this](const QString& code) { m_opened.append(QStringLiteral("browser:") + code); });
     }
     void TearDown() override
     {
         CDeviceActions::SetFolderOpener({});
+        CDeviceActions::SetBrowserOpener({});
         CMessageBox::ResetSeam();
     }
     CMainData& Data() { return m_folder.Data(); }
@@ -145,6 +148,7 @@ TEST_F(DeviceViews, CellsFollowTheSessionAndRepaintOnlyTheirRow)
     view.OnItemButtonClick(ok, CDeviceListView::ItemBrowse);
     EXPECT_EQ(m_opened.size(), 1);
     ASSERT_TRUE(WaitFor([&] { return m_opened.size() == 2; }));
+    EXPECT_EQ(m_opened.last(), QStringLiteral("browser:CELL-OK"));
     // Nothing happens for the camera that cannot be used.
     view.OnItemButtonClick(tmp, CDeviceListView::ItemOperation);
     view.OnCellClicked(tmp, CDeviceListView::ItemAutoConnect);

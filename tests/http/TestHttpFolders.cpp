@@ -151,3 +151,18 @@ TEST_F(HttpFolders, ACameraFolderIsFoundWhateverTheUrlsLetterCase)
     const QStringList folders = QDir(Root(QStringLiteral("Images"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     EXPECT_EQ(folders, QStringList({QStringLiteral("AB12"), QStringLiteral("cam")}));
 }
+
+TEST_F(HttpFolders, ListingEscapesTheCharactersXmlReserves)
+{
+    const QString cam = Root(QStringLiteral("Images/cam/"));
+    QFile(cam + QStringLiteral("20240131<a&b>\"c'.jpg")).open(QIODevice::WriteOnly);
+    const QByteArray xml = CHttpFolders::BucketListing(cam, QStringLiteral("/c&m"), QDate(2024, 1, 31));
+    EXPECT_TRUE(xml.contains("<Name>/c&amp;m</Name>")) << xml.constData();
+    EXPECT_TRUE(xml.contains("<Key>20240131&lt;a&amp;b&gt;&quot;c&apos;.jpg</Key>")) << xml.constData();
+    // Nothing but the escapes and the element markup holds a reserved character.
+    QByteArray text = xml;
+    for (const char* escape : {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;"})
+        text.replace(escape, "");
+    text.replace("\"1.0\"", "").replace("\"utf-8\"", "");
+    EXPECT_FALSE(text.contains('&') || text.contains('"') || text.contains('\''));
+}

@@ -2,19 +2,32 @@
 
 #include "CTempDataFolder.h"
 #include "base/CClock.h"
+#include "core/CMainData.h"
+#include "core/IPeerPolicy.h"
 #include "db/CTablePatient.h"
 #include "http/CHttpDate.h"
 #include "http/CListenSocket.h"
+#include "http/CRequestHandler.h"
 
 #include <QDir>
 #include <QFile>
+#include <QNetworkInterface>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QSemaphore>
 #include <QTcpSocket>
 #include <QTemporaryFile>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include <memory>
 #include <vector>
@@ -24,13 +37,56 @@
 using namespace HttpTestClient;
 
 namespace {
+// Tests that add addresses to loopback run only in a private namespace, where nothing else is up.
+bool OnlyLoopbackIsUp()
+{
+    const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface& iface : interfaces) {
+        const auto flags = iface.flags();
+        if (flags.testFlag(QNetworkInterface::IsUp) && !flags.testFlag(QNetworkInterface::IsLoopBack))
+            return false;
+    }
+    return true;
+}
+
 const QDateTime kNow(QDate(2024, 1, 31), QTime(9, 30, 15));
+// The last header of every answer and the empty line after it.
+const QByteArray kEnd = "Connection: close\r\n\r\n";
 
 struct SNotice
 {
     QString text;
     EPhotoChange code;
     bool operator==(const SNotice& o) const { return text == o.text && code == o.code; }
+};
+
+// The program's peer rule unless a test sets its own.
+class CTestPeers final : public IPeerPolicy
+{
+public:
+    explicit CTestPeers(const IPeerPolicy& program) : m_program(program) {}
+    bool IsAllowed(const QHostAddress& peer) const override
+    {
+        return m_rule ? m_rule(peer) : m_program.IsAllowed(peer);
+    }
+    std::function<bool(const QHostAddress&)> m_rule;
+
+private:
+    const IPeerPolicy& m_program;
+};
+
+// The service's own handler, with a hook on the worker thread just before an upload is committed.
+class CTestHandler final : public CRequestHandler
+{
+public:
+    using CRequestHandler::CRequestHandler;
+    bool CommitUpload(CUploadFile& file) override
+    {
+        if (m_beforeCommit)
+            m_beforeCommit();
+        return CRequestHandler::CommitUpload(file);
+    }
+    std::function<void()> m_beforeCommit;
 };
 
 class HttpServer : public ::testing::Test
@@ -42,10 +98,11 @@ protected:
         QDir app(m_temp.Path());
         app.mkpath(QStringLiteral("Images/cam"));
         app.mkpath(QStringLiteral("Tmp"));
-        m_listen = std::make_unique<CListenSocket>(Data());
-        m_listen->Configure(Path(QStringLiteral("Patient")), Path(QStringLiteral("Images")),
-                            Path(QStringLiteral("Tmp")));
-        m_listen->SetServerName(QStringLiteral("testhost"));
+        m_handler = std::make_unique<CTestHandler>(Data());
+        m_handler->Folders().Configure(Path(QStringLiteral("Patient")), Path(QStringLiteral("Images")),
+                                       Path(QStringLiteral("Tmp")));
+        m_handler->Folders().m_strServerName = QStringLiteral("testhost");
+        m_listen = std::make_unique<CListenSocket>(*m_handler, m_peers);
         QObject::connect(&Data().Photos(), &CPhotoNotifier::cameraPhotoChanged, &m_deviceWnd,
                          [this](const QString& path, EPhotoChange change) {
                              m_device.append({path, change});
@@ -61,9 +118,10 @@ protected:
         m_listen.reset();
         CClock::Reset();
     }
-    // Listens again on a free port, picking up changed settings.
+    // Listens again on a free port, with the limits of m_limits.
     void Restart()
     {
+        m_listen->SetLimits(m_limits);
         m_listen->m_nPort = 0;
         ASSERT_TRUE(m_listen->Start());
         m_port = m_listen->serverPort();
@@ -116,7 +174,7 @@ protected:
     // counts the commits waiting there, each with its whole body in.
     void HoldCommits()
     {
-        m_listen->m_beforeCommit = [this](const QString&) {
+        m_handler->m_beforeCommit = [this] {
             m_entered.release();
             m_release.acquire();
         };
@@ -127,20 +185,23 @@ protected:
         QTcpSocket socket;
         QByteArray received;
     };
-    std::unique_ptr<SClient> Open(const QByteArray& request)
+    std::unique_ptr<SClient> Open(const QByteArray& request, const QHostAddress& from = QHostAddress::LocalHost)
     {
         auto client = std::make_unique<SClient>();
         SClient* raw = client.get();
         QObject::connect(&raw->socket, &QTcpSocket::readyRead, [raw] { raw->received += raw->socket.readAll(); });
+        if (from != QHostAddress::LocalHost) {
+            EXPECT_TRUE(raw->socket.bind(from));
+        }
         raw->socket.connectToHost(QHostAddress::LocalHost, m_port);
         EXPECT_TRUE(QTest::qWaitFor([raw] { return raw->socket.state() == QAbstractSocket::ConnectedState; }, 5000));
         raw->socket.write(request);
         return client;
     }
-    static bool WaitClosed(SClient& client)
+    static bool WaitClosed(SClient& client, int timeoutMs = 15000)
     {
         const bool closed =
-            QTest::qWaitFor([&] { return client.socket.state() == QAbstractSocket::UnconnectedState; }, 15000);
+            QTest::qWaitFor([&] { return client.socket.state() == QAbstractSocket::UnconnectedState; }, timeoutMs);
         client.received += client.socket.readAll();
         return closed;
     }
@@ -154,7 +215,11 @@ protected:
     }
 
     CTempDataFolder m_temp;
+    std::unique_ptr<CTestHandler> m_handler;
+    // Who may connect; the program's own rule unless m_peers.m_rule is set.
+    CTestPeers m_peers{Data().Peers()};
     std::unique_ptr<CListenSocket> m_listen;
+    CListenSocket::SLimits m_limits;
     QSemaphore m_entered;
     QSemaphore m_release;
     quint16 m_port = 0;
@@ -198,10 +263,10 @@ TEST_F(HttpServer, FileAnswerHeadersInOrder)
     const QString modified =
         CHttpDate::Format(QFileInfo(Path(QStringLiteral("Images/cam/20240131093015.jpg"))).lastModified());
     EXPECT_EQ(reply.raw, Head("200 OK") + "Content-type: image/jpeg\r\nContent-length: 10\r\nLast-Modified: " +
-                             modified.toLatin1() + "\r\n\r\njpeg bytes");
+                             modified.toLatin1() + "\r\n" + kEnd + "jpeg bytes");
     EXPECT_TRUE(reply.closedByServer);
     EXPECT_EQ(Get("/cam/notes.qmunknownext").HeaderNames(),
-              QList<QByteArray>({"Server", "Date", "Content-length", "Last-Modified"}));
+              QList<QByteArray>({"Server", "Date", "Content-length", "Last-Modified", "Connection"}));
 }
 
 TEST_F(HttpServer, ErrorsAnswerWithoutBody)
@@ -233,7 +298,7 @@ TEST_F(HttpServer, ErrorsAnswerWithoutBody)
     };
     for (const SCase& c : cases) {
         const SReply reply = Send(c.request);
-        EXPECT_EQ(reply.raw, Head(c.status) + "\r\n") << c.request.constData();
+        EXPECT_EQ(reply.raw, Head(c.status) + kEnd) << c.request.constData();
     }
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("Images/nocam"))));
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("Images/cam/b.jpg"))));
@@ -259,6 +324,70 @@ TEST_F(HttpServer, UrlsNeverLeaveTheirRoots)
     EXPECT_EQ(Get("/cam/../a.txt").body, "inside");
 }
 
+#ifdef Q_OS_UNIX
+TEST_F(HttpServer, LinksInsideARootNeverLeadOutOfIt)
+{
+    Write(Path(QStringLiteral("secret.txt")), "secret");
+    Write(Path(QStringLiteral("outside/keep.jpg")), "keep");
+    Write(Path(QStringLiteral("Images/cam/a.jpg")), "a");
+    const auto link = [this](const QString& target, const QString& name) {
+        ASSERT_TRUE(QFile::link(target, Path(name))) << qPrintable(name);
+    };
+    link(Path(QStringLiteral("secret.txt")), QStringLiteral("Images/cam/20240131000001.jpg"));
+    link(Path(QStringLiteral("outside")), QStringLiteral("Images/cam/out"));
+    link(Path(QStringLiteral("outside")), QStringLiteral("Images/away"));
+    link(Path(QStringLiteral("Images/cam/a.jpg")), QStringLiteral("Images/cam/alias.jpg"));
+    const QByteArray refused[] = {
+        "GET /cam/20240131000001.jpg HTTP/1.1\r\n\r\n",
+        "HEAD /cam/20240131000001.jpg HTTP/1.1\r\n\r\n",
+        "GET /cam/out/keep.jpg HTTP/1.1\r\n\r\n",
+        "GET /cam/out/ HTTP/1.1\r\n\r\n",
+        "GET /away HTTP/1.1\r\n\r\n",
+        "PUT /cam/out/new.jpg HTTP/1.1\r\nContent-Length: 3\r\n\r\nnew",
+        "PUT /away/keep.jpg HTTP/1.1\r\nContent-Length: 3\r\n\r\nnew",
+        "DELETE /cam/out/keep.jpg HTTP/1.1\r\n\r\n",
+        "DELETE /away HTTP/1.1\r\n\r\n",
+        "POST /cam/out/ HTTP/1.1\r\nContent-Length: 1\r\n\r\nx",
+    };
+    for (const QByteArray& request : refused)
+        EXPECT_EQ(Send(request).raw, Head("400 Bad Request") + kEnd) << request.constData();
+    EXPECT_EQ(Read(Path(QStringLiteral("outside/keep.jpg"))), "keep");
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("outside/new.jpg"))));
+    EXPECT_EQ(QDir(Path(QStringLiteral("outside"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("keep.jpg")});
+    // A link that stays inside its root is served like the file it names.
+    EXPECT_EQ(Get("/cam/alias.jpg").body, "a");
+    // Deleting a folder that holds a link removes the link, not what it points at.
+    EXPECT_EQ(Delete("/cam").statusLine, "HTTP/1.1 200 OK");
+    EXPECT_EQ(Read(Path(QStringLiteral("outside/keep.jpg"))), "keep");
+    EXPECT_EQ(Read(Path(QStringLiteral("secret.txt"))), "secret");
+}
+
+TEST_F(HttpServer, OnlyRegularFilesAreServed)
+{
+    const QString fifo = Path(QStringLiteral("Images/cam/20240131093015.jpg"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // Should the server wait on the FIFO, a writer lets it go after a while, so the test ends.
+    std::atomic<bool> answered = false;
+    std::thread unblock([&] {
+        for (int i = 0; i < 50 && !answered; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!answered) {
+            // Open for reading and writing: never waits, and counts as the writer the reader waits for.
+            const int fd = ::open(QFile::encodeName(fifo).constData(), O_RDWR | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        }
+    });
+    const SReply get = Get("/cam/20240131093015.jpg");
+    const SReply head = Send("HEAD /cam/20240131093015.jpg HTTP/1.1\r\n\r\n");
+    answered = true;
+    unblock.join();
+    EXPECT_EQ(get.raw, Head("403 Forbidden") + kEnd);
+    EXPECT_EQ(head.raw, Head("403 Forbidden") + kEnd);
+}
+#endif
+
 TEST_F(HttpServer, TmpSegmentAnywhereServesTheTmpFolder)
 {
     Write(Path(QStringLiteral("Tmp/x.jpg")), "pushed");
@@ -279,7 +408,7 @@ TEST_F(HttpServer, ListingOfTodaysPhotos)
                                "<Delimiter>Delimiter</Delimiter><IsTruncated>false</IsTruncated>"
                                "<Contents><Key>20240131093015.jpg</Key></Contents></ListBucketResult>";
     const QByteArray head = Head("200 OK") + "Content-type: application/octet-stream\r\nContent-length: " +
-                            QByteArray::number(listing.size()) + "\r\n\r\n";
+                            QByteArray::number(listing.size()) + "\r\n" + kEnd;
     EXPECT_EQ(Get("/cam/").raw, head + listing);
     EXPECT_EQ(Get("/cam").raw, head + listing);
     // HEAD: the listing's headers, with its length, and no body.
@@ -317,7 +446,7 @@ TEST_F(HttpServer, IfModifiedSince)
         const SReply reply = Send("GET /cam/20240131093015.jpg HTTP/1.1\r\nIf-Modified-Since: " + c.since + "\r\n\r\n");
         EXPECT_EQ(reply.statusLine, QByteArray("HTTP/1.1 ") + c.status) << c.since.constData();
         if (QByteArray(c.status).startsWith("304")) {
-            EXPECT_EQ(reply.raw, Head(c.status) + "\r\n") << c.since.constData();
+            EXPECT_EQ(reply.raw, Head(c.status) + kEnd) << c.since.constData();
         }
     }
     // curl sends the Last-Modified it was given back as If-Modified-Since.
@@ -336,7 +465,7 @@ TEST_F(HttpServer, UploadStoresTheBodyAndNotifies)
     const QString path = Path(QStringLiteral("Images/cam/20240131093015.jpg"));
     // Header names in any case; bytes after Content-Length are ignored.
     const SReply reply = Send("PUT /cam/20240131093015.jpg HTTP/1.1\r\nCONTENT-length: 5\r\n\r\nhelloEXTRA");
-    EXPECT_EQ(reply.raw, Head("200 OK") + "\r\n");
+    EXPECT_EQ(reply.raw, Head("200 OK") + kEnd);
     EXPECT_EQ(Read(path), "hello");
     EXPECT_EQ(m_device, QList<SNotice>({{path, EPhotoChange::Stored}}));
     EXPECT_TRUE(m_patient.isEmpty());
@@ -347,6 +476,21 @@ TEST_F(HttpServer, UploadStoresTheBodyAndNotifies)
     // Under the Tmp segment the upload goes to the Tmp folder.
     EXPECT_EQ(Put("/cam/tmp/p.jpg", "push").statusLine, "HTTP/1.1 200 OK");
     EXPECT_EQ(Read(Path(QStringLiteral("Tmp/p.jpg"))), "push");
+}
+
+TEST_F(HttpServer, ALiveCameraWhoseFolderWasDeletedStillStores)
+{
+    Data().SetDeviceConnected(QStringLiteral("CAMD"), QStringLiteral("Chair 4"));
+    Write(Path(QStringLiteral("Images/CAMD/20240131080000.jpg")), "old");
+    EXPECT_EQ(Delete("/CAMD").statusLine, "HTTP/1.1 200 OK");
+    ASSERT_FALSE(QFileInfo::exists(Path(QStringLiteral("Images/CAMD"))));
+    EXPECT_EQ(Put("/CAMD/20240131093015.jpg", "again").raw, Head("200 OK") + kEnd);
+    EXPECT_EQ(Read(Path(QStringLiteral("Images/CAMD/20240131093015.jpg"))), "again");
+    // Only its own folder, one level: deeper paths and cameras without a session still fail.
+    EXPECT_EQ(Put("/CAMD/sub/20240131093015.jpg", "x").statusLine, "HTTP/1.1 404 Not Save");
+    EXPECT_EQ(Put("/OTHER/20240131093015.jpg", "x").statusLine, "HTTP/1.1 404 Not Save");
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("Images/CAMD/sub"))));
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("Images/OTHER"))));
 }
 
 TEST_F(HttpServer, ChunkedUploads)
@@ -374,6 +518,44 @@ TEST_F(HttpServer, ChunkedUploads)
                   .statusLine,
               "HTTP/1.1 400 Bad Request");
     EXPECT_EQ(Read(path), "abcdefgh");
+}
+
+TEST_F(HttpServer, AmbiguousFramingStoresNothing)
+{
+    const QString path = Path(QStringLiteral("Images/cam/20240131093015.jpg"));
+    Write(path, "old photo");
+    const QByteArray requests[] = {
+        "PUT /cam/20240131093015.jpg HTTP/1.1\r\nContent-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n"
+        "5\r\nabcde\r\n0\r\n\r\n",
+        "PUT /cam/20240131093015.jpg HTTP/1.1\r\nContent-Length: 12\r\nTransfer-Encoding: chunked, identity\r\n\r\n"
+        "3\r\nabc\r\n0\r\n\r\n",
+        "PUT /cam/20240131093015.jpg HTTP/1.1\r\nContent-Length: 3\r\nContent-Length: 5\r\n\r\nabcde",
+    };
+    for (const QByteArray& request : requests) {
+        EXPECT_EQ(Send(request).raw, Head("400 Bad Request") + kEnd) << request.constData();
+        EXPECT_EQ(Read(path), "old photo");
+    }
+    EXPECT_EQ(CameraFiles(), QStringList{QStringLiteral("20240131093015.jpg")});
+    EXPECT_TRUE(m_device.isEmpty());
+}
+
+TEST_F(HttpServer, ExpectContinueIsAnsweredBeforeTheBody)
+{
+    const QString path = Path(QStringLiteral("Images/cam/20240131093015.jpg"));
+    const auto client = Open("PUT /cam/20240131093015.jpg HTTP/1.1\r\nContent-Length: 5\r\n"
+                             "Expect: 100-continue\r\n\r\n");
+    const QByteArray interim = "HTTP/1.1 100 Continue\r\n\r\n";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return client->received == interim; }, 5000)) << client->received.constData();
+    client->socket.write("hello");
+    EXPECT_TRUE(WaitClosed(*client));
+    EXPECT_EQ(client->received, interim + Head("200 OK") + kEnd);
+    EXPECT_EQ(Read(path), "hello");
+    // An answer known from the head alone comes instead of the leave to send.
+    m_limits.maxBodyBytes = 1024 * 1024;
+    Restart();
+    const SReply refused = Send("PUT /cam/20240131093015.jpg HTTP/1.1\r\nContent-Length: 2000000\r\n"
+                                "Expect: 100-continue\r\n\r\n");
+    EXPECT_EQ(refused.raw, Head("413 Request Entity Too Large") + kEnd);
 }
 
 TEST_F(HttpServer, LargeFilesBothWaysThroughCurl)
@@ -424,18 +606,18 @@ TEST_F(HttpServer, AbortedUploadKeepsTheOldPhoto)
 
 TEST_F(HttpServer, BodyAboveTheLimitIsRefusedBeforeItIsRead)
 {
-    Data().SetParamInt(EParam::HttpMaxBodyMB, 1);
+    m_limits.maxBodyBytes = 1024 * 1024;
     Restart();
     // Only the headers are sent: the answer must come without the body.
     const SReply reply = Exchange(m_port, {"PUT /cam/20240131093015.jpg HTTP/1.1\r\nContent-Length: 1048577\r\n\r\n"});
-    EXPECT_EQ(reply.raw, Head("413 Request Entity Too Large") + "\r\n");
+    EXPECT_EQ(reply.raw, Head("413 Request Entity Too Large") + kEnd);
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("Images/cam/20240131093015.jpg"))));
     EXPECT_EQ(Put("/cam/20240131093015.jpg", QByteArray(1048576, 'x')).statusLine, "HTTP/1.1 200 OK");
 }
 
 TEST_F(HttpServer, SilentConnectionsAreClosed)
 {
-    Data().SetParamInt(EParam::HttpIdleSeconds, 5);
+    m_limits.idleMs = 5000;
     Restart();
     qint64 ticks = 1000000;
     CClock::SetTicksOverride([&ticks] { return ticks; });
@@ -450,10 +632,134 @@ TEST_F(HttpServer, SilentConnectionsAreClosed)
     EXPECT_EQ(m_listen->ConnectionCount(), 0);
 }
 
+TEST_F(HttpServer, ARequestHeadTrickledInIsCutAtItsDeadline)
+{
+    m_limits.idleMs = 5000;
+    m_limits.headMs = 3000;
+    Restart();
+    qint64 ticks = 1000000;
+    CClock::SetTicksOverride([&ticks] { return ticks; });
+    // One byte a second keeps the connection from ever being idle.
+    const auto client = Open("G");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_listen->ConnectionCount() == 1; }, 5000));
+    for (const char* byte : {"E", "T"}) {
+        ticks += 1000;
+        client->socket.write(byte);
+        QTest::qWait(300); // a sweep of the checks
+        EXPECT_EQ(client->socket.state(), QAbstractSocket::ConnectedState);
+    }
+    ticks += 1000;
+    client->socket.write(" ");
+    EXPECT_TRUE(WaitClosed(*client, 3000));
+    EXPECT_TRUE(client->received.isEmpty());
+}
+
+TEST_F(HttpServer, ABodyBelowTheLeastRateIsCutAndNotStored)
+{
+    m_limits.idleMs = 60000;
+    m_limits.headMs = 2000;
+    m_limits.minBodyRate = 1000;
+    Restart();
+    qint64 ticks = 1000000;
+    CClock::SetTicksOverride([&ticks] { return ticks; });
+    // 100 bytes in: 2 s of grace and 0.1 s for the bytes.
+    const auto client =
+        Open("PUT /cam/20240131093015.jpg HTTP/1.1\r\nContent-Length: 100000\r\n\r\n" + QByteArray(100, 'b'));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_listen->ConnectionCount() == 1; }, 5000));
+    QTest::qWait(300);
+    ticks += 2000;
+    QTest::qWait(300);
+    EXPECT_EQ(client->socket.state(), QAbstractSocket::ConnectedState);
+    ticks += 200;
+    EXPECT_TRUE(WaitClosed(*client, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_listen->ConnectionCount() == 0; }, 3000));
+    EXPECT_EQ(CameraFiles(), QStringList());
+}
+
+#ifdef Q_OS_LINUX
+// Peers other than this PC need an address of their own; in the test's private namespace one can
+// be added to loopback (never outside it).
+static bool AddPeerAddress(const QString& address)
+{
+    QProcess ip;
+    ip.start(QStringLiteral("ip"), {QStringLiteral("addr"), QStringLiteral("replace"), address + QStringLiteral("/32"),
+                                    QStringLiteral("dev"), QStringLiteral("lo")});
+    return ip.waitForFinished(5000) && ip.exitStatus() == QProcess::NormalExit && ip.exitCode() == 0;
+}
+
+TEST_F(HttpServer, ConnectionCapsLeaveThisPcItsShare)
+{
+    if (!OnlyLoopbackIsUp())
+        GTEST_SKIP() << "a non-loopback interface is up: run inside scripts/netns.sh";
+    const QHostAddress a(QStringLiteral("10.9.0.9")), b(QStringLiteral("10.9.0.10")), c(QStringLiteral("10.9.0.11"));
+    for (const QHostAddress& peer : {a, b, c}) {
+        if (!AddPeerAddress(peer.toString()))
+            GTEST_SKIP() << "cannot add a peer address to loopback here";
+    }
+    Write(Path(QStringLiteral("Images/cam/a.jpg")), "a");
+    m_peers.m_rule = [](const QHostAddress&) { return true; };
+    m_limits.maxConnections = 6;
+    m_limits.maxPerPeer = 2;
+    m_limits.localReserve = 2;
+    Restart();
+    const QByteArray busy = "HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\n\r\n";
+    std::vector<std::unique_ptr<SClient>> held;
+    const auto hold = [&](const QHostAddress& peer) {
+        held.push_back(Open(QByteArray(), peer));
+        const int count = int(held.size());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return m_listen->ConnectionCount() == count; }, 5000));
+    };
+    // One peer holds at most its share; the next of its connections is told at once.
+    hold(a);
+    hold(a);
+    const auto refusedA = Open(QByteArray(), a);
+    EXPECT_TRUE(WaitClosed(*refusedA, 3000));
+    EXPECT_EQ(refusedA->received, busy);
+    // Other peers together take no more than what is not kept for this PC.
+    hold(b);
+    hold(b);
+    const auto refusedC = Open(QByteArray(), c);
+    EXPECT_TRUE(WaitClosed(*refusedC, 3000));
+    EXPECT_EQ(refusedC->received, busy);
+    // This PC still gets in, and so do the others once a connection of theirs is gone.
+    EXPECT_EQ(Get("/cam/a.jpg").body, "a");
+    held.front()->socket.abort();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_listen->ConnectionCount() == 3; }, 5000));
+    EXPECT_EQ(Exchange(m_port, {"GET /cam/a.jpg HTTP/1.1\r\n\r\n"}, c).body, "a");
+}
+
+TEST_F(HttpServer, OutOfDescriptorsPeersAreTurnedAwayAndTheListenerRecovers)
+{
+    Write(Path(QStringLiteral("Images/cam/a.jpg")), "a");
+    rlimit old = {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
+    int highest = 0;
+    for (const QString& name : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files))
+        highest = qMax(highest, name.toInt());
+    rlimit low = old;
+    low.rlim_cur = rlim_t(highest + 64);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    std::vector<int> fillers;
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+        fillers.push_back(fd);
+    // One descriptor for the client's own socket: none is left for the server's accept.
+    ::close(fillers.back());
+    fillers.pop_back();
+    const auto client = Open(QByteArray());
+    const bool turnedAway = WaitClosed(*client, 3000);
+    for (const int fd : fillers)
+        ::close(fd);
+    ::setrlimit(RLIMIT_NOFILE, &old);
+    EXPECT_TRUE(turnedAway);
+    // Descriptors back: the listener serves again by itself.
+    EXPECT_EQ(Exchange(m_port, {"GET /cam/a.jpg HTTP/1.1\r\n\r\n"}, QHostAddress::LocalHost, 5000).body, "a");
+}
+#endif
+
 TEST_F(HttpServer, PeerNotAllowedGetsForbiddenAndTouchesNothing)
 {
     const QHostAddress foreign(QStringLiteral("127.0.0.2"));
-    m_listen->m_peerCheck = [foreign](const QHostAddress& peer) {
+    m_peers.m_rule = [foreign](const QHostAddress& peer) {
         return !peer.isEqual(foreign, QHostAddress::TolerantConversion);
     };
     const QString photo = Path(QStringLiteral("Images/cam/20240131093015.jpg"));
@@ -466,7 +772,7 @@ TEST_F(HttpServer, PeerNotAllowedGetsForbiddenAndTouchesNothing)
     };
     for (const QByteArray& request : requests) {
         const SReply reply = Exchange(m_port, {request}, foreign);
-        EXPECT_EQ(reply.raw, Head("403 Forbidden") + "\r\n") << request.constData();
+        EXPECT_EQ(reply.raw, Head("403 Forbidden") + kEnd) << request.constData();
     }
     EXPECT_EQ(Read(photo), "photo");
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("Images/cam/20240131170000.jpg"))));
@@ -480,7 +786,7 @@ TEST_F(HttpServer, BoundCameraUploadIsCopiedToThePatient)
     BindPatient(QStringLiteral("Ann"));
     const QString stored = Path(QStringLiteral("Images/cam/20240131093015.jpg"));
     const QString copy = Path(QStringLiteral("Patient/Ann/20240131093015.jpg"));
-    EXPECT_EQ(Put("/cam/20240131093015.jpg", "first").raw, Head("200 OK") + "\r\n");
+    EXPECT_EQ(Put("/cam/20240131093015.jpg", "first").raw, Head("200 OK") + kEnd);
     EXPECT_EQ(Read(stored), "first");
     EXPECT_EQ(Read(copy), "first");
     EXPECT_EQ(LoadPatient().m_strMedicalImage, "20240131093015.jpg,");
@@ -523,7 +829,7 @@ TEST_F(HttpServer, DeleteOnBothSides)
     const QString copy = Path(QStringLiteral("Patient/Ann/20240131093015.jpg"));
     Write(stored, "a");
     Write(copy, "a");
-    EXPECT_EQ(Delete("/cam/20240131093015.jpg").raw, Head("200 OK") + "\r\n");
+    EXPECT_EQ(Delete("/cam/20240131093015.jpg").raw, Head("200 OK") + kEnd);
     EXPECT_FALSE(QFileInfo::exists(stored));
     EXPECT_FALSE(QFileInfo::exists(copy));
     EXPECT_EQ(m_patient, QList<SNotice>({{copy + QStringLiteral("|20240131001"), EPhotoChange::Deleted}}));
@@ -585,7 +891,7 @@ TEST_F(HttpServer, UploadIsAnsweredOnceStoredWhileOtherRequestsGoOn)
         m_release.release();
         if (peer != GoesAway) {
             EXPECT_TRUE(WaitClosed(*client));
-            EXPECT_EQ(client->received, Head("200 OK") + "\r\n");
+            EXPECT_EQ(client->received, Head("200 OK") + kEnd);
         }
         EXPECT_TRUE(QTest::qWaitFor([&] { return m_listen->ConnectionCount() == 0; }, 5000));
         // Stored and announced whatever the peer did once its body was in.
@@ -613,7 +919,7 @@ TEST_F(HttpServer, ConcurrentUploadsOfOneNameLeaveOneWholeBody)
     m_release.release(kClients);
     for (const auto& client : clients) {
         EXPECT_TRUE(WaitClosed(*client));
-        EXPECT_EQ(client->received, Head("200 OK") + "\r\n");
+        EXPECT_EQ(client->received, Head("200 OK") + kEnd);
     }
     const QByteArray stored = Read(path);
     EXPECT_TRUE(bodies.contains(stored)) << stored.size();

@@ -1,7 +1,10 @@
 #include "CTempDataFolder.h"
 #include "http/CHttpService.h"
+#include "http/CListenSocket.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -106,6 +109,54 @@ TEST(HttpService, DefaultSequenceStartsAt80ThenAt8080)
     CHttpService service(temp.Data());
     ASSERT_TRUE(service.Start());
     EXPECT_EQ(service.Port(), expected + 2);
+}
+
+TEST(HttpService, LeftoversOfCutUploadsAreRemovedAtStart)
+{
+    CTempDataFolder temp;
+    const QStringList ours = {QStringLiteral("Images/cam/.upload-Ab12Cd"), QStringLiteral("Images/.upload-zzzzzz"),
+                              QStringLiteral("Tmp/.upload-000000"), QStringLiteral("Images/cam/day/.upload-q1W2e3")};
+    const QStringList kept = {QStringLiteral("Images/cam/.upload-notes.txt"),
+                              QStringLiteral("Images/cam/upload-Ab12Cd"), QStringLiteral("Patient/.upload-Ab12Cd")};
+    for (const QString& name : ours + kept) {
+        QDir().mkpath(QFileInfo(temp.FilePath(name)).path());
+        QFile file(temp.FilePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(name);
+    }
+    CHttpService service(temp.Data());
+    ASSERT_TRUE(service.Start(FreeEvenBase()));
+    for (const QString& name : ours)
+        EXPECT_FALSE(QFileInfo::exists(temp.FilePath(name))) << qPrintable(name);
+    for (const QString& name : kept)
+        EXPECT_TRUE(QFileInfo::exists(temp.FilePath(name))) << qPrintable(name);
+}
+
+TEST(HttpService, LimitsComeFromTheSettings)
+{
+    CTempDataFolder temp;
+    const CListenSocket::SLimits defaults;
+    const CListenSocket::SLimits unset = CHttpService::ReadLimits(temp.Data());
+    EXPECT_EQ(unset.maxBodyBytes, defaults.maxBodyBytes);
+    EXPECT_EQ(unset.maxConnections, defaults.maxConnections);
+    CMainData& data = temp.Data();
+    data.SetParamInt(EParam::HttpMaxBodyMB, 3);
+    data.SetParamInt(EParam::HttpIdleSeconds, 7);
+    data.SetParamInt(QStringLiteral("HttpHeadSeconds"), 9);
+    data.SetParamInt(QStringLiteral("HttpMinBodyRate"), 1000);
+    data.SetParamInt(QStringLiteral("HttpMaxConnections"), 40);
+    data.SetParamInt(QStringLiteral("HttpMaxConnectionsPerPeer"), -1); // not a limit: the default stays
+    const CListenSocket::SLimits set = CHttpService::ReadLimits(data);
+    EXPECT_EQ(set.maxBodyBytes, 3 * 1024 * 1024);
+    EXPECT_EQ(set.idleMs, 7000);
+    EXPECT_EQ(set.headMs, 9000);
+    EXPECT_EQ(set.minBodyRate, 1000);
+    EXPECT_EQ(set.maxConnections, 40);
+    EXPECT_EQ(set.maxPerPeer, defaults.maxPerPeer);
+    // The service listens with them.
+    CHttpService service(data);
+    ASSERT_TRUE(service.Start(FreeEvenBase()));
+    EXPECT_EQ(service.Listener()->Limits().maxConnections, 40);
+    EXPECT_EQ(service.Listener()->Limits().idleMs, 7000);
 }
 
 TEST(HttpService, StatusLines)

@@ -1,0 +1,70 @@
+// bench_put_floor DIR BODY_BYTES THREADS FILES_PER_THREAD
+// What a durable upload costs the disk alone, without any network: each thread writes its files
+// as an upload is stored (a temporary file in DIR written in 1 MiB blocks, its data synced,
+// renamed into place, the folder synced). Prints, like bench_http_client: files, bytes, seconds,
+// MB/s, failures.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+bool StoreOne(const std::string& dir, const std::string& name, const std::vector<char>& body)
+{
+    const std::string temp = dir + "/.floor-" + name;
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    constexpr size_t kBlock = 1024 * 1024;
+    bool ok = true;
+    for (size_t at = 0; ok && at < body.size(); at += kBlock) {
+        const size_t n = std::min(kBlock, body.size() - at);
+        ok = ::write(fd, body.data() + at, n) == ssize_t(n);
+    }
+    ok = ok && ::fdatasync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temp.c_str(), (dir + "/" + name).c_str()) == 0;
+    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ok = ok && dfd >= 0 && ::fsync(dfd) == 0;
+    if (dfd >= 0)
+        ::close(dfd);
+    return ok;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: %s DIR BODY_BYTES THREADS FILES_PER_THREAD\n", argv[0]);
+        return 2;
+    }
+    const std::string dir = argv[1];
+    const std::vector<char> body(size_t(std::atoll(argv[2])), 'q');
+    const int threads = std::atoi(argv[3]);
+    const int perThread = std::atoi(argv[4]);
+    std::atomic<long long> failures{0};
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([&, t] {
+            for (int i = 0; i < perThread; ++i) {
+                if (!StoreOne(dir, "20240131" + std::to_string(100000 + t * 1000 + i) + ".jpg", body))
+                    ++failures;
+            }
+        });
+    }
+    for (std::thread& w : workers)
+        w.join();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const long long bytes = (long long)(threads)*perThread * (long long)(body.size());
+    std::printf("%d %lld %.3f %.1f %lld\n", threads * perThread, bytes, seconds, double(bytes) / seconds / 1e6,
+                failures.load());
+    return failures.load() == 0 ? 0 : 1;
+}

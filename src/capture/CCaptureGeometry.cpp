@@ -1,0 +1,208 @@
+#include "CCaptureGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+QSize CCaptureGeometry::BlockSize(const SLimits& limits)
+{
+    switch (limits.ratioIndex) {
+    case 0:
+        return QSize(16 * limits.unit, 9 * limits.unit);
+    case 1:
+        return QSize(5 * limits.unit, 4 * limits.unit);
+    default:
+        return QSize(limits.unit, limits.unit);
+    }
+}
+
+QSize CCaptureGeometry::StartSize(const QSize& screen, const QSize& source, const SLimits& limits)
+{
+    if (source.width() > 0 && source.height() > 0)
+        return source;
+    if (limits.maxWidth < screen.width() + 100)
+        return QSize(limits.maxWidth, limits.maxHeight);
+    return QSize(screen.width() - 100, screen.height() - 100);
+}
+
+QRect CCaptureGeometry::Snap(const QRect& selection, const SLimits& limits, const QPoint& press, const QPoint& current,
+                             bool centre, const QSize& screen)
+{
+    const QSize block = BlockSize(limits);
+    int w = selection.width();
+    if (w > limits.maxWidth)
+        w = limits.maxWidth;
+    else if (w < block.width())
+        w = block.width();
+    if (w % block.width() != 0) {
+        w = w / block.width() * block.width();
+        const bool grew = current.x() > press.x() || current.y() > press.y();
+        if (grew && w + block.width() <= limits.maxWidth)
+            w += block.width();
+    }
+    int h = w / block.width() * block.height();
+    if (h > limits.maxHeight) {
+        h = limits.maxHeight / block.height() * block.height();
+        w = h / block.height() * block.width();
+    }
+    if (centre)
+        return QRect((screen.width() - w) / 2, (screen.height() - h) / 2, w, h);
+    return QRect(selection.left(), selection.top(), w, h);
+}
+
+QRect CCaptureGeometry::InitialSelection(const QSize& screen, const QSize& source, const SLimits& limits)
+{
+    const QSize start = StartSize(screen, source, limits);
+    const QRect rect((screen.width() - start.width()) / 2, (screen.height() - start.height()) / 2, start.width(),
+                     start.height());
+    return Snap(rect, limits, QPoint(), QPoint(), true, screen);
+}
+
+std::array<QRect, 8> CCaptureGeometry::HandleRects(const QRect& selection)
+{
+    // Edges as the picture sees them: right and bottom one past the last pixel.
+    const int left = selection.left();
+    const int top = selection.top();
+    const int right = selection.left() + selection.width();
+    const int bottom = selection.top() + selection.height();
+    const int midX = left + selection.width() / 2;
+    const int midY = top + selection.height() / 2;
+    const int half = kHandleSize / 2;
+    auto at = [half](int x, int y) { return QRect(x - half, y - half, kHandleSize, kHandleSize); };
+    return {at(left, top),   at(midX, top),    at(right, top),   at(left, midY),
+            at(right, midY), at(left, bottom), at(midX, bottom), at(right, bottom)};
+}
+
+int CCaptureGeometry::HitTest(const QRect& selection, const QPoint& point)
+{
+    if (selection.width() <= 0 || selection.height() <= 0)
+        return Outside;
+    const std::array<QRect, 8> handles = HandleRects(selection);
+    for (int i = 7; i >= 0; --i) {
+        if (handles[static_cast<size_t>(i)].contains(point))
+            return i + 1;
+    }
+    return selection.contains(point) ? Inside : Outside;
+}
+
+QRect CCaptureGeometry::Drag(const QRect& selection, int handle, const QPoint& delta)
+{
+    const int dx = delta.x();
+    const int dy = delta.y();
+    switch (handle) {
+    case Inside:
+        return selection.translated(dx, dy);
+    case TopLeft:
+        return selection.adjusted(dx, dy, 0, 0);
+    case Top:
+        return selection.adjusted(0, dy, 0, 0);
+    case TopRight:
+        return selection.adjusted(0, dy, dx, 0);
+    case Left:
+        return selection.adjusted(dx, 0, 0, 0);
+    case Right:
+        return selection.adjusted(0, 0, dx, 0);
+    case BottomLeft:
+        return selection.adjusted(dx, 0, 0, dy);
+    case Bottom:
+        return selection.adjusted(0, 0, 0, dy);
+    case BottomRight:
+        return selection.adjusted(0, 0, dx, dy);
+    default:
+        return selection;
+    }
+}
+
+QRect CCaptureGeometry::LabelRect(const QRect& selection, int textWidth)
+{
+    const int width = textWidth + 5;
+    if (selection.top() >= kLabelHeight + 2)
+        return QRect(selection.left() + 2, selection.top() - kLabelHeight - 2, width, kLabelHeight);
+    return QRect(selection.left() + 2, selection.top() + 2, width, kLabelHeight);
+}
+
+QPoint CCaptureGeometry::ToolbarPosition(const QRect& selection, const QSize& toolbar, const QSize& screen)
+{
+    int x = selection.left() + selection.width() - toolbar.width();
+    int y = selection.top() + selection.height() + 2;
+    // Under the selection it would leave the screen: inside its bottom edge instead.
+    if (y + toolbar.height() > screen.height())
+        y = std::max(0, selection.top() + selection.height() - toolbar.height() - 2);
+    x = std::clamp(x, 0, std::max(0, screen.width() - toolbar.width()));
+    return QPoint(x, y);
+}
+
+QPolygon CCaptureGeometry::ArrowPolygon(const QPoint& tail, const QPoint& tip, int headSize)
+{
+    const double u = headSize;
+    const double theta = std::atan2(double(tail.y() - tip.y()), double(tail.x() - tip.x()));
+    const double c = std::cos(theta);
+    const double s = std::sin(theta);
+    // Offsets from the tip, truncated toward zero to whole pixels.
+    auto point = [&tip](double dx, double dy) {
+        return tip + QPoint(static_cast<int>(std::trunc(dx)), static_cast<int>(std::trunc(dy)));
+    };
+    const double bx = u * c;
+    const double by = u * s;
+    const double sx = -s;
+    const double sy = c;
+    QPolygon polygon;
+    polygon << tip << point(bx + u / 2 * sx, by + u / 2 * sy) << point(bx + u / 4 * sx, by + u / 4 * sy) << tail
+            << point(bx - u / 4 * sx, by - u / 4 * sy) << point(bx - u / 2 * sx, by - u / 2 * sy);
+    return polygon;
+}
+
+bool CCaptureGeometry::IsBlankGrab(const QImage& image)
+{
+    if (image.isNull() || image.width() <= 0 || image.height() <= 0)
+        return true;
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    const QRgb first = rgb.pixel(0, 0);
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x) {
+            if (line[x] != first)
+                return false;
+        }
+    }
+    return true;
+}
+
+QRect CCaptureGeometry::ChangedRect(const QImage& before, const QImage& after)
+{
+    if (before.size() != after.size() || before.format() != after.format())
+        return QRect(QPoint(0, 0), after.size());
+    const int bytes = before.bytesPerLine();
+    const int depth = before.depth() / 8;
+    if (depth <= 0)
+        return QRect(QPoint(0, 0), after.size());
+    int left = after.width();
+    int right = -1;
+    int top = -1;
+    int bottom = -1;
+    for (int y = 0; y < after.height(); ++y) {
+        const uchar* a = before.constScanLine(y);
+        const uchar* b = after.constScanLine(y);
+        const int used = std::min(bytes, after.width() * depth);
+        if (std::memcmp(a, b, static_cast<size_t>(used)) == 0)
+            continue;
+        if (top < 0)
+            top = y;
+        bottom = y;
+        for (int x = 0; x < after.width(); ++x) {
+            if (std::memcmp(a + x * depth, b + x * depth, static_cast<size_t>(depth)) != 0) {
+                left = std::min(left, x);
+                break;
+            }
+        }
+        for (int x = after.width() - 1; x >= 0; --x) {
+            if (std::memcmp(a + x * depth, b + x * depth, static_cast<size_t>(depth)) != 0) {
+                right = std::max(right, x);
+                break;
+            }
+        }
+    }
+    if (top < 0)
+        return QRect();
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "CImageStore.h"
+
+#include <QList>
+#include <QString>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+
+class CDateImageModel;
+class QAbstractItemView;
+class QItemSelectionModel;
+class QListView;
+class QStackedWidget;
+class QTableView;
+class QTimer;
+
+// The right pane of the photo browsers: the photos of the chosen days as 160 x 90 thumbnails or
+// as a table of details (name, size, times), one model under both views and one selection.
+// Thumbnails load on worker threads, the rows on screen first. Ctrl+A selects all; Delete asks
+// the browser to delete; a double click or Enter opens the photo in the desktop's viewer.
+class CDateImageView final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CDateImageView)
+
+public:
+    explicit CDateImageView(QWidget* parent = nullptr);
+    ~CDateImageView() override;
+
+    CDateImageModel* Model() const { return m_model; }
+    QListView* ThumbnailView() const { return m_thumbView; }
+    QTableView* DetailsView() const { return m_detailsView; }
+    QItemSelectionModel* SelectionModel() const;
+
+    // Ends with the path separator.
+    void SetFolder(const QString& folder);
+    QString Folder() const;
+    // Patient browser: ID, "-", name of the patient shown; empty in the device browser.
+    void SetPatientLabel(const QString& label) { m_strPatientLabel = label; }
+    QString PatientLabel() const { return m_strPatientLabel; }
+
+    void FillFromVector(const QList<S_IMAGE_FILE>& files);
+    void FillFromVectors(const QList<const QList<S_IMAGE_FILE>*>& days);
+    void AppendImageFile(const S_IMAGE_FILE& file);
+    bool RemoveRowByName(const QString& name);
+
+    // Thumbnails (true) or details.
+    void SetThumbnailMode(bool thumbnails);
+    bool IsThumbnailMode() const { return m_bThumbnails; }
+
+    // Selected rows in ascending order.
+    QList<int> SelectedRows() const;
+    QString RowName(int row) const;
+    bool OpenSelected();
+    QString GetSelectedPath() const;
+
+    // Test seam: where Open sends a file instead of the desktop.
+    static void SetOpenHandler(std::function<bool(const QUrl&)> handler);
+
+Q_SIGNALS:
+    void rowCountReported(int count);
+    void selectionChanged();
+    void deleteRequested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void PrioritizeVisible();
+    QAbstractItemView* CurrentView() const;
+
+    CDateImageModel* m_model = nullptr;
+    QStackedWidget* m_stack = nullptr;
+    QListView* m_thumbView = nullptr;
+    QTableView* m_detailsView = nullptr;
+    QTimer* m_visibleTimer = nullptr;
+    QString m_strPatientLabel;
+    bool m_bThumbnails = true;
+};

@@ -1,0 +1,172 @@
+#include "CDeviceImageDialog.h"
+
+#include "CDateImageView.h"
+#include "CDateTreeModel.h"
+#include "CDateTreeView.h"
+#include "base/CClock.h"
+#include "core/CMainData.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
+
+namespace {
+CDeviceImageDialog::ScreenPushHandler g_screenPush;
+}
+
+CDeviceImageDialog::CDeviceImageDialog(CMainData& data, const QString& code, QWidget* parent)
+    : CImageBrowserDialog(data, parent), m_strCode(code.trimmed())
+{
+    setObjectName(QStringLiteral("CDeviceImageDialog"));
+    m_strName = m_data.GetDeviceName(m_strCode);
+    setWindowTitle(DeviceTitle(m_strName, m_strCode));
+    m_tree->SetPatientMode(0);
+
+    AddCommand(CmdRefresh, tr("Refresh\nRefresh"), QStringLiteral(":/icons/refresh.svg"));
+    AddSeparator();
+    AddCommand(CmdOpen, tr("Open\nOpen"), QStringLiteral(":/images/open.svg"));
+    AddCommand(CmdScreenPush, tr("Screen push\nScreen push"), QStringLiteral(":/images/screen-push.svg"));
+    AddCommand(CmdDelete, tr("Delete\nDelete"), QStringLiteral(":/images/delete.svg"));
+    AddSeparator();
+    AddCommand(CmdClose, tr("Close\nClose"), QStringLiteral(":/icons/close.svg"));
+    UpdateCommandUi();
+
+    // The photo service's notices, with the real path; the connection ends with the window.
+    connect(&m_data.Photos(), &CPhotoNotifier::cameraPhotoChanged, this, &CDeviceImageDialog::OnImageChanged);
+}
+
+CDeviceImageDialog::~CDeviceImageDialog() = default;
+
+bool CDeviceImageDialog::OpenDeviceImageBrowser(CMainData& data, const QString& code, QWidget* parent)
+{
+    CDeviceImageDialog dialog(data, code, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+QString CDeviceImageDialog::DeviceTitle(const QString& name, const QString& code)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty() || trimmed == code)
+        return code;
+    return trimmed + QLatin1Char('(') + code + QLatin1Char(')');
+}
+
+void CDeviceImageDialog::SetScreenPushHandler(ScreenPushHandler handler)
+{
+    g_screenPush = std::move(handler);
+}
+
+bool CDeviceImageDialog::IsCommandAvailable(int id) const
+{
+    return id != CmdScreenPush || bool(g_screenPush);
+}
+
+void CDeviceImageDialog::OnCommand(int id)
+{
+    if (id == CmdScreenPush) {
+        PushSelected();
+        return;
+    }
+    CImageBrowserDialog::OnCommand(id);
+}
+
+// The one place that hands a photo to the camera's screen push.
+void CDeviceImageDialog::PushSelected()
+{
+    const QString path = m_list->GetSelectedPath();
+    if (path.isEmpty() || !g_screenPush)
+        return;
+    g_screenPush(this, m_strCode, path);
+    Refresh();
+}
+
+void CDeviceImageDialog::Refresh()
+{
+    CDateTreeModel* tree = TreeModel();
+    m_list->FillFromVector({});
+    tree->Clear();
+    m_index.clear();
+
+    // Today always has a node, so today's uploads always have a day to land in.
+    const QString today = CClock::Now().date().toString(QStringLiteral("yyyyMMdd"));
+    m_index.insert(today, {});
+    if (m_list->Folder().isEmpty()) {
+        // Before the photo service has started, the root it will take.
+        QString root = m_data.GetHttpRoot();
+        if (root.isEmpty())
+            root = QDir::cleanPath(
+                QDir::fromNativeSeparators(m_data.GetParam(EParam::HttpPath, m_data.GetImagesFolder())));
+        m_list->SetFolder(root + QLatin1Char('/') + m_strCode + QLatin1Char('/'));
+    }
+    QStringList dayKeys{today};
+    const int count = CImageStore::ScanImageFolder(m_list->Folder(), m_index, QString(), dayKeys);
+    CImageStore::SortDayKeys(dayKeys);
+
+    const int top = tree->AddTop(windowTitle());
+    for (const QString& day : dayKeys) {
+        tree->AppendDay(top, day, day);
+        auto found = m_index.find(day);
+        if (found != m_index.end())
+            CImageStore::SortDay(found.value());
+    }
+    const QModelIndex topIndex = tree->TopIndex(top);
+    m_tree->expand(topIndex);
+    SetTotal(count);
+    // Selecting a node fills the list; thousands of thumbnails at once would only wait.
+    if (count < kAllDaysLimit)
+        m_tree->SelectNode(topIndex);
+    else
+        m_tree->SelectNode(tree->index(0, 0, topIndex));
+    MarkRefreshed();
+}
+
+bool CDeviceImageDialog::AcceptsNotice(const QString& path) const
+{
+    if (!m_list->Folder().isEmpty())
+        return CPhotoNotifier::IsInFolder(path, m_list->Folder());
+    // Camera codes are case-blind, whatever the case of the path around them.
+    const QString slash = QLatin1Char('/') + m_strCode + QLatin1Char('/');
+    const QString backslash = QLatin1Char('\\') + m_strCode + QLatin1Char('\\');
+    return path.contains(slash, Qt::CaseInsensitive) || path.contains(backslash, Qt::CaseInsensitive);
+}
+
+void CDeviceImageDialog::OnImageChanged(const QString& path, EPhotoChange change)
+{
+    if (!AcceptsNotice(path))
+        return;
+    const int serial = ++m_nLastSerial;
+    m_notices.insert(serial, path);
+    QMetaObject::invokeMethod(
+        this, [this, serial, change] { ApplyNotice(serial, change); }, Qt::QueuedConnection);
+}
+
+void CDeviceImageDialog::ApplyNotice(int serial, EPhotoChange change)
+{
+    const QString path = m_notices.take(serial);
+    if (m_notices.isEmpty())
+        m_nLastSerial = 0;
+    if (path.isEmpty())
+        return;
+    const QString name = QFileInfo(path).fileName();
+    const QString day = name.left(8);
+    if (!m_index.contains(day))
+        return;
+    const bool shown = IsDayShown(day);
+    if (change == EPhotoChange::Stored) {
+        const QString onDisk = FindOnDisk(m_list->Folder(), name);
+        if (onDisk.isEmpty())
+            return;
+        // A photo stored again under its name replaces its row.
+        if (CImageStore::RemoveImageFile(m_index, day, name) && shown)
+            m_list->RemoveRowByName(name);
+        if (!CImageStore::AddImageFile(m_index, day, onDisk))
+            return;
+        if (shown)
+            m_list->AppendImageFile(m_index.value(day).constLast());
+    } else if (change == EPhotoChange::Deleted) {
+        if (CImageStore::RemoveImageFile(m_index, day, name) && shown)
+            m_list->RemoveRowByName(name);
+    }
+}

@@ -1,0 +1,302 @@
+#include "CImageBrowserDialog.h"
+
+#include "CDateImageModel.h"
+#include "CDateImageView.h"
+#include "CDateTreeModel.h"
+#include "CDateTreeView.h"
+#include "core/CMainData.h"
+#include "widgets/CMessageBox.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QDir>
+#include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QShowEvent>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+// Outside any namespace: the macro declares the resource's initialiser where it stands.
+static void InitImagesResources()
+{
+    Q_INIT_RESOURCE(images);
+}
+
+namespace {
+// The window's first size: 550 x 350 dialog units of the system font.
+const QSize kInitialSize(880, 600);
+constexpr int kTreeWidth = 180;
+constexpr int kTreeMinWidth = 50;
+
+class CWaitCursor
+{
+public:
+    CWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~CWaitCursor() { QApplication::restoreOverrideCursor(); }
+    Q_DISABLE_COPY_MOVE(CWaitCursor)
+};
+} // namespace
+
+CImageBrowserDialog::CImageBrowserDialog(CMainData& data, QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      m_data(data)
+{
+    InitImagesResources();
+    setWindowIcon(QIcon(QStringLiteral(":/icons/photos.svg")));
+    setSizeGripEnabled(false);
+
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setObjectName(QStringLiteral("browserToolBar"));
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_toolBar->setIconSize(QSize(24, 24));
+    m_toolBar->setMovable(false);
+
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter->setHandleWidth(4);
+    m_splitter->setChildrenCollapsible(false);
+    m_tree = new CDateTreeView(m_splitter);
+    m_tree->setMinimumWidth(kTreeMinWidth);
+    m_list = new CDateImageView(m_splitter);
+    m_splitter->addWidget(m_tree);
+    m_splitter->addWidget(m_list);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setSizes({kTreeWidth, kInitialSize.width() - kTreeWidth});
+
+    m_statusBar = new QStatusBar(this);
+    m_statusBar->setSizeGripEnabled(true);
+    m_countLabel = new QLabel(this);
+    m_countLabel->setObjectName(QStringLiteral("imageCount"));
+    m_statusBar->addWidget(m_countLabel, 1);
+    auto* group = new QButtonGroup(this);
+    group->setExclusive(true);
+    const auto makeSwitch = [this, group](int id, const QString& text, const QString& icon) {
+        auto* button = new QToolButton(this);
+        button->setObjectName(QStringLiteral("command_%1").arg(id));
+        button->setText(text);
+        button->setToolTip(text);
+        button->setIcon(QIcon(QStringLiteral(":/images/%1.svg").arg(icon)));
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setAutoRaise(true);
+        button->setCheckable(true);
+        group->addButton(button, id);
+        m_statusBar->addPermanentWidget(button);
+        return button;
+    };
+    m_detailsButton = makeSwitch(CmdDetails, tr("Details"), QStringLiteral("details"));
+    m_thumbButton = makeSwitch(CmdThumbnail, tr("Thumbnail"), QStringLiteral("thumbnails"));
+    m_thumbButton->setChecked(true);
+    connect(group, &QButtonGroup::idClicked, this, [this](int id) { OnCommand(id); });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_toolBar);
+    layout->addWidget(m_splitter, 1);
+    layout->addWidget(m_statusBar);
+
+    connect(m_tree, &CDateTreeView::nodeSelected, this, &CImageBrowserDialog::OnNodeSelected);
+    connect(m_list, &CDateImageView::rowCountReported, this, &CImageBrowserDialog::SetTotal);
+    connect(m_list, &CDateImageView::selectionChanged, this, &CImageBrowserDialog::UpdateCommandUi);
+    connect(m_list, &CDateImageView::deleteRequested, this, [this] { SendCommand(CmdDelete); });
+    connect(m_list->Model(), &QAbstractItemModel::modelReset, this, &CImageBrowserDialog::UpdateCommandUi);
+    connect(m_list->Model(), &QAbstractItemModel::rowsRemoved, this, &CImageBrowserDialog::UpdateCommandUi);
+    SetTotal(0);
+    resize(kInitialSize);
+}
+
+CImageBrowserDialog::~CImageBrowserDialog() = default;
+
+CDateTreeModel* CImageBrowserDialog::TreeModel() const
+{
+    return m_tree->Model();
+}
+
+QString CImageBrowserDialog::StatusText() const
+{
+    return m_countLabel->text();
+}
+
+void CImageBrowserDialog::AddCommand(int id, const QString& captionAndTip, const QString& icon)
+{
+    const qsizetype lineBreak = captionAndTip.indexOf(QLatin1Char('\n'));
+    const QString caption = lineBreak < 0 ? captionAndTip : captionAndTip.left(lineBreak);
+    const QString tip = lineBreak < 0 ? captionAndTip : captionAndTip.mid(lineBreak + 1);
+    QAction* action = m_toolBar->addAction(QIcon(icon), caption);
+    action->setToolTip(tip);
+    action->setObjectName(QStringLiteral("command_%1").arg(id));
+    connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+    m_actions.insert(id, action);
+}
+
+void CImageBrowserDialog::AddSeparator()
+{
+    m_toolBar->addSeparator();
+}
+
+void CImageBrowserDialog::SendCommand(int id)
+{
+    if (id == CmdDetails || id == CmdThumbnail) {
+        OnCommand(id);
+        return;
+    }
+    UpdateCommandUi();
+    QAction* action = m_actions.value(id);
+    if (action && action->isEnabled())
+        OnCommand(id);
+}
+
+void CImageBrowserDialog::OnCommand(int id)
+{
+    switch (id) {
+    case CmdRefresh: {
+        CWaitCursor wait;
+        Refresh();
+        break;
+    }
+    case CmdOpen:
+        m_list->OpenSelected();
+        break;
+    case CmdDelete:
+        DeleteSelected();
+        break;
+    case CmdDetails:
+    case CmdThumbnail:
+        m_detailsButton->setChecked(id == CmdDetails);
+        m_thumbButton->setChecked(id == CmdThumbnail);
+        m_list->SetThumbnailMode(id == CmdThumbnail);
+        break;
+    case CmdClose:
+        reject();
+        break;
+    default:
+        break;
+    }
+}
+
+void CImageBrowserDialog::UpdateCommandUi()
+{
+    const int selected = int(m_list->SelectedRows().size());
+    for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
+        bool enabled = IsCommandAvailable(it.key());
+        if (it.key() == CmdOpen || it.key() == CmdScreenPush)
+            enabled = enabled && selected == 1;
+        else if (it.key() == CmdDelete)
+            enabled = enabled && selected >= 1;
+        it.value()->setEnabled(enabled);
+    }
+}
+
+void CImageBrowserDialog::SetTotal(int count)
+{
+    m_countLabel->setText(tr("Total %d images").replace(QLatin1String("%d"), QString::number(count)));
+}
+
+void CImageBrowserDialog::OnNodeSelected(const QModelIndex& node)
+{
+    CWaitCursor wait;
+    ShowNode(node);
+}
+
+void CImageBrowserDialog::ShowNode(const QModelIndex& given)
+{
+    const QModelIndex node = given.isValid() ? given : m_tree->SelectedNode();
+    if (!node.isValid()) {
+        m_list->FillFromVector({});
+        return;
+    }
+    QList<const QList<S_IMAGE_FILE>*> days;
+    for (const QString& key : TreeModel()->KeysUnder(node)) {
+        auto found = m_index.constFind(key);
+        if (found != m_index.constEnd())
+            days.append(&found.value());
+    }
+    m_list->FillFromVectors(days);
+}
+
+bool CImageBrowserDialog::IsDayShown(const QString& key) const
+{
+    const QModelIndex selected = m_tree->SelectedNode();
+    if (!selected.isValid())
+        return false;
+    if (CDateTreeModel::IsTop(selected))
+        return TreeModel()->KeysUnder(selected).contains(key);
+    return TreeModel()->KeyOf(selected) == key;
+}
+
+void CImageBrowserDialog::DeleteSelected()
+{
+    if (m_list->SelectedRows().isEmpty())
+        return;
+    if (!CMessageBox::Question(this, tr("Confirm deletion of the current selection?")))
+        return;
+    CWaitCursor wait;
+    CDateImageModel* model = m_list->Model();
+    QItemSelectionModel* selection = m_list->SelectionModel();
+    const QString folder = m_list->Folder();
+    const QString prefix = DeleteKeyPrefix();
+    // Until nothing is selected: a deleted row goes, a row that could not be deleted is deselected.
+    for (QList<int> rows = m_list->SelectedRows(); !rows.isEmpty(); rows = m_list->SelectedRows()) {
+        const int row = rows.first();
+        const QString name = model->Record(row).strName;
+        if (CImageStore::DeleteImageFile(m_data.Database(), folder, name, m_index, prefix)) {
+            model->RemoveRowAt(row);
+        } else {
+            selection->select(model->index(row, 0), QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+        }
+    }
+    UpdateCommandUi();
+}
+
+QString CImageBrowserDialog::FindOnDisk(const QString& folder, const QString& name)
+{
+    const QString direct = folder + name;
+    if (QFileInfo::exists(direct))
+        return direct;
+    const QDir dir(folder);
+    for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return dir.filePath(entry);
+    }
+    return QString();
+}
+
+void CImageBrowserDialog::MarkRefreshed()
+{
+    m_bRefreshed = true;
+    UpdateCommandUi();
+    Q_EMIT refreshed();
+}
+
+void CImageBrowserDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!m_bRefreshPosted) {
+        m_bRefreshPosted = true;
+        QTimer::singleShot(0, this, [this] { SendCommand(CmdRefresh); });
+    }
+    if (!m_bMinimumSet) {
+        // The window never shrinks below its first size less 100 pixels on every side.
+        m_bMinimumSet = true;
+        const QSize first = size();
+        if (first.width() > 300)
+            setMinimumSize(first - QSize(200, 200));
+    }
+}
+
+void CImageBrowserDialog::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    const QList<int> sizes = m_splitter->sizes();
+    const int width = m_splitter->width();
+    if (sizes.size() == 2 && width > 0 && sizes[0] >= width - 100) {
+        const int tree = qMax(kTreeMinWidth, qMin(width / 3, 200));
+        m_splitter->setSizes({tree, width - tree});
+    }
+}

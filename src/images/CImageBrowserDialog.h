@@ -1,0 +1,103 @@
+#pragma once
+
+#include "CImageStore.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QModelIndex>
+#include <QString>
+
+class CDateImageView;
+class CDateTreeModel;
+class CDateTreeView;
+class CMainData;
+class QAction;
+class QLabel;
+class QSplitter;
+class QStatusBar;
+class QToolBar;
+class QToolButton;
+
+// The frame both photo browsers share: a toolbar, the date tree and the image list side by side,
+// and a status bar with the photo count and the Details / Thumbnail switch. A subclass fills the
+// tree and the day index in Refresh and says which day a change notice belongs to.
+class CImageBrowserDialog : public QDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CImageBrowserDialog)
+
+public:
+    enum ECommand
+    {
+        CmdRefresh = 32789,
+        CmdOpen = 32790,
+        CmdScreenPush = 32792,
+        CmdDelete = 32793,
+        CmdDetails = 32795,
+        CmdThumbnail = 32796,
+        CmdClose = 32797,
+        CmdFind = 32810
+    };
+
+    ~CImageBrowserDialog() override;
+
+    CDateTreeView* Tree() const { return m_tree; }
+    CDateTreeModel* TreeModel() const;
+    CDateImageView* List() const { return m_list; }
+    QAction* Action(int id) const { return m_actions.value(id); }
+    QString StatusText() const;
+    const CImageIndex& Index() const { return m_index; }
+    // Runs a command as its toolbar button would (disabled commands do nothing).
+    void SendCommand(int id);
+    // Whether the first Refresh after showing has run.
+    bool IsRefreshed() const { return m_bRefreshed; }
+
+    virtual void Refresh() = 0;
+
+Q_SIGNALS:
+    void refreshed();
+
+protected:
+    CImageBrowserDialog(CMainData& data, QWidget* parent);
+
+    void AddCommand(int id, const QString& captionAndTip, const QString& icon);
+    void AddSeparator();
+    virtual void OnCommand(int id);
+    // Fills the list from a node: a top node lists all its days in tree order.
+    void ShowNode(const QModelIndex& node);
+    virtual void OnNodeSelected(const QModelIndex& node);
+    void SetTotal(int count);
+    // "" for a camera, the patient's ID and "-" for a patient.
+    virtual QString DeleteKeyPrefix() const { return QString(); }
+    void DeleteSelected();
+    void UpdateCommandUi();
+    // A command whose other end is missing (no screen push, no patient query) stays disabled.
+    virtual bool IsCommandAvailable(int id) const
+    {
+        Q_UNUSED(id)
+        return true;
+    }
+    // A change reaches the list only when its day is shown: the day node or its top node selected.
+    bool IsDayShown(const QString& key) const;
+    // The file of `name` in `folder` as it is on disk, matched without regard to case.
+    static QString FindOnDisk(const QString& folder, const QString& name);
+    void MarkRefreshed();
+
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+    CMainData& m_data;
+    CImageIndex m_index;
+    QToolBar* m_toolBar = nullptr;
+    QSplitter* m_splitter = nullptr;
+    CDateTreeView* m_tree = nullptr;
+    CDateImageView* m_list = nullptr;
+    QStatusBar* m_statusBar = nullptr;
+    QLabel* m_countLabel = nullptr;
+    QToolButton* m_detailsButton = nullptr;
+    QToolButton* m_thumbButton = nullptr;
+    QHash<int, QAction*> m_actions;
+    bool m_bRefreshPosted = false;
+    bool m_bRefreshed = false;
+    bool m_bMinimumSet = false;
+};

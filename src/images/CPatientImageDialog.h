@@ -1,0 +1,71 @@
+#pragma once
+
+#include "CImageBrowserDialog.h"
+#include "core/CPhotoNotifier.h"
+#include "db/CSqlCondition.h"
+
+#include <QMap>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+// The photos of every patient (or of the patients a query found), one tree node per patient
+// with its days under it. Opened by the directory page's Patient photo command and by the
+// patient query.
+class CPatientImageDialog final : public CImageBrowserDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CPatientImageDialog)
+
+public:
+    // Runs the patient query dialog; returns its condition, or nothing when it was cancelled.
+    using FindHandler = std::function<std::optional<CSqlCondition>(QWidget* parent)>;
+
+    explicit CPatientImageDialog(CMainData& data, QWidget* parent = nullptr);
+    ~CPatientImageDialog() override;
+
+    // The entry points: every patient, the patients matching a condition, or one patient by ID.
+    static bool OpenPatientImageBrowser(CMainData& data, QWidget* parent = nullptr,
+                                        const std::optional<CSqlCondition>& where = std::nullopt);
+    static bool OpenPatientImageBrowserForId(CMainData& data, const QString& patientId, QWidget* parent = nullptr);
+    // Where Find asks for a condition (the patient query dialog); unset disables the command.
+    static void SetFindHandler(FindHandler handler);
+
+    // The first Refresh lists the patients of this condition instead of all of them.
+    void SetInitialCondition(const std::optional<CSqlCondition>& where) { m_initialWhere = where; }
+    void Refresh() override;
+    void RefreshPatients(const std::optional<CSqlCondition>& where);
+    QStringList PatientLabels() const { return m_labels; }
+    // A photo of patient `id` (named `name`, when the notice says) was stored or deleted at `path`;
+    // queued like the device's.
+    void OnImageChanged(const QString& path, const QString& id, const QString& name, EPhotoChange change);
+
+protected:
+    void OnCommand(int id) override;
+    bool IsCommandAvailable(int id) const override;
+    void OnNodeSelected(const QModelIndex& node) override;
+    QString DeleteKeyPrefix() const override;
+
+private:
+    struct SNotice
+    {
+        QString path;
+        QString id;
+        QString name;
+    };
+    void ApplyNotice(int serial, EPhotoChange change);
+    void ShowPatientOf(const QModelIndex& node);
+    static QString NameOfLabel(const QString& label);
+    // The one place that names a listed patient's photo folder (ends with the separator).
+    QString FolderOfLabel(const QString& label) const;
+    // Row in the labels of patient `id` (and `name` when given), -1 when not listed.
+    int FindLabel(const QString& id, const QString& name) const;
+
+    QStringList m_labels;
+    std::optional<CSqlCondition> m_initialWhere;
+    bool m_bFirstRefresh = true;
+    bool m_bRebuilding = false;
+    QMap<int, SNotice> m_notices;
+    int m_nLastSerial = 0;
+};

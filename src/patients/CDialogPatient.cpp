@@ -1,0 +1,357 @@
+#include "CDialogPatient.h"
+
+#include "CPatientFiles.h"
+#include "CPicPanel.h"
+#include "CPicStripModel.h"
+#include "core/CMainData.h"
+#include "widgets/CMessageBox.h"
+
+#include <QButtonGroup>
+#include <QDesktopServices>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+// The clinical notes, in the order of their boxes.
+const int kNoteFields[] = {
+    CTablePatient::FieldComplaint,       CTablePatient::FieldPresentIllness,   CTablePatient::FieldPastHistory,
+    CTablePatient::FieldSpecialExamined, CTablePatient::FieldOralExamine,      CTablePatient::FieldPrimaryDiagnosis,
+    CTablePatient::FieldTreatmentPlan,   CTablePatient::FieldTreatmentHistory, CTablePatient::FieldDoctorAdvice,
+};
+
+QString* NoteMember(CTablePatient& p, int field)
+{
+    switch (field) {
+    case CTablePatient::FieldComplaint:
+        return &p.m_strComplaint;
+    case CTablePatient::FieldPresentIllness:
+        return &p.m_strPresentIllness;
+    case CTablePatient::FieldPastHistory:
+        return &p.m_strPastHistory;
+    case CTablePatient::FieldSpecialExamined:
+        return &p.m_strSpecialExamined;
+    case CTablePatient::FieldOralExamine:
+        return &p.m_strOralExamine;
+    case CTablePatient::FieldPrimaryDiagnosis:
+        return &p.m_strPrimaryDiagnosis;
+    case CTablePatient::FieldTreatmentPlan:
+        return &p.m_strTreatmentPlan;
+    case CTablePatient::FieldTreatmentHistory:
+        return &p.m_strTreatmentHistory;
+    default:
+        return &p.m_strDoctorAdvice;
+    }
+}
+
+bool s_bPickedOnce = false;
+} // namespace
+
+CDialogPatient::CDialogPatient(CMainData& data, const QString& id, QWidget* parent)
+    : QDialog(parent), m_data(data), m_patient(data.Database()), m_bNew(id.isEmpty())
+{
+    setObjectName(QStringLiteral("patientDialog"));
+    setWindowIcon(QIcon(m_bNew ? QStringLiteral(":/icons/patient-add.svg") : QStringLiteral(":/icons/edit.svg")));
+    BuildControls();
+    if (m_bNew) {
+        setWindowTitle(tr("Add"));
+    } else {
+        setWindowTitle(tr("Modify") + QStringLiteral(" - [") + id + QLatin1Char(']'));
+        m_patient.m_strID = id;
+        m_patient.Load(id);
+        ShowRecord();
+        const QString folder = m_patient.GetFolder(m_data.GetPatientFolder());
+        if (!folder.isEmpty()) {
+            for (const QString& name : CPatientFiles::SplitImageList(m_patient.m_strMedicalImage))
+                m_pPanel->GetStrip()->AddPicture(folder + QLatin1Char('/') + name, name);
+        }
+        m_pPanel->GetStrip()->SetModified(false);
+    }
+    FillDevices();
+    connect(&m_data, &CMainData::connectedDevicesChanged, this, &CDialogPatient::FillDevices);
+    connect(&m_data.Photos(), &CPhotoNotifier::patientPhotoChanged, this,
+            [this](const QString& path, const QString&, EPhotoChange change) { OnImageNotice(path, change); });
+
+    // A dialog taller than the screen opens fitted to it; the layout shrinks the boxes.
+    if (const QScreen* screen = this->screen()) {
+        const QSize available = screen->availableSize();
+        const QSize hint = sizeHint();
+        resize(qMin(hint.width(), available.width()), qMin(hint.height(), available.height()));
+    }
+}
+
+CDialogPatient::~CDialogPatient() = default;
+
+void CDialogPatient::BuildControls()
+{
+    const auto edit = [this](const char* name, int limit) {
+        auto* box = new QLineEdit(this);
+        box->setObjectName(QString::fromLatin1(name));
+        if (limit > 0)
+            box->setMaxLength(limit);
+        return box;
+    };
+    m_pName = edit("patientName", CTablePatient::kMaxNameLength);
+    m_pAge = edit("patientAge", 3);
+    m_pAge->setValidator(new QIntValidator(0, 200, m_pAge));
+    m_pPhone = edit("patientPhone", 100);
+    m_pCompany = edit("patientCompany", 250);
+    m_pAddress = edit("patientAddress", 250);
+    m_pAllergy = edit("patientAllergy", 250);
+    m_pDoctor = edit("patientDoctor", 50);
+
+    const auto radios = [this](QButtonGroup*& group, const QStringList& texts, const char* name) {
+        group = new QButtonGroup(this);
+        auto* row = new QHBoxLayout;
+        for (int i = 0; i < texts.size(); ++i) {
+            auto* radio = new QRadioButton(texts[i], this);
+            radio->setObjectName(QStringLiteral("%1%2").arg(QString::fromLatin1(name)).arg(i));
+            group->addButton(radio, i);
+            row->addWidget(radio);
+        }
+        row->addStretch();
+        return row;
+    };
+
+    auto* personal = new QFormLayout;
+    personal->addRow(tr("Name:"), m_pName);
+    personal->addRow(tr("Sex:"), radios(m_pSex, {tr("Man"), tr("Femate"), tr("Empty")}, "sex"));
+    personal->addRow(tr("Age:"), m_pAge);
+    personal->addRow(tr("Marriaged:"), radios(m_pMarried, {tr("Yes"), tr("No")}, "married"));
+    personal->addRow(tr("Phone:"), m_pPhone);
+    personal->addRow(tr("Company:"), m_pCompany);
+    personal->addRow(tr("Address:"), m_pAddress);
+    personal->addRow(tr("Allergies:"), m_pAllergy);
+    personal->addRow(tr("Doctor:"), m_pDoctor);
+    m_pSex->button(2)->setChecked(true);
+
+    m_pDevices = new QListWidget(this);
+    m_pDevices->setObjectName(QStringLiteral("bindingDevices"));
+    m_pDevices->setMaximumHeight(90);
+    m_pBindDevice = edit("selectedDevice", 100);
+    m_pBindDevice->setReadOnly(true);
+    auto* unbind = new QPushButton(tr("Unbind"), this);
+    unbind->setObjectName(QStringLiteral("unbindButton"));
+    connect(unbind, &QPushButton::clicked, m_pBindDevice, &QLineEdit::clear);
+    connect(m_pDevices, &QListWidget::currentTextChanged, this, [this](const QString& text) {
+        if (!text.isEmpty())
+            m_pBindDevice->setText(text);
+    });
+    auto* selected = new QHBoxLayout;
+    selected->addWidget(m_pBindDevice, 1);
+    selected->addWidget(unbind);
+    personal->addRow(tr("Binding Device:"), m_pDevices);
+    personal->addRow(tr("Selected Device:"), selected);
+
+    const QStringList noteLabels = {tr("Complaint:"),      tr("Present illness:"),   tr("Past History:"),
+                                    tr("Special:"),        tr("Oral Examine:"),      tr("Primary:"),
+                                    tr("Treatment Plan:"), tr("Treatment History:"), tr("Physician Order:")};
+    auto* notes = new QGridLayout;
+    for (int i = 0; i < noteLabels.size(); ++i) {
+        auto* box = new QPlainTextEdit(this);
+        box->setObjectName(QStringLiteral("note%1").arg(i));
+        box->setTabChangesFocus(true);
+        box->setMinimumHeight(48);
+        m_notes << box;
+        notes->addWidget(new QLabel(noteLabels[i], this), (i / 3) * 2, i % 3);
+        notes->addWidget(box, (i / 3) * 2 + 1, i % 3);
+    }
+
+    m_pPanel = new CPicPanel(this);
+    connect(m_pPanel, &CPicPanel::openRequested, this,
+            [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); });
+    auto* addImages = new QPushButton(tr("Add images"), this);
+    addImages->setObjectName(QStringLiteral("addImagesButton"));
+    auto* deleteImages = new QPushButton(tr("Delete images"), this);
+    deleteImages->setObjectName(QStringLiteral("deleteImagesButton"));
+    connect(addImages, &QPushButton::clicked, this, &CDialogPatient::OnAddImages);
+    connect(deleteImages, &QPushButton::clicked, this, &CDialogPatient::OnDeleteImages);
+    auto* imageButtons = new QVBoxLayout;
+    imageButtons->addWidget(addImages);
+    imageButtons->addWidget(deleteImages);
+    imageButtons->addStretch();
+    auto* images = new QHBoxLayout;
+    images->addWidget(m_pPanel, 1);
+    images->addLayout(imageButtons);
+
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* ok = buttons->addButton(tr("OK"), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("okButton"));
+    ok->setDefault(true);
+    QPushButton* cancel = buttons->addButton(tr("Cancel"), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    connect(ok, &QPushButton::clicked, this, &CDialogPatient::OnOK);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* top = new QHBoxLayout;
+    top->addLayout(personal, 2);
+    top->addLayout(notes, 3);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top, 1);
+    layout->addWidget(new QLabel(tr("Medical Imaging:"), this));
+    layout->addLayout(images);
+    layout->addWidget(buttons);
+}
+
+void CDialogPatient::ShowRecord()
+{
+    m_pName->setText(m_patient.m_strName);
+    if (QAbstractButton* b = m_pSex->button(m_patient.m_nSex))
+        b->setChecked(true);
+    m_pAge->setText(m_patient.m_nAge > 0 ? QString::number(m_patient.m_nAge) : QString());
+    if (QAbstractButton* b = m_pMarried->button(m_patient.m_nMarried))
+        b->setChecked(true);
+    m_pPhone->setText(m_patient.m_strPhone);
+    m_pCompany->setText(m_patient.m_strCompany);
+    m_pAddress->setText(m_patient.m_strAddress);
+    m_pAllergy->setText(m_patient.m_strAllergy);
+    m_pDoctor->setText(m_patient.m_strDoctor);
+    for (int i = 0; i < m_notes.size(); ++i)
+        m_notes[i]->setPlainText(*NoteMember(m_patient, kNoteFields[i]));
+    m_pBindDevice->setText(m_patient.m_strBindDevice);
+}
+
+void CDialogPatient::ReadControls()
+{
+    m_patient.m_strName = m_pName->text().trimmed();
+    if (m_pSex->checkedId() >= 0)
+        m_patient.m_nSex = m_pSex->checkedId();
+    if (!m_pAge->text().trimmed().isEmpty())
+        m_patient.m_nAge = m_pAge->text().trimmed().toInt();
+    if (m_pMarried->checkedId() >= 0)
+        m_patient.m_nMarried = m_pMarried->checkedId();
+    m_patient.m_strPhone = m_pPhone->text().trimmed();
+    m_patient.m_strCompany = m_pCompany->text();
+    m_patient.m_strAddress = m_pAddress->text().trimmed();
+    m_patient.m_strAllergy = m_pAllergy->text();
+    m_patient.m_strDoctor = m_pDoctor->text();
+    for (int i = 0; i < m_notes.size(); ++i)
+        *NoteMember(m_patient, kNoteFields[i]) = m_notes[i]->toPlainText();
+    m_patient.m_strBindDevice = m_pBindDevice->text().trimmed();
+    m_pName->setText(m_patient.m_strName);
+    m_pPhone->setText(m_patient.m_strPhone);
+    m_pAddress->setText(m_patient.m_strAddress);
+    m_pBindDevice->setText(m_patient.m_strBindDevice);
+}
+
+void CDialogPatient::FillDevices()
+{
+    const QString current = m_pDevices->currentItem() ? m_pDevices->currentItem()->text() : QString();
+    QStringList texts;
+    const QHash<QString, QString>& devices = m_data.ConnectedDevices();
+    for (auto it = devices.cbegin(); it != devices.cend(); ++it) {
+        if (!it.value().isEmpty())
+            texts << it.value();
+    }
+    texts.sort(Qt::CaseInsensitive);
+    const QSignalBlocker block(m_pDevices);
+    m_pDevices->clear();
+    m_pDevices->addItems(texts);
+    const int keep = static_cast<int>(texts.indexOf(current));
+    m_pDevices->setCurrentRow(keep >= 0 ? keep : (texts.isEmpty() ? -1 : 0));
+}
+
+void CDialogPatient::OnAddImages()
+{
+    // The first pick of the run starts among the cameras' photos.
+    const QString start = s_bPickedOnce ? QString() : m_data.GetHttpRoot();
+    const QString filter = tr("image file") +
+                           QStringLiteral(" (*.jpg *.png *.bmp);;JPG (*.jpg);;png (*.png);;BMP (*.bmp);;") +
+                           tr("All files") + QStringLiteral(" (*)");
+    const QString path = QFileDialog::getOpenFileName(this, tr("Add images"), start, filter);
+    if (path.isEmpty())
+        return;
+    s_bPickedOnce = true;
+    AddImages({path});
+}
+
+void CDialogPatient::AddImages(const QStringList& paths)
+{
+    for (const QString& path : paths)
+        m_pPanel->GetStrip()->AddPicture(path, QString());
+}
+
+void CDialogPatient::OnDeleteImages()
+{
+    m_pPanel->RemoveSelected();
+}
+
+void CDialogPatient::OnOK()
+{
+    if (!m_bNew) {
+        // Columns the dialog does not show keep their stored values.
+        m_patient.Load(m_patient.m_strID);
+    }
+    ReadControls();
+    if (m_patient.m_strName.isEmpty()) {
+        m_pName->setFocus();
+        m_pName->selectAll();
+        return;
+    }
+    QList<CPatientFiles::SImage> images;
+    CPicStripModel* strip = m_pPanel->GetStrip();
+    for (int row = 0; row < strip->rowCount(); ++row)
+        images.append({strip->Path(row), strip->StoredName(row)});
+    const QString root = m_data.GetPatientFolder();
+    QDir().mkpath(root);
+    switch (CPatientFiles::Save(m_patient, m_bNew, root, strip->IsModified() ? &images : nullptr)) {
+    case CPatientFiles::EResult::Saved:
+        accept();
+        return;
+    case CPatientFiles::EResult::NameInvalid:
+        CMessageBox::Warning(this, tr("A name cannot hold / \\ : * ? \" < > | and cannot be only dots."));
+        m_pName->setFocus();
+        m_pName->selectAll();
+        return;
+    case CPatientFiles::EResult::FolderTaken:
+    case CPatientFiles::EResult::RenameFailed:
+        CMessageBox::Warning(this, tr("The photo folder of this patient cannot be moved to the new name."));
+        return;
+    case CPatientFiles::EResult::SaveFailed:
+        CMessageBox::Critical(this, tr("Fail to save"));
+        return;
+    }
+}
+
+void CDialogPatient::OnImageNotice(const QString& path, EPhotoChange change)
+{
+    // A patient not saved yet has no folder to watch.
+    if (m_bNew || m_patient.m_strID.isEmpty())
+        return;
+    const QString folder = m_patient.GetFolder(m_data.GetPatientFolder());
+    if (folder.isEmpty() || !CPhotoNotifier::IsInFolder(path, folder))
+        return;
+    // Queued, so whoever stored the photo finishes before the strip reads it.
+    QMetaObject::invokeMethod(
+        this,
+        [this, path, change, name = QFileInfo(path).fileName()] {
+            CPicStripModel* strip = m_pPanel->GetStrip();
+            if (change == EPhotoChange::Stored) {
+                if (strip->FindStoredName(name) < 0)
+                    strip->AddPicture(path, name);
+            } else {
+                const int row = strip->FindStoredName(name);
+                if (row >= 0) {
+                    m_pPanel->Select(row);
+                    m_pPanel->RemoveSelected();
+                }
+            }
+        },
+        Qt::QueuedConnection);
+}

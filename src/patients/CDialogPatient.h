@@ -1,0 +1,64 @@
+#pragma once
+
+#include "core/CPhotoNotifier.h"
+#include "db/CTablePatient.h"
+
+#include <QDialog>
+#include <QString>
+
+class CMainData;
+class CPicPanel;
+class QButtonGroup;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+
+// The patient record: personal data, clinical notes, doctor, the bound camera and the strip of the
+// patient's photos. OK copies new pictures in, deletes removed ones, moves the folder on a rename
+// (never into another patient's), moves the binding away from any other patient and saves. While
+// open it follows photos stored into or deleted from the patient's folder.
+class CDialogPatient final : public QDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CDialogPatient)
+
+public:
+    // `id` empty: a new patient.
+    explicit CDialogPatient(CMainData& data, const QString& id = QString(), QWidget* parent = nullptr);
+    ~CDialogPatient() override;
+
+    // After Accepted: the patient as saved (its ID for a new one).
+    const CTablePatient& GetPatient() const { return m_patient; }
+    CPicPanel* GetPicPanel() const { return m_pPanel; }
+
+    // The buttons, also for tests: OK saves and ends with Accepted; Add images appends the files.
+    void OnOK();
+    void AddImages(const QStringList& paths);
+    void OnDeleteImages();
+    // A photo stored into or deleted from a patient's folder (the photo notices).
+    void OnImageNotice(const QString& path, EPhotoChange change);
+
+private:
+    void BuildControls();
+    void ShowRecord();
+    void ReadControls();
+    void FillDevices();
+    void OnAddImages();
+
+    CMainData& m_data;
+    CTablePatient m_patient;
+    bool m_bNew = true;
+    QLineEdit* m_pName = nullptr;
+    QButtonGroup* m_pSex = nullptr;
+    QLineEdit* m_pAge = nullptr;
+    QButtonGroup* m_pMarried = nullptr;
+    QLineEdit* m_pPhone = nullptr;
+    QLineEdit* m_pCompany = nullptr;
+    QLineEdit* m_pAddress = nullptr;
+    QLineEdit* m_pAllergy = nullptr;
+    QLineEdit* m_pDoctor = nullptr;
+    QList<QPlainTextEdit*> m_notes;
+    CPicPanel* m_pPanel = nullptr;
+    QListWidget* m_pDevices = nullptr;
+    QLineEdit* m_pBindDevice = nullptr;
+};

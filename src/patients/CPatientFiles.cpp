@@ -1,0 +1,147 @@
+#include "CPatientFiles.h"
+
+#include "base/CFolderName.h"
+#include "db/CTablePatient.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+QStringList CPatientFiles::SplitImageList(const QString& list)
+{
+    QStringList names;
+    for (const QString& name : list.split(QLatin1Char(','))) {
+        if (name.isEmpty())
+            break;
+        names << name;
+    }
+    return names;
+}
+
+bool CPatientFiles::MoveFolder(const CTablePatient& stored, const QString& from, const QString& to)
+{
+    if (!QFileInfo(from).isDir())
+        return true; // nothing filed yet: the new folder is made when the first photo comes
+    CTablePatient other(stored);
+    const QString fromName = QFileInfo(from).fileName();
+    if (!other.FolderUsedByOther(fromName))
+        return QDir().rename(from, to);
+    // A folder two patients of one name shared before each got its own: take only this
+    // patient's photos along, the other's stay.
+    if (!QDir().mkpath(to))
+        return false;
+    for (const QString& name : SplitImageList(stored.m_strMedicalImage)) {
+        const QString source = from + QLatin1Char('/') + name;
+        if (QFileInfo::exists(source) && !QFile::copy(source, to + QLatin1Char('/') + name))
+            return false;
+    }
+    return true;
+}
+
+QString CPatientFiles::SaveImages(const QString& folder, const QList<SImage>& images, const QString& oldList)
+{
+    QString list;
+    for (const SImage& image : images) {
+        QString stored = image.storedName;
+        if (stored.isEmpty() && QFileInfo(image.path).isFile()) {
+            const QString name = QFileInfo(image.path).fileName();
+            const QString target = folder + QLatin1Char('/') + name;
+            // A picture of that name already filed is listed, not copied over.
+            if (QFileInfo::exists(target) || QFile::copy(image.path, target))
+                stored = name;
+        }
+        if (!stored.isEmpty())
+            list += stored + QLatin1Char(',');
+    }
+    const QString kept = QLatin1Char(',') + list.toLower() + QLatin1Char(',');
+    for (const QString& name : SplitImageList(oldList)) {
+        if (!kept.contains(QLatin1Char(',') + name.toLower() + QLatin1Char(',')) && CFolderName::IsSafe(name, 255))
+            QFile::remove(folder + QLatin1Char('/') + name);
+    }
+    return list;
+}
+
+CPatientFiles::EResult CPatientFiles::Save(CTablePatient& record, bool isNew, const QString& patientRoot,
+                                           const QList<SImage>* images)
+{
+    if (!CFolderName::IsSafe(record.m_strName, CTablePatient::kMaxNameLength))
+        return EResult::NameInvalid;
+    isNew = isNew || record.m_strID.isEmpty();
+    CADODatabase* db = record.Database();
+    if (!db)
+        return EResult::SaveFailed;
+    CTablePatient stored(*db);
+    if (!isNew && !stored.Load(record.m_strID))
+        return EResult::SaveFailed;
+    if (isNew) {
+        if (record.m_strID.isEmpty())
+            record.m_strID = record.MakeNewId();
+        if (record.m_strID.isEmpty())
+            return EResult::SaveFailed;
+        record.m_strFolder = record.ChooseFolder(patientRoot);
+        if (record.m_strFolder.isEmpty())
+            return EResult::FolderTaken;
+    } else {
+        record.m_strFolder = stored.m_strFolder;
+        if (record.m_strName != stored.m_strName) {
+            // A rename never merges into another patient's folder: a taken name gets one of its own.
+            const QString from = stored.GetFolder(patientRoot);
+            const QString folderName = record.ChooseFolder(patientRoot, from);
+            if (folderName.isEmpty())
+                return EResult::FolderTaken;
+            const QString to = patientRoot + QLatin1Char('/') + folderName;
+            if (from != to && !from.isEmpty() && from != patientRoot && !MoveFolder(stored, from, to))
+                return EResult::RenameFailed;
+            record.m_strFolder = folderName;
+        }
+    }
+
+    // A camera is bound to one patient at a time.
+    if (!record.m_strBindDevice.isEmpty()) {
+        for (int guard = 0; guard < 1000; ++guard) {
+            CTablePatient holder(*db);
+            if (!holder.LoadLatestByDevice(CTablePatient::EBindKind::Key, record.m_strBindDevice) ||
+                holder.m_strID.compare(record.m_strID, Qt::CaseInsensitive) == 0)
+                break;
+            holder.m_strBindDevice.clear();
+            if (!holder.Modify())
+                break;
+        }
+    }
+
+    if (images) {
+        const QString folder = record.GetFolder(patientRoot);
+        if (!folder.isEmpty() && QDir().mkpath(folder))
+            record.m_strMedicalImage = SaveImages(folder, *images, isNew ? QString() : stored.m_strMedicalImage);
+    }
+    return (isNew ? record.Add() : record.Modify()) ? EResult::Saved : EResult::SaveFailed;
+}
+
+bool CPatientFiles::DeletePatient(CADODatabase& db, const QString& id, const QString& patientRoot)
+{
+    CTablePatient patient(db);
+    const bool loaded = patient.Load(id);
+    if (!patient.Delete(id))
+        return false;
+    if (!loaded)
+        return true;
+    const QString folder = patient.GetFolder(patientRoot);
+    // A patient without a name has no folder of its own.
+    if (folder.isEmpty() || folder == patientRoot)
+        return true;
+    QString theirs;
+    if (!patient.FolderUsedByOther(QFileInfo(folder).fileName(), &theirs)) {
+        QDir(folder).removeRecursively();
+        return true;
+    }
+    // Others file photos here too: only the ones this patient lists and no other does go.
+    QSet<QString> others;
+    for (const QString& name : theirs.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        others.insert(name.toLower());
+    for (const QString& name : SplitImageList(patient.m_strMedicalImage)) {
+        if (!others.contains(name.toLower()) && CFolderName::IsSafe(name, 255))
+            QFile::remove(folder + QLatin1Char('/') + name);
+    }
+    return true;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class CADODatabase;
+class CTablePatient;
+
+// What happens on disk when a patient record is saved or deleted: the folder follows a rename
+// (never onto another patient's folder), new photos are copied in, removed ones deleted, the
+// camera binding moves to this patient, and a deleted patient takes only its own photos along.
+class CPatientFiles
+{
+public:
+    struct SImage
+    {
+        // Where the picture is read from.
+        QString path;
+        // Its file name in the patient's folder; empty for a picture not yet copied there.
+        QString storedName;
+    };
+
+    enum class EResult
+    {
+        Saved,
+        // The name cannot be a folder (a path character, too long, only dots).
+        NameInvalid,
+        // Neither the name nor "<name>_<number>" is free as a folder.
+        FolderTaken,
+        // The folder could not be moved to the new name; nothing was changed.
+        RenameFailed,
+        // The database refused the record.
+        SaveFailed
+    };
+
+    // Saves `record` (a new one when its ID is empty, or `isNew`), with the OK steps of the record
+    // dialog: folder rename, binding, number, images (only when `images` is given), then the row.
+    static EResult Save(CTablePatient& record, bool isNew, const QString& patientRoot, const QList<SImage>* images);
+    // Deletes patient `id` and its photos. The folder goes as a whole unless another patient files
+    // photos there too (two patients of one name from before each got a folder of its own): then
+    // only the files this patient lists go.
+    static bool DeletePatient(CADODatabase& db, const QString& id, const QString& patientRoot);
+
+    // MedicalImage text -> names, up to the first empty element.
+    static QStringList SplitImageList(const QString& list);
+
+private:
+    static bool MoveFolder(const CTablePatient& stored, const QString& from, const QString& to);
+    static QString SaveImages(const QString& folder, const QList<SImage>& images, const QString& oldList);
+};

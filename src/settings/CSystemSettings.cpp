@@ -1,0 +1,87 @@
+#include "CSystemSettings.h"
+
+#include "core/CMainData.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+CSystemSettings::CSystemSettings(CMainData& data) : m_data(data) {}
+
+int CSystemSettings::StoredLanguage()
+{
+    const int stored = m_data.GetParamInt(EParam::Language, -1);
+    if (stored == 0 || stored == 1)
+        return stored;
+    // Never chosen: show what start-up picks, so OK without a choice asks for no restart.
+    return QLocale::system().language() == QLocale::Chinese ? 0 : 1;
+}
+
+QString CSystemSettings::StoredPhotoRoot()
+{
+    QString inUse = m_data.GetHttpRoot();
+    if (inUse.isEmpty())
+        inUse = m_data.GetImagesFolder();
+    return m_data.GetParam(EParam::HttpPath, inUse);
+}
+
+CSystemSettings::SValues CSystemSettings::Load()
+{
+    SValues values;
+    values.language = StoredLanguage();
+    values.autoStart = m_data.GetParamInt(EParam::AutomaticStartup, 1) == 1;
+    const bool registered = m_data.IsAutoStart();
+    if (registered != values.autoStart) {
+        values.autoStart = registered;
+        m_data.SetParamInt(EParam::AutomaticStartup, registered ? 1 : 0);
+    }
+    values.photoRoot = StoredPhotoRoot();
+    return values;
+}
+
+bool CSystemSettings::Save(SValues& values)
+{
+    if (m_data.SetAutoStart(values.autoStart))
+        m_data.SetParamInt(EParam::AutomaticStartup, values.autoStart ? 1 : 0);
+    else
+        values.autoStart = !values.autoStart;
+
+    bool restart = false;
+    if (StoredLanguage() != values.language) {
+        m_data.SetParamInt(EParam::Language, values.language);
+        restart = true;
+    }
+    if (!SameFolder(values.photoRoot, StoredPhotoRoot())) {
+        m_data.SetParam(EParam::HttpPath, values.photoRoot);
+        restart = true;
+    }
+    return restart;
+}
+
+bool CSystemSettings::SameFolder(const QString& first, const QString& second)
+{
+    const QString a = QDir::cleanPath(QFileInfo(QDir::fromNativeSeparators(first)).absoluteFilePath());
+    const QString b = QDir::cleanPath(QFileInfo(QDir::fromNativeSeparators(second)).absoluteFilePath());
+    if (a == b)
+        return true;
+#if defined(Q_OS_WIN) || defined(Q_OS_DARWIN)
+    if (a.compare(b, Qt::CaseInsensitive) == 0)
+        return true;
+#endif
+    // Other spellings of one existing folder: letter case on a case-blind mount, links.
+    if (!QFileInfo(a).isDir() || !QFileInfo(b).isDir())
+        return false;
+#ifdef Q_OS_UNIX
+    struct stat statA;
+    struct stat statB;
+    return ::stat(QFile::encodeName(a).constData(), &statA) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &statB) == 0 && statA.st_dev == statB.st_dev &&
+           statA.st_ino == statB.st_ino;
+#else
+    return QFileInfo(a).canonicalFilePath().compare(QFileInfo(b).canonicalFilePath(), Qt::CaseInsensitive) == 0;
+#endif
+}

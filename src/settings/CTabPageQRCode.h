@@ -1,0 +1,35 @@
+#pragma once
+
+#include "settings/CSettingsPage.h"
+
+class CImageStatic;
+class CMainData;
+class QLineEdit;
+class QPushButton;
+
+// The Wi-Fi QR code page: network name and password, "Generate Code", and the code a camera scans
+// to join the network.
+class CTabPageQRCode final : public CSettingsPage
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CTabPageQRCode)
+
+public:
+    explicit CTabPageQRCode(CMainData& data, QWidget* parent = nullptr);
+    ~CTabPageQRCode() override;
+
+    static QString Title();
+    void OnGenerateCode();
+
+    CImageStatic* GetPicture() const { return m_pPicture; }
+
+protected:
+    void OnInitPage() override;
+
+private:
+    CMainData& m_data;
+    CImageStatic* m_pPicture = nullptr;
+    QLineEdit* m_pAccount = nullptr;
+    QLineEdit* m_pPassword = nullptr;
+    QPushButton* m_pGenerate = nullptr;
+};

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "settings/CSettingsPage.h"
+#include "settings/CSystemSettings.h"
+
+#include <functional>
+#include <vector>
+
+class CMainData;
+class QButtonGroup;
+class QCheckBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+
+// The system settings page: start with the system, language and photo root folder. Stored by the
+// sheet's OK; a changed language or folder offers a restart.
+class CTabPageSystemSet final : public CSettingsPage
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CTabPageSystemSet)
+
+public:
+    explicit CTabPageSystemSet(CMainData& data, QWidget* parent = nullptr);
+    ~CTabPageSystemSet() override;
+
+    static QString Title();
+    static QString RestartQuestion();
+
+    // Adds a group of further settings below the others. `onOK` runs in the page's OK after the
+    // page's own values are stored and returns whether its change needs a restart.
+    void AddSection(QWidget* section, std::function<bool()> onOK = {});
+
+    bool OnOK() override;
+    void OnBrowse();
+
+    CSystemSettings::SValues GetValues() const { return m_values; }
+
+protected:
+    void OnInitPage() override;
+
+private:
+    void TakeControls();
+    void ShowValues();
+
+    CMainData& m_data;
+    CSystemSettings::SValues m_values;
+    QVBoxLayout* m_pSections = nullptr;
+    QCheckBox* m_pAutoStart = nullptr;
+    QButtonGroup* m_pLanguages = nullptr;
+    QGroupBox* m_pPathGroup = nullptr;
+    QLineEdit* m_pPath = nullptr;
+    QPushButton* m_pBrowse = nullptr;
+    std::vector<std::function<bool()>> m_sectionOK;
+};

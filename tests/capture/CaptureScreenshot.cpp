@@ -1,0 +1,98 @@
+#include "app/CMainFrame.h"
+#include "capture/CScreenSpyDlg.h"
+#include "capture/RunScreenCapture.h"
+#include "core/CMainData.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+void Mouse(QWidget& widget, QEvent::Type type, const QPoint& point)
+{
+    const bool down = type == QEvent::MouseButtonPress;
+    QMouseEvent event(type, QPointF(point), QPointF(point), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&widget, &event);
+}
+
+void Click(QWidget& widget, const QPoint& point)
+{
+    Mouse(widget, QEvent::MouseButtonPress, point);
+    Mouse(widget, QEvent::MouseButtonRelease, point);
+}
+
+void Stroke(QWidget& widget, const QList<QPoint>& points)
+{
+    Mouse(widget, QEvent::MouseButtonPress, points.first());
+    for (const QPoint& point : points)
+        Mouse(widget, QEvent::MouseMove, point);
+    Mouse(widget, QEvent::MouseButtonRelease, points.last());
+}
+
+void Choose(CScreenSpyDlg& dialog, int tool, int width, int colour)
+{
+    if (dialog.ToolBar().ActiveTool() != tool - CCatchTool::CmdRectangle + 1)
+        Click(dialog, dialog.ToolBar().ButtonRect(tool).center());
+    Click(dialog, dialog.Palette().WidthRect(width).center());
+    Click(dialog, dialog.Palette().SwatchRect(colour).center());
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addOption({QStringLiteral("home"), QStringLiteral("data folder"), QStringLiteral("dir")});
+    parser.addOption({QStringLiteral("lang"), QStringLiteral("en or zh"), QStringLiteral("lang")});
+    parser.addOption({QStringLiteral("out"), QStringLiteral("PNG to write"), QStringLiteral("file")});
+    parser.process(app);
+
+    CMainData data(parser.value(QStringLiteral("home")));
+    if (!data.OpenDatabase()) {
+        std::fprintf(stderr, "cannot open the database\n");
+        return 1;
+    }
+    data.ApplyUiLanguage(parser.value(QStringLiteral("lang")) == QLatin1String("zh") ? ELanguage::Chinese
+                                                                                     : ELanguage::English);
+    data.SetParamInt(EParam::ScreenPushRatio, 0);
+
+    // The "screen" is the program's own main window, as a dentist would share it.
+    CMainFrame frame(data);
+    frame.setGeometry(0, 0, 1280, 800);
+    frame.show();
+    QTest::qWait(300);
+    const QImage screen = frame.grab().toImage().scaled(1280, 800);
+    frame.hide();
+
+    CScreenSpyDlg dialog(data, screen);
+    dialog.show();
+    QTest::qWait(100);
+    const QRect sel = dialog.Selection();
+    const QPoint o = sel.topLeft();
+    Choose(dialog, CCatchTool::CmdRectangle, 1, 8);
+    Stroke(dialog, {o + QPoint(60, 60), o + QPoint(420, 240)});
+    Choose(dialog, CCatchTool::CmdEllipse, 2, 6);
+    Stroke(dialog, {o + QPoint(560, 120), o + QPoint(900, 330)});
+    Choose(dialog, CCatchTool::CmdArrow, 1, 10);
+    Stroke(dialog, {o + QPoint(700, 520), o + QPoint(480, 250)});
+    Choose(dialog, CCatchTool::CmdPen, 1, 4);
+    QList<QPoint> wave;
+    for (int x = 0; x <= 300; x += 6)
+        wave.append(o + QPoint(80 + x, 430 + int(25 * std::sin(x / 30.0))));
+    Stroke(dialog, wave);
+    // The mouse rests on the toolbar's ScreenShare button.
+    Mouse(dialog, QEvent::MouseMove, dialog.ToolBar().ButtonRect(CCatchTool::CmdSave).center());
+    QTest::qWait(100);
+
+    const QString out = parser.value(QStringLiteral("out"));
+    if (!dialog.Compose().save(out)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(out));
+        return 1;
+    }
+    return 0;
+}

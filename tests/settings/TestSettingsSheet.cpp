@@ -1,0 +1,332 @@
+// The settings sheet as the user meets it: what each page stores and when, the Wi-Fi code on the
+// page, the restart question, and the way from the main window.
+#include "CTempDataFolder.h"
+#include "app/CMainFrame.h"
+#include "app/CMainView.h"
+#include "core/CMainData.h"
+#include "settings/CFolderPicker.h"
+#include "settings/CImageStatic.h"
+#include "settings/CSettingsSheet.h"
+#include "settings/CTabPageQRCode.h"
+#include "settings/CTabPageScreenPush.h"
+#include "settings/CTabPageSystemSet.h"
+#include "widgets/CMessageBox.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class SettingsSheetTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_previousConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
+        m_folder.Data().ApplyUiLanguage(ELanguage::English);
+    }
+    void TearDown() override
+    {
+        CMessageBox::ResetSeam();
+        CFolderPicker::ResetSeam();
+        qputenv("XDG_CONFIG_HOME", m_previousConfig);
+    }
+
+    CMainData& Data() { return m_folder.Data(); }
+
+    // A shown sheet, as the main window opens it.
+    std::unique_ptr<CSettingsSheet> OpenSheet()
+    {
+        auto sheet = std::make_unique<CSettingsSheet>(Data());
+        sheet->show();
+        return sheet;
+    }
+
+    static void ShowPage(CSettingsSheet& sheet, int page) { sheet.GetTabs()->setCurrentIndex(page); }
+
+    template <typename T>
+    static T* Child(QWidget& parent, const char* name)
+    {
+        T* child = parent.findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(child, nullptr) << name;
+        return child;
+    }
+
+    static void Ok(CSettingsSheet& sheet) { sheet.GetButtons()->button(QDialogButtonBox::Ok)->click(); }
+    static void Cancel(CSettingsSheet& sheet) { sheet.GetButtons()->button(QDialogButtonBox::Cancel)->click(); }
+
+    QTemporaryDir m_config;
+    QByteArray m_previousConfig;
+    CTempDataFolder m_folder;
+};
+
+TEST_F(SettingsSheetTest, PagesTitlesAndTheirOrder)
+{
+    auto sheet = OpenSheet();
+    EXPECT_EQ(sheet->windowTitle(), QStringLiteral("Settings"));
+    const QStringList titles{QStringLiteral("QR Code(WIFI)"), QStringLiteral("ScreenShare setting"),
+                             QStringLiteral("System Settings")};
+    ASSERT_EQ(sheet->GetTabs()->count(), titles.size());
+    for (int i = 0; i < titles.size(); ++i)
+        EXPECT_EQ(sheet->GetTabs()->tabText(i), titles.at(i));
+    EXPECT_EQ(sheet->GetButtons()->button(QDialogButtonBox::Ok)->text(), QStringLiteral("OK"));
+    EXPECT_EQ(sheet->GetButtons()->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancel"));
+    EXPECT_EQ(sheet->GetButtons()->buttons().size(), 2); // no Apply
+}
+
+TEST_F(SettingsSheetTest, OkWithoutChangesAsksNothingAndStoresOnlyTheAutostartState)
+{
+    ASSERT_TRUE(Data().SetParamInt(EParam::Language, 1));
+    auto sheet = OpenSheet();
+    for (int page = 0; page < sheet->GetTabs()->count(); ++page)
+        ShowPage(*sheet, page);
+    Ok(*sheet);
+    EXPECT_EQ(sheet->result(), QDialog::Accepted);
+    EXPECT_TRUE(CMessageBox::TakeShownTexts().isEmpty());
+    EXPECT_FALSE(sheet->RestartRequested());
+    EXPECT_EQ(Data().GetParamInt(EParam::Language, -1), 1);
+    EXPECT_EQ(Data().GetParam(EParam::HttpPath, QStringLiteral("unset")), QStringLiteral("unset"));
+    EXPECT_EQ(Data().GetParamInt(EParam::AutomaticStartup, -1), 0);
+    EXPECT_EQ(Data().GetParam(EParam::WifiAccount, QStringLiteral("unset")), QStringLiteral("unset"));
+}
+
+TEST_F(SettingsSheetTest, SystemPageNeverShownTakesNoPartInOk)
+{
+    auto sheet = OpenSheet();
+    Ok(*sheet);
+    EXPECT_FALSE(sheet->GetSystemPage()->WasShown());
+    EXPECT_EQ(Data().GetParamInt(EParam::AutomaticStartup, -1), -1);
+}
+
+TEST_F(SettingsSheetTest, ScreenPushRatioIsStoredAtEachClickEvenWhenCancelled)
+{
+    {
+        auto sheet = OpenSheet();
+        ShowPage(*sheet, CSettingsSheet::PageScreenPush);
+        // Nothing stored yet: the sheet's initial 5 : 4.
+        EXPECT_TRUE(Child<QRadioButton>(*sheet, "ratio5x4")->isChecked());
+        Child<QRadioButton>(*sheet, "ratio16x9")->click();
+        EXPECT_EQ(Data().GetParamInt(EParam::ScreenPushRatio, -1), 0);
+        Cancel(*sheet);
+    }
+    EXPECT_EQ(Data().GetParamInt(EParam::ScreenPushRatio, -1), 0);
+    auto sheet = OpenSheet();
+    ShowPage(*sheet, CSettingsSheet::PageScreenPush);
+    EXPECT_TRUE(Child<QRadioButton>(*sheet, "ratio16x9")->isChecked());
+    Child<QRadioButton>(*sheet, "ratio5x4")->click();
+    Cancel(*sheet);
+    EXPECT_EQ(Data().GetParamInt(EParam::ScreenPushRatio, -1), 1);
+}
+
+TEST_F(SettingsSheetTest, SystemPageStoresOnOkOnlyAndAsksOnceForARestart)
+{
+    ASSERT_TRUE(Data().SetParamInt(EParam::Language, 0));
+    {
+        auto sheet = OpenSheet();
+        ShowPage(*sheet, CSettingsSheet::PageSystemSet);
+        EXPECT_TRUE(Child<QRadioButton>(*sheet, "languageChinese")->isChecked());
+        Child<QRadioButton>(*sheet, "languageEnglish")->click();
+        Child<QCheckBox>(*sheet, "autoStart")->click();
+        Cancel(*sheet);
+        EXPECT_EQ(Data().GetParamInt(EParam::Language, -1), 0);
+        EXPECT_FALSE(Data().IsAutoStart());
+        EXPECT_TRUE(CMessageBox::TakeShownTexts().isEmpty());
+    }
+    {
+        // No: stored all the same, this run goes on.
+        auto sheet = OpenSheet();
+        ShowPage(*sheet, CSettingsSheet::PageSystemSet);
+        Child<QRadioButton>(*sheet, "languageEnglish")->click();
+        Child<QCheckBox>(*sheet, "autoStart")->click();
+        CMessageBox::QueueAnswer(QMessageBox::No);
+        Ok(*sheet);
+        EXPECT_EQ(CMessageBox::TakeShownTexts(), QStringList{CTabPageSystemSet::RestartQuestion()});
+        EXPECT_FALSE(sheet->RestartRequested());
+        EXPECT_EQ(Data().GetParamInt(EParam::Language, -1), 1);
+        EXPECT_TRUE(Data().IsAutoStart());
+        EXPECT_EQ(Data().GetParamInt(EParam::AutomaticStartup, -1), 1);
+    }
+    {
+        // The folder changes through the picker; Yes asks for the restart.
+        const QString chosen = m_folder.FilePath(QStringLiteral("Chosen"));
+        ASSERT_TRUE(QDir().mkpath(chosen));
+        auto sheet = OpenSheet();
+        ShowPage(*sheet, CSettingsSheet::PageSystemSet);
+        EXPECT_TRUE(Child<QCheckBox>(*sheet, "autoStart")->isChecked());
+        CFolderPicker::QueueAnswer(QString()); // cancelled: nothing changes
+        Child<QPushButton>(*sheet, "browse")->click();
+        EXPECT_EQ(Child<QLineEdit>(*sheet, "photoRoot")->text(), QDir::toNativeSeparators(Data().GetImagesFolder()));
+        CFolderPicker::QueueAnswer(chosen);
+        Child<QPushButton>(*sheet, "browse")->click();
+        const QStringList pickers = CFolderPicker::TakeShownPickers();
+        ASSERT_EQ(pickers.size(), 2);
+        EXPECT_EQ(pickers.at(1),
+                  QStringLiteral("Image save path (need to restart the application)|") + Data().GetImagesFolder());
+        EXPECT_EQ(Child<QLineEdit>(*sheet, "photoRoot")->text(), QDir::toNativeSeparators(chosen));
+        EXPECT_FALSE(Child<QLineEdit>(*sheet, "photoRoot")->isEnabled());
+        CMessageBox::QueueAnswer(QMessageBox::Yes);
+        Ok(*sheet);
+        EXPECT_EQ(CMessageBox::TakeShownTexts().size(), 1);
+        EXPECT_TRUE(sheet->RestartRequested());
+        EXPECT_EQ(Data().GetParam(EParam::HttpPath, QString()), chosen);
+    }
+}
+
+TEST_F(SettingsSheetTest, SectionsAddedToTheSystemPageJoinItsOk)
+{
+    auto sheet = OpenSheet();
+    int calls = 0;
+    auto* section = new QLabel(QStringLiteral("extra"));
+    sheet->GetSystemPage()->AddSection(section, [&calls] {
+        ++calls;
+        return true;
+    });
+    EXPECT_EQ(section->parentWidget(), sheet->GetSystemPage());
+    ShowPage(*sheet, CSettingsSheet::PageSystemSet);
+    CMessageBox::QueueAnswer(QMessageBox::Yes);
+    Ok(*sheet);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(CMessageBox::TakeShownTexts(), QStringList{CTabPageSystemSet::RestartQuestion()});
+    EXPECT_TRUE(sheet->RestartRequested());
+}
+
+TEST_F(SettingsSheetTest, QrPageMakesTheCodeAndKeepsThePictureOnErrors)
+{
+    {
+        auto sheet = OpenSheet();
+        auto* picture = sheet->GetQRCodePage()->GetPicture();
+        EXPECT_FALSE(picture->HasImage());
+        auto* account = Child<QLineEdit>(*sheet, "wifiAccount");
+        auto* password = Child<QLineEdit>(*sheet, "wifiPassword");
+        auto* generate = Child<QPushButton>(*sheet, "generateCode");
+
+        // Empty name, then empty password: the message, the cursor in the empty box, nothing stored.
+        QTest::keyClicks(password, QStringLiteral("secret"));
+        CMessageBox::QueueAnswer(QMessageBox::Ok);
+        generate->click();
+        EXPECT_EQ(CMessageBox::TakeShownTexts(), QStringList{QStringLiteral("The Wifi account or password is empty")});
+        EXPECT_EQ(sheet->focusWidget(), account);
+        password->clear();
+        QTest::keyClicks(account, QStringLiteral(" Clinic "));
+        CMessageBox::QueueAnswer(QMessageBox::Ok);
+        generate->click();
+        EXPECT_EQ(CMessageBox::TakeShownTexts().size(), 1);
+        EXPECT_EQ(sheet->focusWidget(), password);
+        EXPECT_FALSE(picture->HasImage());
+        EXPECT_EQ(Data().GetParam(EParam::WifiAccount, QStringLiteral("unset")), QStringLiteral("unset"));
+
+        QTest::keyClicks(password, QStringLiteral("se;cret"));
+        generate->click();
+        EXPECT_TRUE(CMessageBox::TakeShownTexts().isEmpty());
+        ASSERT_TRUE(picture->HasImage());
+        EXPECT_TRUE(QFileInfo::exists(m_folder.FilePath(QStringLiteral("wifiQRCode.png"))));
+        EXPECT_EQ(Data().GetParam(EParam::WifiAccount, QString()), QStringLiteral("Clinic"));
+        EXPECT_EQ(Data().GetParam(EParam::WifiPassword, QString()), QStringLiteral("se;cret"));
+        const QImage first = picture->Image();
+
+        // A payload zint cannot hold: its error, and the code on the page stays.
+        password->setText(QString(3000, QLatin1Char('p')));
+        CMessageBox::QueueAnswer(QMessageBox::Ok);
+        generate->click();
+        const QStringList shown = CMessageBox::TakeShownTexts();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_NE(shown.at(0), QStringLiteral("Error creating QR code"));
+        EXPECT_EQ(picture->Image(), first);
+
+        // Pressing again replaces the picture.
+        password->setText(QStringLiteral("another-secret"));
+        generate->click();
+        EXPECT_TRUE(CMessageBox::TakeShownTexts().isEmpty());
+        EXPECT_NE(picture->Image(), first);
+        Cancel(*sheet);
+    }
+    // Opening again: the stored texts, an empty picture.
+    auto sheet = OpenSheet();
+    EXPECT_EQ(Child<QLineEdit>(*sheet, "wifiAccount")->text(), QStringLiteral("Clinic"));
+    EXPECT_EQ(Child<QLineEdit>(*sheet, "wifiPassword")->text(), QStringLiteral("another-secret"));
+    EXPECT_FALSE(sheet->GetQRCodePage()->GetPicture()->HasImage());
+}
+
+TEST(ImageStatic, WhiteAreaIsThePictureWithThirtyPixelsAroundCentred)
+{
+    const QRect area(0, 0, 400, 300);
+    EXPECT_EQ(CImageStatic::WhiteRect(area, QSize(232, 232)), QRect(54, 4, 292, 292));
+    EXPECT_EQ(CImageStatic::WhiteRect(area, QSize()), QRect(54, 4, 292, 292));
+    EXPECT_EQ(CImageStatic::WhiteRect(area, QSize(100, 100)), QRect(120, 70, 160, 160));
+}
+
+class MainFrameSettingsTest : public SettingsSheetTest
+{
+};
+
+TEST_F(MainFrameSettingsTest, ShortcutGroupHasItsCaptionAndYesAsksTheProgramToRestart)
+{
+    Data().SetParam(EParam::HttpPath, m_folder.FilePath(QStringLiteral("Photos")));
+    CMainFrame frame(Data(), 46100);
+    auto* caption = Child<QLabel>(frame, "shortcutGroupCaption");
+    EXPECT_EQ(caption->text(), QStringLiteral("Propertys"));
+
+    QSignalSpy restart(&frame, &CMainFrame::restartRequested);
+    for (const auto answer : {QMessageBox::No, QMessageBox::Yes}) {
+        CMessageBox::QueueDialogAnswer([answer](QDialog& dialog) {
+            auto& sheet = dynamic_cast<CSettingsSheet&>(dialog);
+            sheet.show();
+            ShowPage(sheet, CSettingsSheet::PageSystemSet);
+            auto* chinese = sheet.findChild<QRadioButton*>(QStringLiteral("languageChinese"));
+            auto* english = sheet.findChild<QRadioButton*>(QStringLiteral("languageEnglish"));
+            (chinese->isChecked() ? english : chinese)->click();
+            CMessageBox::QueueAnswer(answer);
+            Ok(sheet);
+            return sheet.result();
+        });
+        frame.OnShortcut(CMainFrame::CmdSettings);
+        EXPECT_EQ(restart.count(), answer == QMessageBox::Yes ? 1 : 0);
+    }
+}
+
+TEST(QtTranslations, StandardButtonsFollowTheChineseLanguage)
+{
+    CTempDataFolder folder;
+    folder.Data().ApplyUiLanguage(ELanguage::Chinese);
+    QDialogButtonBox buttons(QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Cancel);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Yes)->text(), QStringLiteral("是(&Y)"))
+        << "Qt's Chinese texts are missing: scripts/deps.sh installs qt6-translations-l10n";
+    EXPECT_EQ(buttons.button(QDialogButtonBox::No)->text(), QStringLiteral("否(&N)"));
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
+
+    QLineEdit edit;
+    const std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+    QStringList actions;
+    for (const QAction* action : menu->actions())
+        actions << action->text();
+    EXPECT_TRUE(actions.join(QLatin1Char('|')).contains(QStringLiteral("粘贴(&P)")))
+        << qPrintable(actions.join(QLatin1Char('|')));
+
+    // The sheet itself in Chinese.
+    CSettingsSheet sheet(folder.Data());
+    EXPECT_EQ(sheet.windowTitle(), QStringLiteral("系统设置"));
+    EXPECT_EQ(sheet.GetTabs()->tabText(0), QStringLiteral("二维码（WIFI）"));
+    EXPECT_EQ(sheet.GetButtons()->button(QDialogButtonBox::Ok)->text(), QStringLiteral("确定"));
+    folder.Data().ApplyUiLanguage(ELanguage::English);
+    QDialogButtonBox english(QDialogButtonBox::Yes);
+    EXPECT_EQ(english.button(QDialogButtonBox::Yes)->text(), QStringLiteral("&Yes"));
+}
+
+} // namespace

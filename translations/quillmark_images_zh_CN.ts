@@ -1,0 +1,114 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+    <context>
+        <name>CDateImageModel</name>
+        <message>
+            <source>Name</source>
+            <translation>名称</translation>
+        </message>
+        <message>
+            <source>Size</source>
+            <translation>大小</translation>
+        </message>
+        <message>
+            <source>Create Time</source>
+            <translation>创建日期</translation>
+        </message>
+        <message>
+            <source>Modify Time</source>
+            <translation>修改日期</translation>
+        </message>
+    </context>
+    <context>
+        <name>CDeviceImageDialog</name>
+        <message>
+            <source>Refresh
+Refresh</source>
+            <translation>刷新
+刷新</translation>
+        </message>
+        <message>
+            <source>Open
+Open</source>
+            <translation>打开
+打开</translation>
+        </message>
+        <message>
+            <source>Screen push
+Screen push</source>
+            <translation>同屏推送
+同屏推送</translation>
+        </message>
+        <message>
+            <source>Delete
+Delete</source>
+            <translation>删除
+删除</translation>
+        </message>
+        <message>
+            <source>Close
+Close</source>
+            <translation>关闭
+关闭</translation>
+        </message>
+    </context>
+    <context>
+        <name>CImageBrowserDialog</name>
+        <message>
+            <source>Details</source>
+            <translation>详细信息</translation>
+        </message>
+        <message>
+            <source>Thumbnail</source>
+            <translation>缩略图</translation>
+        </message>
+        <message>
+            <source>Total %d images</source>
+            <translation>共 %d 张图片</translation>
+        </message>
+        <message>
+            <source>Confirm deletion of the current selection?</source>
+            <translation>确认删除当前选择项？</translation>
+        </message>
+    </context>
+    <context>
+        <name>CPatientImageDialog</name>
+        <message>
+            <source>Patient photo
+Patient photo</source>
+            <translation>患者照片
+患者照片</translation>
+        </message>
+        <message>
+            <source>Refresh
+Refresh</source>
+            <translation>刷新
+刷新</translation>
+        </message>
+        <message>
+            <source>Open
+Open</source>
+            <translation>打开
+打开</translation>
+        </message>
+        <message>
+            <source>Delete
+Delete</source>
+            <translation>删除
+删除</translation>
+        </message>
+        <message>
+            <source>Close
+Close</source>
+            <translation>关闭
+关闭</translation>
+        </message>
+        <message>
+            <source>Find
+Find</source>
+            <translation>查找
+查询</translation>
+        </message>
+    </context>
+</TS>

@@ -1,0 +1,107 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+    <context>
+        <name>CImageStatic</name>
+        <message>
+            <source>QR code will be generated here</source>
+            <translation>此处生成二维码</translation>
+        </message>
+    </context>
+    <context>
+        <name>CQrCodeMaker</name>
+        <message>
+            <source>Error creating QR code</source>
+            <translation>二维码创建错误</translation>
+        </message>
+    </context>
+    <context>
+        <name>CSettingsSheet</name>
+        <message>
+            <source>Settings
+Settings</source>
+            <translation>系统设置
+系统设置</translation>
+        </message>
+        <message>
+            <source>OK</source>
+            <translation>确定</translation>
+        </message>
+        <message>
+            <source>Cancel</source>
+            <translation>取消</translation>
+        </message>
+    </context>
+    <context>
+        <name>CTabPageQRCode</name>
+        <message>
+            <source>Generate Code</source>
+            <translation>生成二维码</translation>
+        </message>
+        <message>
+            <source>WIFI Account:</source>
+            <translation>WIFI账号:</translation>
+        </message>
+        <message>
+            <source>Password:</source>
+            <translation>密码:</translation>
+        </message>
+        <message>
+            <source>QR Code(WIFI)</source>
+            <translation>二维码（WIFI）</translation>
+        </message>
+    </context>
+    <context>
+        <name>CTabPageScreenPush</name>
+        <message>
+            <source>Image Ratio</source>
+            <translation>图片比例</translation>
+        </message>
+        <message>
+            <source>ScreenShare setting</source>
+            <translation>同屏推送设置</translation>
+        </message>
+    </context>
+    <context>
+        <name>CTabPageSystemSet</name>
+        <message>
+            <source>Start automatically at startup</source>
+            <translation>开机时自动启动</translation>
+        </message>
+        <message>
+            <source>Language(need to restart the application)</source>
+            <translation>语言选择（需重启应用）</translation>
+        </message>
+        <message>
+            <source>Chinese</source>
+            <translation>中文</translation>
+        </message>
+        <message>
+            <source>English</source>
+            <translation>英文</translation>
+        </message>
+        <message>
+            <source>Image save path (need to restart the application)</source>
+            <translation>图片保存路径（需重启应用）</translation>
+        </message>
+        <message>
+            <source>Browse</source>
+            <translation>浏览</translation>
+        </message>
+        <message>
+            <source>System Settings</source>
+            <translation>系统设置</translation>
+        </message>
+        <message>
+            <source>The change Settings need to restart the application to take effect. Restart?</source>
+            <translation>更改设置需要重启应用才能生效，是否重启？</translation>
+        </message>
+    </context>
+    <context>
+        <name>CWifiQrCode</name>
+        <message>
+            <source>The Wifi account or password is empty</source>
+            <translation>WIFI账号或密码为空</translation>
+        </message>
+    </context>
+</TS>
