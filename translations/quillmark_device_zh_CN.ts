@@ -144,6 +144,10 @@ Exit</source>
             <source>Connect</source>
             <translation>连接</translation>
         </message>
+        <message>
+            <source>Not used: its code cannot name a folder</source>
+            <translation>未使用：其编码不能用作文件夹名称</translation>
+        </message>
     </context>
     <context>
         <name>CDeviceSessionList</name>
@@ -154,6 +158,37 @@ Exit</source>
         <message>
             <source>The image file does not exist or has been deleted</source>
             <translation>图片文件不存在，或者已被删除</translation>
+        </message>
+    </context>
+    <context>
+        <name>CDeviceSetDlg</name>
+        <message>
+            <source>Device settings</source>
+            <translation>设备设置</translation>
+        </message>
+        <message>
+            <source>Device code:</source>
+            <translation>设备编码:</translation>
+        </message>
+        <message>
+            <source>Device name:</source>
+            <translation>设备名称:</translation>
+        </message>
+        <message>
+            <source>Auto Connect:</source>
+            <translation>自动连接:</translation>
+        </message>
+        <message>
+            <source>OK</source>
+            <translation>确定</translation>
+        </message>
+        <message>
+            <source>Cancel</source>
+            <translation>取消</translation>
+        </message>
+        <message>
+            <source>Fail to save</source>
+            <translation>保存失败</translation>
         </message>
     </context>
 </TS>

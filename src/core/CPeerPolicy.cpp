@@ -12,6 +12,13 @@ void CPeerPolicy::AddDiscovered(const QHostAddress& address)
     m_discovered.insert(Plain(address));
 }
 
+void CPeerPolicy::SetDiscovered(const QList<QHostAddress>& addresses)
+{
+    m_discovered.clear();
+    for (const QHostAddress& address : addresses)
+        m_discovered.insert(Plain(address));
+}
+
 bool CPeerPolicy::IsDiscovered(const QHostAddress& address) const
 {
     return m_discovered.contains(Plain(address));

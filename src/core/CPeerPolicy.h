@@ -3,6 +3,7 @@
 #include "core/IPeerPolicy.h"
 
 #include <QHostAddress>
+#include <QList>
 #include <QSet>
 
 #include <functional>
@@ -15,6 +16,8 @@ public:
     // Asked at every check, so a changed setting applies to the next connection.
     void SetAllowAny(std::function<bool()> allowAny) { m_allowAny = std::move(allowAny); }
     void AddDiscovered(const QHostAddress& address);
+    // The camera list lists exactly these addresses now; an address no row lists is no longer allowed.
+    void SetDiscovered(const QList<QHostAddress>& addresses);
     // Whether discovery listed this address in this run (loopback and the open-to-all setting aside).
     bool IsDiscovered(const QHostAddress& address) const;
     bool IsAllowed(const QHostAddress& address) const override;

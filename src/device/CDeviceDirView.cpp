@@ -1,7 +1,11 @@
 #include "CDeviceDirView.h"
 
 #include "core/CMainData.h"
-#include "images/CPatientImageDialog.h"
+#include "device/CDeviceActions.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
 
 namespace {
 // The list fills itself the first time any directory view is shown in this run.
@@ -38,25 +42,91 @@ SListPage CDeviceDirView::Page() const
     page.highDpiRowHeight = 45;
     page.autoColumnSizing = false;
     page.columns = {
-        {tr("ID"), 0, 120, 180, 0, 0},
-        {tr("Name"), 1, 120, 180, 0, 0},
-        {tr("Browse photos"), 2, 100, 120, 1, 0},
-        {tr("Directory"), 3, 100, 120, 1, 0},
+        {tr("ID"), ItemFolder, 120, 180, 0, 0},
+        {tr("Name"), ItemName, 120, 180, 0, 0},
+        {tr("Browse photos"), ItemBrowse, 100, 120, 1, 0},
+        {tr("Directory"), ItemDirectory, 100, 120, 1, 0},
     };
     page.closeCommand = CmdExit;
-    page.quietCommands = {CmdPatientPhoto, CmdPatientCatalog};
     return page;
 }
 
 bool CDeviceDirView::OnToolCommand(int id)
 {
-    if (id == CmdRefresh) {
+    switch (id) {
+    case CmdRefresh:
+        Refresh();
         Q_EMIT refreshRequested();
         return true;
-    }
-    if (id == CmdPatientPhoto) {
-        CPatientImageDialog::OpenPatientImageBrowser(m_data, this);
+    case CmdPatientPhoto:
+        CDeviceActions::OpenPatientImageBrowser(m_data, this);
         return true;
+    case CmdPatientCatalog:
+        CDeviceActions::OpenFolder(m_data.GetPatientFolder());
+        return true;
+    default:
+        return CToolBarTableView::OnToolCommand(id);
     }
-    return CToolBarTableView::OnToolCommand(id);
+}
+
+void CDeviceDirView::Refresh()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QList<SRow> rows;
+    const QString root = m_data.GetHttpRoot();
+    if (!root.isEmpty()) {
+        // Folders only, in the order the file system lists them; plain files are not cameras.
+        const QStringList folders = QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
+        for (const QString& folder : folders) {
+            QString name;
+            bool autoConnect = false;
+            if (!m_data.GetDeviceInfo(folder, name, autoConnect))
+                name = folder;
+            rows.append({folder, name});
+        }
+    }
+    if (GetModel()) {
+        RemoveRows(0, GetRowCount(), [this] { m_rows.clear(); });
+        InsertRows(0, static_cast<int>(rows.size()), [this, &rows] { m_rows = rows; });
+    } else {
+        m_rows = rows;
+    }
+    RedrawReport();
+    QApplication::restoreOverrideCursor();
+}
+
+QString CDeviceDirView::GetItemText(int row, int item) const
+{
+    if (row < 0 || row >= m_rows.size())
+        return QString();
+    switch (item) {
+    case ItemFolder:
+        return m_rows.at(row).folder;
+    case ItemName:
+        return m_rows.at(row).name;
+    case ItemBrowse:
+        return tr("Browse photos");
+    case ItemDirectory:
+        return tr("Directory");
+    default:
+        return QString();
+    }
+}
+
+CToolBarTableView::EItemKind CDeviceDirView::GetItemKind(int, int item) const
+{
+    return item == ItemBrowse || item == ItemDirectory ? ItemButton : ItemText;
+}
+
+void CDeviceDirView::OnItemButtonClick(int row, int item)
+{
+    if (row < 0 || row >= m_rows.size())
+        return;
+    const QString folder = m_rows.at(row).folder;
+    if (item == ItemDirectory) {
+        CDeviceActions::OpenFolder(m_data.GetHttpRoot() + QLatin1Char('/') + folder);
+    } else if (item == ItemBrowse) {
+        // After the list has finished handling the click.
+        QTimer::singleShot(0, this, [this, folder] { CDeviceActions::OpenDeviceImageBrowser(m_data, folder, this); });
+    }
 }

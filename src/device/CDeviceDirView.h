@@ -2,7 +2,10 @@
 
 #include "widgets/CToolBarTableView.h"
 
-// Workspace page 1: the camera folders under the photo root.
+#include <QList>
+#include <QString>
+
+// Workspace page 1: the camera folders under the photo root, whether or not the camera is here now.
 class CDeviceDirView : public CToolBarTableView
 {
     Q_OBJECT
@@ -16,10 +19,29 @@ public:
         CmdPatientPhoto = 32812,
         CmdPatientCatalog = 32813
     };
+    enum EItem
+    {
+        ItemFolder = 0,
+        ItemName,
+        ItemBrowse,
+        ItemDirectory
+    };
+    struct SRow
+    {
+        QString folder;
+        QString name;
+    };
 
     explicit CDeviceDirView(CMainData& data, QWidget* parent = nullptr);
 
     void OnViewActivated() override;
+    // One row per folder under the photo root, named by its camera's stored name or by itself.
+    void Refresh();
+    const QList<SRow>& Rows() const { return m_rows; }
+
+    QString GetItemText(int row, int item) const override;
+    EItemKind GetItemKind(int row, int item) const override;
+    void OnItemButtonClick(int row, int item) override;
 
 Q_SIGNALS:
     void refreshRequested();
@@ -27,4 +49,7 @@ Q_SIGNALS:
 protected:
     SListPage Page() const override;
     bool OnToolCommand(int id) override;
+
+private:
+    QList<SRow> m_rows;
 };

@@ -1,10 +1,34 @@
 #include "CDeviceListView.h"
 
 #include "core/CMainData.h"
+#include "device/CDeviceActions.h"
+#include "device/CDeviceSearchWnd.h"
+#include "device/CDeviceSession.h"
+#include "device/CDeviceSessionList.h"
+#include "device/CDeviceSetDlg.h"
+#include "widgets/CMessageBox.h"
+#include "widgets/CReportModel.h"
+
+#include <QPointer>
+#include <QTableView>
+#include <QTimer>
 
 CDeviceListView::CDeviceListView(CMainData& data, QWidget* parent) : CToolBarTableView(data, parent)
 {
     setObjectName(QStringLiteral("CDeviceListView"));
+    m_sessions = new CDeviceSessionList(data, this);
+    connect(m_sessions, &CDeviceSessionList::sessionAdded, this, [this](int index) { InsertRows(index, 1); });
+    connect(m_sessions, &CDeviceSessionList::sessionRemoved, this, [this](int index) { RemoveRows(index, 1); });
+    // A session's change repaints its own row only.
+    connect(m_sessions, &CDeviceSessionList::sessionChanged, this, [this](CDeviceSession* session) {
+        if (GetModel())
+            GetModel()->RefreshRow(RowOf(session));
+    });
+}
+
+CDeviceListView::~CDeviceListView()
+{
+    Destroy();
 }
 
 SListPage CDeviceListView::Page() const
@@ -21,15 +45,15 @@ SListPage CDeviceListView::Page() const
     page.autoColumnSizing = false;
     page.plainItemText = true;
     page.columns = {
-        {tr("Status"), 0, 100, 120, 0, 0},
-        {tr("ID"), 1, 100, 150, 1, 0},
-        {tr("Name"), 2, 100, 150, 0, 0},
-        {tr("Auto Connect"), 3, 80, 100, 1, 0},
-        {tr("Operation"), 4, 80, 100, 1, 0},
-        {tr("Browse photos"), 5, 80, 100, 1, 0},
-        {tr("Directory"), 6, 80, 100, 1, 0},
-        {tr("ScreenShare"), 7, 80, 100, 1, 0},
-        {tr("Connection Info"), 8, 150, 200, 0, 1},
+        {tr("Status"), ItemStatus, 100, 120, 0, 0},
+        {tr("ID"), ItemCode, 100, 150, 1, 0},
+        {tr("Name"), ItemName, 100, 150, 0, 0},
+        {tr("Auto Connect"), ItemAutoConnect, 80, 100, 1, 0},
+        {tr("Operation"), ItemOperation, 80, 100, 1, 0},
+        {tr("Browse photos"), ItemBrowse, 80, 100, 1, 0},
+        {tr("Directory"), ItemDirectory, 80, 100, 1, 0},
+        {tr("ScreenShare"), ItemShare, 80, 100, 1, 0},
+        {tr("Connection Info"), ItemInfo, 150, 200, 0, 1},
     };
     page.closeCommand = CmdExit;
     return page;
@@ -38,8 +62,187 @@ SListPage CDeviceListView::Page() const
 bool CDeviceListView::OnToolCommand(int id)
 {
     if (id == CmdSearch) {
-        Q_EMIT searchRequested();
+        Search();
         return true;
     }
     return CToolBarTableView::OnToolCommand(id);
+}
+
+void CDeviceListView::InitReportControl()
+{
+    CToolBarTableView::InitReportControl();
+    connect(GetReportControl(), &QTableView::clicked, this, [this](const QModelIndex& index) {
+        if (index.isValid())
+            OnCellClicked(index.row(), GetModel()->ItemOfColumn(index.column()));
+    });
+}
+
+void CDeviceListView::OnViewDestroy()
+{
+    // The sessions end with the page; their keep-alive timers stop with them.
+    m_sessions->disconnect(this);
+}
+
+void CDeviceListView::Search()
+{
+    // The search window is modal; a second request while it runs is the same search.
+    if (m_bSearching)
+        return;
+    m_bSearching = true;
+    Q_EMIT searchRequested();
+    QPointer<CDeviceListView> self(this);
+    CDeviceSearchWnd wnd(&m_data, this);
+    if (m_nSearchPort > 0)
+        wnd.SetSearchPort(m_nSearchPort);
+    const int result = CMessageBox::Exec(wnd);
+    if (!self)
+        return;
+    m_bSearching = false;
+    if (result != QDialog::Accepted)
+        return;
+    m_sessions->MergeSearchResults(wnd.Results());
+    RedrawReport();
+    Q_EMIT searchMerged();
+}
+
+int CDeviceListView::RowOf(const CDeviceSession* session) const
+{
+    for (int i = 0; i < m_sessions->Count(); ++i) {
+        if (m_sessions->At(i) == session)
+            return i;
+    }
+    return -1;
+}
+
+QString CDeviceListView::GetItemText(int row, int item) const
+{
+    const CDeviceSession* session = m_sessions->At(row);
+    if (!session)
+        return QString();
+    switch (item) {
+    case ItemStatus:
+        return QStringLiteral("  ") + session->StatusText();
+    case ItemCode:
+        return session->Code();
+    case ItemName:
+        return session->Name();
+    case ItemOperation:
+        return session->ConnectCaption();
+    case ItemBrowse:
+        return tr("Browse photos");
+    case ItemDirectory:
+        return tr("Directory");
+    case ItemInfo:
+        return session->InfoText();
+    default:
+        return QString();
+    }
+}
+
+QIcon CDeviceListView::Icon(EIcon icon)
+{
+    static const char* const names[IconCount] = {
+        "auto-off",    "auto-on",      "device-disconnected", "device-connected",
+        "device-busy", "screen-share", "screen-share-pressed"};
+    return QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(names[icon])));
+}
+
+QIcon CDeviceListView::GetItemIcon(int row, int item) const
+{
+    const CDeviceSession* session = m_sessions->At(row);
+    if (!session)
+        return QIcon();
+    switch (item) {
+    case ItemStatus:
+        if (session->Status() == CDeviceSession::StatusConnected)
+            return Icon(IconConnected);
+        return Icon(session->Status() == CDeviceSession::StatusBusy ? IconBusy : IconDisconnected);
+    case ItemAutoConnect:
+        return Icon(session->AutoConnect() ? IconAutoOn : IconAutoOff);
+    case ItemShare:
+        return Icon(IconShare);
+    default:
+        return QIcon();
+    }
+}
+
+CToolBarTableView::EItemKind CDeviceListView::GetItemKind(int row, int item) const
+{
+    const CDeviceSession* session = m_sessions->At(row);
+    switch (item) {
+    case ItemName:
+        // A camera that cannot be used has no settings to open.
+        return session && session->IsUsable() ? ItemHyperlink : ItemText;
+    case ItemOperation:
+    case ItemBrowse:
+    case ItemDirectory:
+        return ItemButton;
+    default:
+        return ItemText;
+    }
+}
+
+void CDeviceListView::OnItemButtonClick(int row, int item)
+{
+    CDeviceSession* session = m_sessions->At(row);
+    if (!session || !session->IsUsable())
+        return;
+    switch (item) {
+    case ItemOperation:
+        session->ToggleConnection();
+        break;
+    case ItemBrowse:
+        PostRowRequest(row, RequestBrowse);
+        break;
+    case ItemDirectory:
+        CDeviceActions::OpenFolder(m_data.GetDeviceFolder(session->Code()));
+        break;
+    default:
+        break;
+    }
+}
+
+void CDeviceListView::OnCellClicked(int row, int item)
+{
+    CDeviceSession* session = m_sessions->At(row);
+    if (!session)
+        return;
+    if (item == ItemAutoConnect && session->IsUsable()) {
+        // Stores the flag; it does not connect.
+        session->SetAutoConnectFlag(!session->AutoConnect());
+    } else if (item == ItemShare) {
+        PostRowRequest(row, RequestShare);
+    }
+}
+
+void CDeviceListView::PostRowRequest(int row, int request)
+{
+    // The row is carried as its session, so a row that leaves the list meanwhile is simply gone.
+    QPointer<CDeviceSession> session(m_sessions->At(row));
+    QTimer::singleShot(0, this, [this, session, request] {
+        if (session)
+            OnRowRequest(session, request);
+    });
+}
+
+void CDeviceListView::OnRowRequest(CDeviceSession* session, int request)
+{
+    const int row = RowOf(session);
+    if (row < 0)
+        return;
+    if (request == RequestBrowse)
+        CDeviceActions::OpenDeviceImageBrowser(m_data, session->Code(), this);
+    else if (request == RequestShare)
+        CDeviceActions::ShareScreenToDevice(m_data, *m_sessions, row);
+}
+
+void CDeviceListView::OnHyperlinkClick(int row, int item)
+{
+    CDeviceSession* session = m_sessions->At(row);
+    if (item != ItemName || !session || !session->IsUsable())
+        return;
+    QPointer<CDeviceSession> guard(session);
+    CDeviceSetDlg dialog(m_data, session->Code(), session->Name(), session->AutoConnect(), this);
+    if (CMessageBox::Exec(dialog) == QDialog::Accepted && guard)
+        guard->ApplySettings(dialog.Name(), dialog.AutoConnect());
 }

@@ -2,7 +2,11 @@
 
 #include "widgets/CToolBarTableView.h"
 
-// Workspace page 0: the cameras found on the network.
+class CDeviceSession;
+class CDeviceSessionList;
+
+// Workspace page 0: the cameras found on the network. Each row is one camera's session; the page
+// runs the search window, merges its answers into the rows and routes the cells' clicks.
 class CDeviceListView : public CToolBarTableView
 {
     Q_OBJECT
@@ -14,14 +18,75 @@ public:
         CmdSearch = 32787,
         CmdExit = 32788
     };
+    // The cells of a row, in column order.
+    enum EItem
+    {
+        ItemStatus = 0,
+        ItemCode,
+        ItemName,
+        ItemAutoConnect,
+        ItemOperation,
+        ItemBrowse,
+        ItemDirectory,
+        ItemShare,
+        ItemInfo
+    };
+    // Requests that run after the list has finished handling the click.
+    enum ERequest
+    {
+        RequestBrowse = 1103,
+        RequestShare = 1105
+    };
+    // The icons of the cells, in this order.
+    enum EIcon
+    {
+        IconAutoOff,
+        IconAutoOn,
+        IconDisconnected,
+        IconConnected,
+        IconBusy,
+        IconShare,
+        IconSharePressed,
+        IconCount
+    };
 
     explicit CDeviceListView(CMainData& data, QWidget* parent = nullptr);
+    ~CDeviceListView() override;
+
+    CDeviceSessionList& Sessions() { return *m_sessions; }
+    // For tests that search on a port of their own.
+    void SetSearchPort(int port) { m_nSearchPort = port; }
+
+    QString GetItemText(int row, int item) const override;
+    QIcon GetItemIcon(int row, int item) const override;
+    EItemKind GetItemKind(int row, int item) const override;
+    static QIcon Icon(EIcon icon);
+
+    // The deferred row request (a click's work, queued until the click is over).
+    void PostRowRequest(int row, int request);
+    // Clicks on the icon cells (auto-connect, screen share).
+    void OnCellClicked(int row, int item);
+    void OnItemButtonClick(int row, int item) override;
+    void OnHyperlinkClick(int row, int item) override;
 
 Q_SIGNALS:
-    // A device search was asked for (toolbar, or the main window when it is first shown).
+    // A search starts (toolbar, or the main window when it is first shown).
     void searchRequested();
+    // A search has been merged into the rows.
+    void searchMerged();
 
 protected:
     SListPage Page() const override;
     bool OnToolCommand(int id) override;
+    void OnViewDestroy() override;
+    void InitReportControl() override;
+
+private:
+    void Search();
+    void OnRowRequest(CDeviceSession* session, int request);
+    int RowOf(const CDeviceSession* session) const;
+
+    CDeviceSessionList* m_sessions = nullptr;
+    int m_nSearchPort = 0;
+    bool m_bSearching = false;
 };

@@ -1,13 +1,11 @@
 #include "CDeviceSearch.h"
 
 #include "base/CClock.h"
-#include "base/CFolderName.h"
 #include "core/CMainData.h"
 #include "device/CDeviceCodec.h"
 #include "device/CSocketUDPClient.h"
 #include "device/GetLocalIPv4Addresses.h"
 
-#include <QHostAddress>
 #include <QTimer>
 
 CDeviceSearch::CDeviceSearch(CMainData* data, QObject* parent) : QObject(parent), m_data(data)
@@ -29,6 +27,7 @@ bool CDeviceSearch::Start(const QStringList& localAddresses)
     m_bStarted = true;
     m_bRunning = true;
     m_mapResults.clear();
+    m_codeOfAddress.clear();
 
     QStringList addresses = localAddresses;
     if (addresses.isEmpty())
@@ -75,15 +74,18 @@ void CDeviceSearch::OnReadyRead(CSocketUDPClient* socket)
 void CDeviceSearch::AddAnswer(const QString& rawCode, const QString& address)
 {
     const QString code = rawCode.trimmed();
-    // The code becomes a folder name and a URL segment: anything that could leave the photo root is dropped.
-    if (!CFolderName::IsSafe(code, kMaxCodeLength))
+    if (code.isEmpty())
         return;
+    // A camera is one address: a second code from the same address in this search is not a camera.
     const QString key = code.toLower();
-    if (m_mapResults.contains(key))
+    const auto known = m_codeOfAddress.constFind(address);
+    if (known != m_codeOfAddress.constEnd() && known.value() != key)
         return;
+    if (m_mapResults.contains(key) || m_mapResults.size() >= kMaxResults)
+        return;
+    m_codeOfAddress.insert(address, key);
+    // A code that cannot name a folder is still listed, so the row can say why it is not used.
     m_mapResults.insert(key, code + QLatin1Char('\n') + address);
-    if (m_data)
-        m_data->AddAllowedPeer(QHostAddress(address));
 }
 
 void CDeviceSearch::OnTick()

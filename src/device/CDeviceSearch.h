@@ -2,6 +2,7 @@
 
 #include "device/CDeviceCodec.h"
 
+#include <QHash>
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -25,8 +26,10 @@ public:
     static constexpr int kTickMs = 1000;
     // Codes name folders and DeviceInfo rows, whose Code column holds 50 characters.
     static constexpr int kMaxCodeLength = 50;
+    // Rows one search may add: more answers than any practice has cameras are not cameras.
+    static constexpr int kMaxResults = 64;
 
-    // `data` (may be null) learns the addresses of the cameras found, for the HTTP service's allow-list.
+    // `data` may be null; the camera list, not the search, decides which addresses the HTTP service allows.
     explicit CDeviceSearch(CMainData* data, QObject* parent = nullptr);
     ~CDeviceSearch() override;
 
@@ -58,6 +61,8 @@ private:
     void CloseSockets();
 
     CMainData* m_data = nullptr;
+    // Address -> the one code it answered with in this search.
+    QHash<QString, QString> m_codeOfAddress;
     std::vector<CSocketUDPClient*> m_sockets;
     QTimer* m_timer = nullptr;
     qint64 m_startTicks = 0;

@@ -9,6 +9,7 @@
 #include "device/CSocketTCPClientAsy.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
@@ -22,7 +23,17 @@ CDeviceSession::CDeviceSession(CMainData& data, const QString& code, const QStri
     m_keepAlive = new QTimer(this);
     m_keepAlive->setInterval(kKeepAliveMs);
     connect(m_keepAlive, &QTimer::timeout, this, &CDeviceSession::KeepAliveTick);
+    m_waitTimer = new QTimer(this);
+    m_waitTimer->setInterval(kWaitCheckMs);
+    connect(m_waitTimer, &QTimer::timeout, this, &CDeviceSession::WaitTick);
+    connect(m_client, &CSocketTCPClientAsy::connectionLost, this, &CDeviceSession::OnConnectionLost);
 
+    m_bUsable = IsUsableCode(code);
+    if (!m_bUsable) {
+        // Shown with its reason; its DeviceInfo row is neither read nor written.
+        m_nInfo = InfoUnusableCode;
+        return;
+    }
     QString name;
     bool autoConnect = false;
     if (m_data.GetDeviceInfo(code, name, autoConnect)) {
@@ -33,9 +44,16 @@ CDeviceSession::CDeviceSession(CMainData& data, const QString& code, const QStri
     }
 }
 
+bool CDeviceSession::IsUsableCode(const QString& code)
+{
+    return CFolderName::IsSafe(code, CDeviceSearch::kMaxCodeLength) &&
+           code.compare(QStringLiteral("Tmp"), Qt::CaseInsensitive) != 0;
+}
+
 CDeviceSession::~CDeviceSession()
 {
     m_keepAlive->stop();
+    m_waitTimer->stop();
     m_client->disconnect(this);
     m_client->Disconnect();
 }
@@ -71,6 +89,8 @@ QString CDeviceSession::InfoText(int info)
         return tr("Connection Fail");
     case InfoDeviceBusy:
         return tr("Device Busy");
+    case InfoUnusableCode:
+        return tr("Not used: its code cannot name a folder");
     default:
         return QString();
     }
@@ -117,12 +137,14 @@ void CDeviceSession::ToggleConnection()
 
 void CDeviceSession::StartAutoConnect()
 {
-    if (m_bAutoConnect && !m_client->IsConnected() && !m_client->IsConnecting())
+    if (m_bUsable && m_bAutoConnect && !m_client->IsConnected() && !m_client->IsConnecting())
         Connect();
 }
 
 void CDeviceSession::Connect()
 {
+    if (!m_bUsable)
+        return;
     // The status cell keeps what it showed (Disconnected or Busy) until the camera answers.
     SetState(EState::Connecting, m_nStatus, InfoConnecting);
     if (!m_client->ConnectTo(m_strIp))
@@ -132,11 +154,10 @@ void CDeviceSession::Connect()
 void CDeviceSession::OnConnectFinished(bool connected)
 {
     if (connected) {
-        const QString root = m_data.GetHttpRoot();
-        if (!root.isEmpty() && CFolderName::IsSafe(m_strCode, CDeviceSearch::kMaxCodeLength))
-            CFolders::Ensure(m_data.GetDeviceFolder(m_strCode));
-        // With the HTTP service down (port 0) nothing is sent and the session stays waiting.
+        // With the HTTP service down (port 0) nothing is sent; the waiting deadline ends the session.
         m_client->SendSetInfo(m_data.HttpPort());
+        m_waitStartTicks = CClock::Ticks();
+        m_waitTimer->start();
         SetState(EState::Waiting, m_nStatus, InfoConnecting);
         return;
     }
@@ -157,6 +178,7 @@ void CDeviceSession::Disconnect()
 void CDeviceSession::DropConnection()
 {
     m_keepAlive->stop();
+    m_waitTimer->stop();
     m_client->Disconnect();
     RemoveFromConnected();
 }
@@ -184,6 +206,10 @@ void CDeviceSession::OnDeviceMessage(const S_DEVICE_MSG& msg)
     case MSG_INFO_RESP:
         if (!m_client->IsConnected())
             return;
+        m_waitTimer->stop();
+        // The folder comes with an established session only: a mere answer to a search makes none.
+        if (!m_data.GetHttpRoot().isEmpty())
+            EnsureCameraFolder();
         if (!m_data.ConnectedDevices().contains(m_strCode))
             m_data.SetDeviceConnected(m_strCode, m_strName);
         m_client->m_lastResponseTicks = CClock::Ticks();
@@ -196,6 +222,37 @@ void CDeviceSession::OnDeviceMessage(const S_DEVICE_MSG& msg)
     default:
         break;
     }
+}
+
+void CDeviceSession::EnsureCameraFolder()
+{
+    // An existing folder whose name differs only in letter case is the camera's folder: no second one.
+    const QString root = m_data.GetHttpRoot();
+    const QStringList folders = QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& folder : folders) {
+        if (folder.compare(m_strCode, Qt::CaseInsensitive) == 0)
+            return;
+    }
+    CFolders::Ensure(m_data.GetDeviceFolder(m_strCode));
+}
+
+void CDeviceSession::OnConnectionLost()
+{
+    // The camera closed the connection: the row fails; the next search or auto-connect tries again.
+    DropConnection();
+    SetState(EState::Idle, StatusDisconnected, InfoConnectionFail);
+}
+
+void CDeviceSession::WaitTick()
+{
+    if (m_state != EState::Waiting || !m_client->IsConnected()) {
+        m_waitTimer->stop();
+        return;
+    }
+    if (CClock::Ticks() - m_waitStartTicks <= kWaitInfoLimitMs)
+        return;
+    DropConnection();
+    SetState(EState::Idle, StatusDisconnected, InfoConnectionFail);
 }
 
 void CDeviceSession::KeepAliveTick()
@@ -217,6 +274,8 @@ void CDeviceSession::KeepAliveTick()
 
 void CDeviceSession::ApplySettings(const QString& name, bool autoConnect)
 {
+    if (!m_bUsable)
+        return;
     m_strName = QLatin1Char(' ') + name + QLatin1Char(' ');
     if (autoConnect != m_bAutoConnect) {
         m_bAutoConnect = autoConnect;
@@ -228,6 +287,8 @@ void CDeviceSession::ApplySettings(const QString& name, bool autoConnect)
 
 void CDeviceSession::SetAutoConnectFlag(bool on)
 {
+    if (!m_bUsable)
+        return;
     m_bAutoConnect = on;
     m_data.SetDeviceInfo(m_strCode, std::nullopt, on);
     Q_EMIT changed();
@@ -249,7 +310,7 @@ bool CDeviceSession::PushPicture(const QString& jpegPath, bool copyToPatient)
     if (!m_client->IsConnected() || !QFileInfo(jpegPath).isFile())
         return false;
     const QString fileName = QFileInfo(jpegPath).fileName();
-    const QString code = CFolderName::IsSafe(m_strCode, CDeviceSearch::kMaxCodeLength) ? m_strCode : QString();
+    const QString code = m_bUsable ? m_strCode : QString();
     // The copies run on the photo road's worker; the camera is told once they are on disk, if the
     // session is still connected then.
     m_data.PhotoRoad().Push(code, jpegPath, copyToPatient, this, [this, fileName](bool) {

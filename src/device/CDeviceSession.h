@@ -39,11 +39,20 @@ public:
         InfoNone = 0,
         InfoConnecting = 1060,
         InfoConnectionFail = 1061,
-        InfoDeviceBusy = 1062
+        InfoDeviceBusy = 1062,
+        // The code cannot name the camera's folder: the row is shown, never connected.
+        InfoUnusableCode = 1063
     };
 
     static constexpr int kKeepAliveMs = 2000;
     static constexpr qint64 kKeepAliveLimitMs = 20000;
+    // How long a connected session waits for MSG_INFO_RESP before it counts as failed.
+    static constexpr qint64 kWaitInfoLimitMs = 10000;
+    static constexpr int kWaitCheckMs = 500;
+
+    // Whether a camera code can name its folder under the photo root: a safe folder name that is
+    // not one of the data folder's own (the Tmp folder is emptied at every start).
+    static bool IsUsableCode(const QString& code);
 
     CDeviceSession(CMainData& data, const QString& code, const QString& ip, QObject* parent = nullptr);
     ~CDeviceSession() override;
@@ -63,6 +72,8 @@ public:
     void Close();
     // One run of the keep-alive rule; a 2 000 ms timer calls it while the session is established.
     void KeepAliveTick();
+    // One look at the waiting deadline; a timer calls it while the session waits for MSG_INFO_RESP.
+    void WaitTick();
     void OnDeviceMessage(const S_DEVICE_MSG& msg);
 
     // The network half of a screen push: the photo road copies the JPEG into the camera's folder
@@ -77,6 +88,8 @@ public:
     QString Name() const { return m_strName; }
     QString Ip() const { return m_strIp; }
     bool AutoConnect() const { return m_bAutoConnect; }
+    // False for a camera whose code cannot name a folder: nothing is connected or written for it.
+    bool IsUsable() const { return m_bUsable; }
     int Status() const { return m_nStatus; }
     int Info() const { return m_nInfo; }
     bool IsKeepAliveRunning() const;
@@ -104,6 +117,8 @@ private:
     void OnConnectFinished(bool connected);
     void SetState(EState state, int status, int info);
     void RemoveFromConnected();
+    void OnConnectionLost();
+    void EnsureCameraFolder();
 
     CMainData& m_data;
     QString m_strCode;
@@ -112,7 +127,10 @@ private:
     int m_nStatus = StatusDisconnected;
     int m_nInfo = InfoNone;
     bool m_bAutoConnect = false;
+    bool m_bUsable = true;
+    qint64 m_waitStartTicks = 0;
     EState m_state = EState::Idle;
     CSocketTCPClientAsy* m_client = nullptr;
     QTimer* m_keepAlive = nullptr;
+    QTimer* m_waitTimer = nullptr;
 };

@@ -1,10 +1,12 @@
 #include "CDeviceSessionList.h"
 
 #include "core/CMainData.h"
+#include "core/CPeerPolicy.h"
 #include "device/CDeviceSession.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QHostAddress>
 
 CDeviceSessionList::CDeviceSessionList(CMainData& data, QObject* parent) : QObject(parent), m_data(data) {}
 
@@ -15,6 +17,7 @@ CDeviceSessionList::~CDeviceSessionList()
         session->Close();
         delete session;
     }
+    m_data.Peers().SetDiscovered({});
 }
 
 CDeviceSession* CDeviceSessionList::At(int index) const
@@ -33,6 +36,14 @@ CDeviceSession* CDeviceSessionList::Find(const QString& code) const
     return nullptr;
 }
 
+namespace {
+// The value of a result is the code, a line feed and the address; an address holds no line feed.
+qsizetype FeedOf(const QString& value)
+{
+    return value.lastIndexOf(QLatin1Char('\n'));
+}
+} // namespace
+
 void CDeviceSessionList::MergeSearchResults(const QMap<QString, QString>& results)
 {
     QMap<QString, QString> left = results;
@@ -43,24 +54,26 @@ void CDeviceSessionList::MergeSearchResults(const QMap<QString, QString>& result
         if (it != left.constEnd()) {
             const QString value = it.value();
             left.remove(key);
-            const qsizetype feed = value.indexOf(QLatin1Char('\n'));
+            const qsizetype feed = FeedOf(value);
             if (feed > 0)
                 session->UpdateAddress(value.mid(feed + 1));
-            if (m_bConnectEvery && !session->IsConnected() && session->State() != CDeviceSession::EState::Connecting)
-                session->ToggleConnection();
+            // A row that failed (or never connected) is tried again when its flag asks for it.
+            if (!session->IsConnected() && session->State() != CDeviceSession::EState::Connecting) {
+                if (m_bConnectEvery)
+                    session->ToggleConnection();
+                else
+                    session->StartAutoConnect();
+            }
             continue;
         }
-        Q_EMIT sessionAboutToBeRemoved(i);
-        session->disconnect(this);
-        session->Close();
-        m_sessions.erase(m_sessions.begin() + i);
-        // It may be in the middle of one of its own signals.
-        session->deleteLater();
-        Q_EMIT sessionRemoved(i);
+        // One lost broadcast answer is common on Wi-Fi: a session whose keep-alives are answered stays.
+        if (session->State() == CDeviceSession::EState::Established)
+            continue;
+        RemoveAt(i);
     }
     for (auto it = left.constBegin(); it != left.constEnd(); ++it) {
         const QString& value = it.value();
-        const qsizetype feed = value.indexOf(QLatin1Char('\n'));
+        const qsizetype feed = FeedOf(value);
         if (feed <= 0)
             continue;
         auto* session = new CDeviceSession(m_data, value.left(feed), value.mid(feed + 1), this);
@@ -72,6 +85,30 @@ void CDeviceSessionList::MergeSearchResults(const QMap<QString, QString>& result
         else
             session->StartAutoConnect();
     }
+    UpdatePeers();
+}
+
+void CDeviceSessionList::RemoveAt(int index)
+{
+    CDeviceSession* session = m_sessions[static_cast<size_t>(index)];
+    Q_EMIT sessionAboutToBeRemoved(index);
+    session->disconnect(this);
+    session->Close();
+    m_sessions.erase(m_sessions.begin() + index);
+    // It may be in the middle of one of its own signals.
+    session->deleteLater();
+    Q_EMIT sessionRemoved(index);
+}
+
+void CDeviceSessionList::UpdatePeers()
+{
+    // The HTTP service answers a camera only while a usable row lists its address.
+    QList<QHostAddress> addresses;
+    for (const CDeviceSession* session : m_sessions) {
+        if (session->IsUsable())
+            addresses.append(QHostAddress(session->Ip()));
+    }
+    m_data.Peers().SetDiscovered(addresses);
 }
 
 bool CDeviceSessionList::ShareScreenToDevice(int row, const QString& capturedJpeg)

@@ -31,8 +31,9 @@ public:
     void SetConnectEveryCamera(bool on) { m_bConnectEvery = on; }
 
     // Folds in a search's results (lower-cased code -> code, line feed, address): known cameras keep
-    // their session (a new address reconnects a connected one), cameras that did not answer are
-    // removed with their session, new cameras are appended.
+    // their session (a new address reconnects a connected one; a failed one with auto-connect tries
+    // again), cameras that did not answer are removed with their session unless it is established,
+    // new cameras are appended. The HTTP service then allows exactly the listed addresses.
     void MergeSearchResults(const QMap<QString, QString>& results);
 
     int Count() const { return static_cast<int>(m_sessions.size()); }
@@ -55,6 +56,9 @@ Q_SIGNALS:
     void sessionChanged(CDeviceSession* session);
 
 private:
+    void RemoveAt(int index);
+    void UpdatePeers();
+
     CMainData& m_data;
     std::vector<CDeviceSession*> m_sessions;
     bool m_bConnectEvery = false;

@@ -38,9 +38,14 @@ bool CSocketTCPClientAsy::ConnectTo(const QString& host)
     connect(m_socket, &QTcpSocket::connected, this, &CSocketTCPClientAsy::OnConnected);
     connect(m_socket, &QTcpSocket::readyRead, this, &CSocketTCPClientAsy::OnReadyRead);
     connect(m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
-        // Errors of a standing connection are left to the keep-alive rule; only a failed attempt ends here.
         if (m_bConnecting)
             FailAttempt();
+        else if (m_bConnected && m_socket && m_socket->state() != QAbstractSocket::ConnectedState)
+            OnSocketClosed();
+    });
+    connect(m_socket, &QTcpSocket::disconnected, this, [this] {
+        if (m_bConnected)
+            OnSocketClosed();
     });
     m_bConnecting = true;
     m_connectStart = CClock::Ticks();
@@ -80,13 +85,30 @@ void CSocketTCPClientAsy::FailAttempt()
     Q_EMIT connectFinished(false);
 }
 
+void CSocketTCPClientAsy::OnSocketClosed()
+{
+    // Read what the camera sent before it closed (a MSG_CONNECT_BUSY, say) before reporting.
+    OnReadyRead();
+    if (!m_bConnected)
+        return;
+    m_bConnected = false;
+    DropSocket();
+    Q_EMIT connectionLost();
+}
+
 void CSocketTCPClientAsy::OnReadyRead()
 {
     // Like one receive per read notification: each chunk of at most 1024 bytes is one message.
+    // A chunk too short for a message header is kept and completed by the next read.
     // A handler may close this connection (or even start another), which ends the loop.
     QTcpSocket* const socket = m_socket;
     while (socket && m_socket == socket && m_bConnected && socket->bytesAvailable() > 0) {
-        const QByteArray chunk = socket->read(CDeviceCodec::kSessionBufferSize);
+        QByteArray chunk = m_pending + socket->read(CDeviceCodec::kSessionBufferSize - m_pending.size());
+        m_pending.clear();
+        if (chunk.size() < CDeviceCodec::kHeaderSize) {
+            m_pending = chunk;
+            continue;
+        }
         S_DEVICE_MSG msg;
         if (!CDeviceCodec::DecodeSessionRead(chunk, msg))
             continue;
@@ -103,6 +125,7 @@ void CSocketTCPClientAsy::Disconnect()
     m_bConnected = false;
     DropSocket();
     m_bBusy = false;
+    m_pending.clear();
     m_lastSendTicks = 0;
     m_lastResponseTicks = 0;
 }
@@ -113,6 +136,7 @@ void CSocketTCPClientAsy::DropSocket()
         return;
     QTcpSocket* socket = m_socket;
     m_socket = nullptr;
+    m_pending.clear();
     socket->disconnect(this);
     socket->abort();
     // May run inside one of the socket's own signals.

@@ -41,8 +41,11 @@ public:
 
 Q_SIGNALS:
     void connectFinished(bool connected);
-    // One per read of the connection; only its first 8 bytes are decoded.
+    // One per read of the connection; only its first 8 bytes are decoded. A read shorter than
+    // a message waits for the next one and is decoded with it.
     void messageReceived(const S_DEVICE_MSG& msg);
+    // The camera closed a standing connection (or it broke); the client is no longer connected.
+    void connectionLost();
 
 private:
     void OnConnected();
@@ -51,10 +54,13 @@ private:
     void FailAttempt();
     bool Send(const QByteArray& message);
     void DropSocket();
+    void OnSocketClosed();
 
     QTcpSocket* m_socket = nullptr;
     QTimer* m_connectTimer = nullptr;
     qint64 m_connectStart = 0;
+    // The start of a message whose bytes have not all arrived yet.
+    QByteArray m_pending;
     bool m_bConnected = false;
     bool m_bConnecting = false;
     bool m_bBusy = false;

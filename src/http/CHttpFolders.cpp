@@ -84,7 +84,7 @@ bool CHttpFolders::URLtoPath(const QString& url, bool patientMode, QString& path
     }
     if (root.isEmpty())
         return false;
-    const QString full = QDir::cleanPath(root + rest);
+    const QString full = ExistingCameraFolder(root, QDir::cleanPath(root + rest));
     if (full != root && !full.startsWith(root + QLatin1Char('/')))
         return false;
     // A bound camera's folder URL must list even before the patient's folder exists; create that
@@ -96,6 +96,27 @@ bool CHttpFolders::URLtoPath(const QString& url, bool patientMode, QString& path
         return false;
     path = full;
     return true;
+}
+
+QString CHttpFolders::ExistingCameraFolder(const QString& root, const QString& full)
+{
+    // Camera codes are case-blind: "/ab12/..." reaches the folder "AB12" when that one exists, so a
+    // camera never gets a second folder that differs only in letter case.
+    if (!full.startsWith(root + QLatin1Char('/')))
+        return full;
+    const qsizetype start = root.size() + 1;
+    qsizetype end = full.indexOf(QLatin1Char('/'), start);
+    if (end < 0)
+        end = full.size();
+    const QString segment = full.mid(start, end - start);
+    if (segment.isEmpty() || QFileInfo(root + QLatin1Char('/') + segment).isDir())
+        return full;
+    const QStringList folders = QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& folder : folders) {
+        if (folder.compare(segment, Qt::CaseInsensitive) == 0)
+            return root + QLatin1Char('/') + folder + full.mid(end);
+    }
+    return full;
 }
 
 QString CHttpFolders::RealRoot(const QString& root) const

@@ -25,6 +25,9 @@ public:
     // True for the three roots themselves, which are never deleted.
     bool IsRoot(const QString& path) const;
 
+    // `full` (below `root`) with its first segment replaced by the existing folder of that name in
+    // any letter case; unchanged when the folder exists as written or not at all.
+    static QString ExistingCameraFolder(const QString& root, const QString& full);
     // Every non-empty part before a "/", plus the part after the last "/" even when empty.
     static QStringList SplitSegments(const QString& url);
     // The XML bucket listing of `folder` with today's ".jpg" files only, in the order the file

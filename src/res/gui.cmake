@@ -1,5 +1,12 @@
 # Icons, pictures and the style sheet, compiled into the GUI library under ":/".
 list(APPEND QM_RES_FILES
+    ${CMAKE_CURRENT_LIST_DIR}/icons/auto-off.svg
+    ${CMAKE_CURRENT_LIST_DIR}/icons/auto-on.svg
+    ${CMAKE_CURRENT_LIST_DIR}/icons/device-busy.svg
+    ${CMAKE_CURRENT_LIST_DIR}/icons/device-connected.svg
+    ${CMAKE_CURRENT_LIST_DIR}/icons/device-disconnected.svg
+    ${CMAKE_CURRENT_LIST_DIR}/icons/screen-share.svg
+    ${CMAKE_CURRENT_LIST_DIR}/icons/screen-share-pressed.svg
     ${CMAKE_CURRENT_LIST_DIR}/icons/account-add.svg
     ${CMAKE_CURRENT_LIST_DIR}/icons/account-delete.svg
     ${CMAKE_CURRENT_LIST_DIR}/icons/accounts.svg

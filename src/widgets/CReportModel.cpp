@@ -133,6 +133,13 @@ void CReportModel::RemoveRows(int first, int count, const std::function<void()>&
     endRemoveRows();
 }
 
+void CReportModel::RefreshRow(int row)
+{
+    if (row < 0 || row >= m_nRows || m_columns.isEmpty())
+        return;
+    Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
 void CReportModel::RefreshCells()
 {
     if (m_nRows > 0 && !m_columns.isEmpty())

@@ -46,6 +46,8 @@ public:
     void InsertRows(int first, int count, const std::function<void()>& change = {});
     void RemoveRows(int first, int count, const std::function<void()>& change = {});
     void RefreshCells();
+    // One row's cells changed: only that row is repainted.
+    void RefreshRow(int row);
 
 private:
     CToolBarTableView& m_view;

@@ -3,6 +3,7 @@
 #include "CTempDataFolder.h"
 #include "base/CClock.h"
 #include "device/CDeviceSearch.h"
+#include "device/CDeviceSession.h"
 #include "device/GetLocalIPv4Addresses.h"
 
 #include <QSignalSpy>
@@ -40,7 +41,7 @@ protected:
     qint64 m_ticks = 500;
 };
 
-TEST_F(SearchTest, CollectsOneDevicePerCodeFirstAnswerWinsAndUnsafeCodesAreDropped)
+TEST_F(SearchTest, CollectsOneDevicePerCodeFirstAnswerWinsAndUnsafeCodesAreListed)
 {
     QM_REQUIRE_LOOPBACK_ONLY();
     const quint16 port = kPortBase + 1;
@@ -76,7 +77,8 @@ TEST_F(SearchTest, CollectsOneDevicePerCodeFirstAnswerWinsAndUnsafeCodesAreDropp
     EXPECT_EQ(search.SocketCount(), 0);
 
     const QMap<QString, QString> expected{{QStringLiteral("ab12"), QStringLiteral("ab12\n127.0.5.2")},
-                                          {QStringLiteral("x9"), QStringLiteral("X9\n127.0.5.4")}};
+                                          {QStringLiteral("x9"), QStringLiteral("X9\n127.0.5.4")},
+                                          {QStringLiteral("../evil"), QStringLiteral("../evil\n127.0.5.5")}};
     EXPECT_EQ(search.m_mapResults, expected);
     for (const auto& camera : cameras)
         EXPECT_EQ(camera->m_nSearches, static_cast<int>(local.size())) << camera->Config().code.constData();
@@ -99,30 +101,51 @@ TEST_F(SearchTest, CancelEndsWithoutResults)
     EXPECT_TRUE(search.m_mapResults.isEmpty());
 }
 
-// The rule for a single answer, with addresses that only the allow-list can admit.
-TEST_F(SearchTest, OnlySafeCodesNameADeviceAndAdmitItsAddress)
+// Every non-empty code is listed, even one that cannot name a folder (its row explains why); the
+// search itself admits no address to the HTTP service.
+TEST_F(SearchTest, EveryCodeIsListedOnlySafeOnesAreUsableAndNoAddressIsAdmitted)
 {
     struct Case
     {
         QString code;
-        bool kept;
+        bool listed;
+        bool usable;
     };
     const Case cases[] = {
-        {QStringLiteral("CAM-01"), true},      {QStringLiteral("  padded  "), true},
-        {QString(50, QLatin1Char('c')), true}, {QString(51, QLatin1Char('c')), false},
-        {QStringLiteral("a/b"), false},        {QStringLiteral("a\\b"), false},
-        {QStringLiteral(".."), false},         {QStringLiteral("c:x"), false},
-        {QStringLiteral("a|b"), false},        {QStringLiteral("tab\there"), false},
-        {QStringLiteral("   "), false},
+        {QStringLiteral("CAM-01"), true, true},      {QStringLiteral("  padded  "), true, true},
+        {QString(50, QLatin1Char('c')), true, true}, {QString(51, QLatin1Char('c')), true, false},
+        {QStringLiteral("a/b"), true, false},        {QStringLiteral("a\\b"), true, false},
+        {QStringLiteral(".."), true, false},         {QStringLiteral("c:x"), true, false},
+        {QStringLiteral("a|b"), true, false},        {QStringLiteral("tab\there"), true, false},
+        {QStringLiteral("Tmp"), true, false},        {QStringLiteral("tMP"), true, false},
+        {QStringLiteral("   "), false, false},
     };
     CDeviceSearch search(&m_folder.Data());
     int n = 1;
     for (const Case& c : cases) {
         const QString address = QStringLiteral("192.0.2.%1").arg(n++);
         search.AddAnswer(c.code, address);
-        EXPECT_EQ(search.m_mapResults.contains(c.code.trimmed().toLower()), c.kept) << qPrintable(c.code);
-        EXPECT_EQ(m_folder.Data().IsPeerAllowed(QHostAddress(address)), c.kept) << qPrintable(c.code);
+        EXPECT_EQ(search.m_mapResults.contains(c.code.trimmed().toLower()), c.listed) << qPrintable(c.code);
+        EXPECT_EQ(CDeviceSession::IsUsableCode(c.code.trimmed()), c.usable) << qPrintable(c.code);
+        EXPECT_FALSE(m_folder.Data().IsPeerAllowed(QHostAddress(address))) << qPrintable(c.code);
     }
     EXPECT_EQ(search.m_mapResults.value(QStringLiteral("padded")), QStringLiteral("padded\n192.0.2.2"));
+}
+
+// One address answering with many codes made thousands of rows: a camera is one address, and one
+// search lists a bounded number of rows.
+TEST_F(SearchTest, OneCodePerAddressAndABoundedNumberOfRows)
+{
+    CDeviceSearch search(nullptr);
+    for (int i = 0; i < 3000; ++i)
+        search.AddAnswer(QStringLiteral("FLOOD%1").arg(i), QStringLiteral("192.0.2.200"));
+    ASSERT_EQ(search.m_mapResults.size(), 1);
+    EXPECT_EQ(search.m_mapResults.value(QStringLiteral("flood0")), QStringLiteral("FLOOD0\n192.0.2.200"));
+    search.AddAnswer(QStringLiteral("flood0"), QStringLiteral("192.0.2.200")); // the same camera again
+    EXPECT_EQ(search.m_mapResults.size(), 1);
+
+    for (int i = 0; i < 3000; ++i)
+        search.AddAnswer(QStringLiteral("CAM%1").arg(i), QStringLiteral("10.%1.%2.1").arg(i / 250).arg(i % 250));
+    EXPECT_EQ(search.m_mapResults.size(), CDeviceSearch::kMaxResults);
 }
 } // namespace

@@ -9,8 +9,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHostAddress>
+#include <QPointer>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -129,7 +134,7 @@ TEST_F(SessionTest, ConnectsWaitsForInformationAndDisconnects)
     EXPECT_TRUE(closed.last().at(0).toString().endsWith(QStringLiteral("session closed")));
 }
 
-TEST_F(SessionTest, WithoutTheHttpServiceTheSessionWaitsUntilTheUserDisconnects)
+TEST_F(SessionTest, WithoutTheHttpServiceTheWaitingSessionFailsAtItsDeadline)
 {
     Data().SetHttpService(0, m_root);
     auto camera = Camera("Cam-B", 3);
@@ -138,15 +143,146 @@ TEST_F(SessionTest, WithoutTheHttpServiceTheSessionWaitsUntilTheUserDisconnects)
     session.ToggleConnection();
     ASSERT_TRUE(accepted.wait(5000));
     ASSERT_TRUE(Reached(session, EState::Waiting));
-    m_ticks += 60000;
+    m_ticks += CDeviceSession::kWaitInfoLimitMs;
     session.KeepAliveTick();
+    session.WaitTick();
     EXPECT_EQ(session.State(), EState::Waiting);
     EXPECT_EQ(camera->m_nSetInfos, 0);
     EXPECT_FALSE(session.IsKeepAliveRunning());
     EXPECT_TRUE(Data().ConnectedDevices().isEmpty());
-    session.ToggleConnection(); // the client is connected, so this disconnects
-    EXPECT_EQ(session.State(), EState::Idle);
+    // Nothing made on disk for a session that never stood.
+    EXPECT_FALSE(QFileInfo::exists(m_root + QStringLiteral("/Cam-B")));
+    m_ticks += 1;
+    ASSERT_TRUE(Reached(session, EState::Idle));
+    EXPECT_EQ(session.InfoText(), QStringLiteral("Connection Fail"));
     EXPECT_FALSE(session.IsConnected());
+}
+
+// A hand-written camera session port, for the misbehaviours the simulator does not have.
+class FakeCamera : public QObject
+{
+public:
+    enum class EMode
+    {
+        NeverAnswer, // reads MSG_SET_INFO and says nothing
+        CloseAtOnce, // accepts and closes
+        SplitAnswer, // answers MSG_INFO_RESP in two segments
+        CloseLater,  // answers, then closes the established session when told
+    };
+    FakeCamera(const QString& address, EMode mode) : m_mode(mode)
+    {
+        m_ok = m_server.listen(QHostAddress(address), CDeviceCodec::kSessionPort);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                ++m_nSessions;
+                m_socket = socket;
+                if (m_mode == EMode::CloseAtOnce) {
+                    socket->close();
+                    continue;
+                }
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { OnRead(socket); });
+            }
+        });
+    }
+    void OnRead(QTcpSocket* socket)
+    {
+        m_received += socket->readAll();
+        if (m_received.size() < CDeviceCodec::kHeaderSize || m_answered)
+            return;
+        m_answered = true;
+        if (m_mode == EMode::NeverAnswer)
+            return;
+        const QByteArray answer = CDeviceCodec::Build(MSG_INFO_RESP);
+        if (m_mode == EMode::SplitAnswer) {
+            socket->write(answer.left(3));
+            socket->flush();
+            QTimer::singleShot(150, socket, [socket, answer] {
+                socket->write(answer.mid(3));
+                socket->flush();
+            });
+            return;
+        }
+        socket->write(answer);
+        socket->flush();
+    }
+    void CloseSession()
+    {
+        if (m_socket)
+            m_socket->close();
+    }
+
+    QTcpServer m_server;
+    QPointer<QTcpSocket> m_socket;
+    EMode m_mode;
+    QByteArray m_received;
+    bool m_answered = false;
+    bool m_ok = false;
+    int m_nSessions = 0;
+};
+
+// Each of these left the session "Connecting..." for ever before: the deadline of the waiting
+// state, a closed socket and an answer split over two reads are now noticed.
+TEST_F(SessionTest, AMisbehavingCameraNeverLeavesTheSessionWaitingForEver)
+{
+    using EMode = FakeCamera::EMode;
+    struct Case
+    {
+        const char* name;
+        EMode mode;
+        EState reached;
+        bool advanceClock;
+    };
+    const Case cases[] = {
+        {"never answers", EMode::NeverAnswer, EState::Idle, true},
+        {"closes at once", EMode::CloseAtOnce, EState::Idle, false},
+        {"splits its answer", EMode::SplitAnswer, EState::Established, false},
+    };
+    int n = 30;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeCamera camera(Address(n), c.mode);
+        ASSERT_TRUE(camera.m_ok);
+        CDeviceSession session(Data(), QStringLiteral("Fake%1").arg(n), Address(n));
+        ++n;
+        session.ToggleConnection();
+        if (c.advanceClock) {
+            ASSERT_TRUE(Reached(session, EState::Waiting));
+            ASSERT_TRUE(WaitFor([&] { return camera.m_answered; }, 3000));
+            m_ticks += CDeviceSession::kWaitInfoLimitMs + 1;
+        }
+        ASSERT_TRUE(Reached(session, c.reached));
+        if (c.reached == EState::Idle) {
+            EXPECT_EQ(session.InfoText(), QStringLiteral("Connection Fail"));
+            EXPECT_FALSE(session.IsConnected());
+            EXPECT_FALSE(QFileInfo::exists(m_root + QStringLiteral("/Fake%1").arg(n - 1)));
+        } else {
+            EXPECT_TRUE(session.IsKeepAliveRunning());
+            EXPECT_TRUE(QFileInfo(m_root + QStringLiteral("/Fake%1").arg(n - 1)).isDir());
+        }
+    }
+}
+
+TEST_F(SessionTest, ACameraThatClosesAnEstablishedSessionIsNoticedAndTriedAgainByTheNextSearch)
+{
+    FakeCamera camera(Address(40), FakeCamera::EMode::CloseLater);
+    ASSERT_TRUE(camera.m_ok);
+    ASSERT_TRUE(Data().SetDeviceInfo(QStringLiteral("Fake40"), std::nullopt, true));
+    CDeviceSessionList list(Data());
+    QMap<QString, QString> results{{QStringLiteral("fake40"), QStringLiteral("Fake40\n") + Address(40)}};
+    list.MergeSearchResults(results);
+    ASSERT_EQ(list.Count(), 1);
+    CDeviceSession& session = *list.At(0);
+    ASSERT_TRUE(Reached(session, EState::Established));
+    camera.CloseSession();
+    ASSERT_TRUE(Reached(session, EState::Idle));
+    EXPECT_EQ(session.InfoText(), QStringLiteral("Connection Fail"));
+    EXPECT_TRUE(Data().ConnectedDevices().isEmpty());
+    // The next search finds it again: its auto-connect flag makes a new attempt.
+    camera.m_answered = false;
+    camera.m_received.clear();
+    list.MergeSearchResults(results);
+    ASSERT_TRUE(Reached(session, EState::Established));
+    EXPECT_EQ(camera.m_nSessions, 2);
 }
 
 TEST_F(SessionTest, ABusyCameraLeavesTheSessionBusy)
@@ -390,16 +526,111 @@ TEST_F(SessionListTest, MergeKeepsMovesAddsAndRemovesSessions)
     ASSERT_TRUE(Reached(*session, EState::Established));
     EXPECT_EQ(moved->m_nSessions, 1);
 
-    // Not found any more: the session ends and leaves the connected devices.
+    EXPECT_TRUE(Data().IsDiscoveredPeer(QHostAddress(Address(13))));
+    EXPECT_FALSE(Data().IsDiscoveredPeer(QHostAddress(Address(12)))) << "the old address is no longer listed";
+
+    // A search that misses both: the established session stays (one lost broadcast answer is common
+    // on Wi-Fi), the idle row goes with its address.
     QSignalSpy removed(&list, &CDeviceSessionList::sessionRemoved);
-    list.MergeSearchResults(Results({{"ZZ9", Address(14)}}));
+    list.MergeSearchResults({});
     EXPECT_EQ(removed.size(), 1);
     ASSERT_EQ(list.Count(), 1);
-    EXPECT_EQ(list.At(0)->Code(), QStringLiteral("ZZ9"));
-    EXPECT_TRUE(Data().ConnectedDevices().isEmpty());
+    EXPECT_EQ(list.At(0), session);
+    EXPECT_EQ(session->State(), EState::Established);
+    EXPECT_TRUE(Data().IsDiscoveredPeer(QHostAddress(Address(13))));
+    EXPECT_FALSE(Data().IsDiscoveredPeer(QHostAddress(Address(14))));
 
+    // Once it is no longer established, a miss removes it and it leaves the connected devices.
+    session->ToggleConnection();
     list.MergeSearchResults({});
     EXPECT_EQ(list.Count(), 0);
+    EXPECT_TRUE(Data().ConnectedDevices().isEmpty());
+    EXPECT_FALSE(Data().IsDiscoveredPeer(QHostAddress(Address(13))));
+}
+
+// The merge rule as a table: what becomes of one known row when a search answers like this.
+TEST_F(SessionListTest, MergeOfOneKnownRow)
+{
+    struct Case
+    {
+        const char* name;
+        bool established;         // the row's session stands before the search
+        const char* answeredCode; // null: the search misses the row
+        int answeredAddress;      // 0: the row's own address
+        bool rowStays;
+        int sessionsAtCamera; // sessions the camera at the answered address saw
+    };
+    const Case cases[] = {
+        {"same address", true, "MRG1", 0, true, 1},
+        {"case-only difference", true, "mrg1", 0, true, 1},
+        {"new address reconnects", true, "MRG1", 21, true, 1},
+        {"missed established row stays", true, nullptr, 0, true, 1},
+        {"missed idle row goes", false, nullptr, 0, false, 0},
+        {"idle row found again stays idle", false, "Mrg1", 0, true, 0},
+    };
+    auto home = Camera("MRG1", 20);
+    auto moved = Camera("MRG1", 21);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before20 = home->m_nSessions;
+        const int before21 = moved->m_nSessions;
+        CDeviceSessionList list(Data());
+        list.MergeSearchResults(Results({{"MRG1", Address(20)}}));
+        ASSERT_EQ(list.Count(), 1);
+        CDeviceSession* session = list.At(0);
+        if (c.established) {
+            session->ToggleConnection();
+            ASSERT_TRUE(Reached(*session, EState::Established));
+        }
+        const int address = c.answeredAddress ? c.answeredAddress : 20;
+        list.MergeSearchResults(c.answeredCode ? Results({{c.answeredCode, Address(address)}})
+                                               : QMap<QString, QString>());
+        ASSERT_EQ(list.Count(), c.rowStays ? 1 : 0);
+        if (!c.rowStays)
+            continue;
+        EXPECT_EQ(list.At(0), session);
+        EXPECT_EQ(session->Code(), QStringLiteral("MRG1"));
+        EXPECT_EQ(session->Ip(), Address(address));
+        if (c.established)
+            ASSERT_TRUE(Reached(*session, EState::Established));
+        else
+            EXPECT_EQ(session->State(), EState::Idle);
+        const int seen = address == 20 ? home->m_nSessions - before20 : moved->m_nSessions - before21;
+        EXPECT_EQ(seen, c.sessionsAtCamera);
+    }
+}
+
+// A code that cannot name a folder (or names the Tmp folder) is listed with its reason, never
+// connected, and nothing is written or allowed for it.
+TEST_F(SessionListTest, ACameraWhoseCodeCannotNameAFolderIsListedButNeverUsed)
+{
+    auto camera = Camera("tmp", 22);
+    CDeviceSessionList every(Data());
+    every.SetConnectEveryCamera(true);
+    QMap<QString, QString> results;
+    results.insert(QStringLiteral("tmp"), QStringLiteral("tmp\n") + Address(22));
+    results.insert(QStringLiteral("a/b"), QStringLiteral("a/b\n") + Address(23));
+    results.insert(QStringLiteral(".."), QStringLiteral("..\n") + Address(24));
+    every.MergeSearchResults(results);
+    ASSERT_EQ(every.Count(), 3);
+    for (int i = 0; i < every.Count(); ++i) {
+        CDeviceSession* session = every.At(i);
+        SCOPED_TRACE(qPrintable(session->Code()));
+        EXPECT_FALSE(session->IsUsable());
+        EXPECT_EQ(session->State(), EState::Idle);
+        EXPECT_EQ(session->InfoText(), QStringLiteral("Not used: its code cannot name a folder"));
+        session->ToggleConnection();
+        session->SetAutoConnectFlag(true);
+        session->ApplySettings(QStringLiteral("name"), true);
+        EXPECT_EQ(session->State(), EState::Idle);
+        QString name;
+        bool autoConnect = false;
+        EXPECT_FALSE(Data().GetDeviceInfo(session->Code(), name, autoConnect));
+        EXPECT_FALSE(Data().IsDiscoveredPeer(QHostAddress(session->Ip())));
+    }
+    QTest::qWait(200);
+    EXPECT_EQ(camera->m_nSessions, 0);
+    EXPECT_TRUE(QDir(m_root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
 
 TEST_F(SessionListTest, NewCamerasConnectByTheirFlagOrAllInHeadlessMode)

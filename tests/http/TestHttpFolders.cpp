@@ -125,6 +125,33 @@ TEST_F(HttpFolders, ListingHoldsTodaysJpegFilesOnly)
     EXPECT_EQ(contents.count("</Key></Contents>"), 2);
 }
 
+// Camera codes are case-blind: an upload URL in any letter case reaches the camera's one folder, and
+// no second folder differing only in case is ever named.
+TEST_F(HttpFolders, ACameraFolderIsFoundWhateverTheUrlsLetterCase)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("Images/AB12")));
+    struct SCase
+    {
+        const char* url;
+        const char* expected; // below the data folder
+    };
+    const SCase cases[] = {
+        {"/ab12/20240101120000.jpg", "Images/AB12/20240101120000.jpg"},
+        {"/AB12/20240101120000.jpg", "Images/AB12/20240101120000.jpg"},
+        {"/aB12/", "Images/AB12"},
+        {"/Ab12", "Images/AB12"},
+        {"/CAM/x.jpg", "Images/cam/x.jpg"},
+        {"/nosuch/x.jpg", "Images/nosuch/x.jpg"},
+    };
+    for (const SCase& c : cases) {
+        QString path;
+        ASSERT_TRUE(m_folders.URLtoPath(QString::fromLatin1(c.url), false, path)) << c.url;
+        EXPECT_EQ(path, Root(QString::fromLatin1(c.expected))) << c.url;
+    }
+    const QStringList folders = QDir(Root(QStringLiteral("Images"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    EXPECT_EQ(folders, QStringList({QStringLiteral("AB12"), QStringLiteral("cam")}));
+}
+
 TEST_F(HttpFolders, ListingEscapesTheCharactersXmlReserves)
 {
     const QString cam = Root(QStringLiteral("Images/cam/"));

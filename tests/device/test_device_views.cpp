@@ -1,0 +1,355 @@
+#include "DeviceTestSupport.h"
+
+#include "CTempDataFolder.h"
+#include "app/CMainFrame.h"
+#include "app/CMainView.h"
+#include "base/CClock.h"
+#include "device/CDeviceActions.h"
+#include "device/CDeviceDirView.h"
+#include "device/CDeviceListView.h"
+#include "device/CDeviceSession.h"
+#include "device/CDeviceSessionList.h"
+#include "device/CDeviceSetDlg.h"
+#include "widgets/CMessageBox.h"
+#include "widgets/CReportModel.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTcpServer>
+
+#include <gtest/gtest.h>
+
+namespace {
+using EState = CDeviceSession::EState;
+using EBehaviour = CSimCamera::EBehaviour;
+
+QString Address(int n)
+{
+    return QStringLiteral("127.0.8.%1").arg(n);
+}
+
+std::unique_ptr<CSimCamera> Camera(const QByteArray& code, const QString& address, EBehaviour behaviour,
+                                   quint16 discoveryPort = 0, int photos = 0)
+{
+    CSimCamera::SConfig config;
+    config.code = code;
+    config.address = address;
+    config.behaviour = behaviour;
+    config.discoveryPort = discoveryPort;
+    config.photos = photos;
+    config.photoIntervalMs = 50;
+    config.photoSize = QSize(64, 48);
+    config.fetchPictures = false;
+    auto camera = std::make_unique<CSimCamera>(config);
+    QString error;
+    EXPECT_TRUE(camera->Start(error)) << qPrintable(error);
+    return camera;
+}
+
+QMap<QString, QString> Results(const QList<std::pair<QString, QString>>& entries)
+{
+    QMap<QString, QString> map;
+    for (const auto& [code, address] : entries)
+        map.insert(code.toLower(), code + QLatin1Char('\n') + address);
+    return map;
+}
+
+class DeviceViews : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_root = m_folder.FilePath(QStringLiteral("Photos"));
+        ASSERT_TRUE(QDir().mkpath(m_root));
+        Data().SetHttpService(8080, m_root);
+        CDeviceActions::SetFolderOpener([this](const QString& path) { m_opened.append(path); });
+        CDeviceActions::SetBrowserOpener(
+            [this](const QString& code) { m_opened.append(QStringLiteral("browser:") + code); });
+    }
+    void TearDown() override
+    {
+        CDeviceActions::SetFolderOpener({});
+        CDeviceActions::SetBrowserOpener({});
+        CMessageBox::ResetSeam();
+    }
+    CMainData& Data() { return m_folder.Data(); }
+
+    CTempDataFolder m_folder;
+    QString m_root;
+    QStringList m_opened;
+};
+
+// What a row shows in each state, and that a session's change repaints its own row only.
+TEST_F(DeviceViews, CellsFollowTheSessionAndRepaintOnlyTheirRow)
+{
+    auto normal = Camera("CELL-OK", Address(1), EBehaviour::Normal);
+    auto busy = Camera("CELL-BUSY", Address(2), EBehaviour::Busy);
+    ASSERT_TRUE(Data().SetDeviceInfo(QStringLiteral("CELL-OK"), QStringLiteral("  Chair 1 "), false));
+    CDeviceListView view(Data());
+    view.Create();
+    view.Sessions().MergeSearchResults(Results({{QStringLiteral("CELL-OK"), Address(1)},
+                                                {QStringLiteral("CELL-BUSY"), Address(2)},
+                                                {QStringLiteral("Tmp"), Address(3)}}));
+    ASSERT_EQ(view.GetRowCount(), 3);
+    const int ok = view.Sessions().Find(QStringLiteral("cell-ok")) == view.Sessions().At(0) ? 0 : 1;
+    const int bad = 1 - ok;
+    const int tmp = 2;
+    auto texts = [&](int row) {
+        QStringList list;
+        for (int item = 0; item <= CDeviceListView::ItemInfo; ++item)
+            list.append(view.GetItemText(row, item));
+        return list;
+    };
+    EXPECT_EQ(texts(ok),
+              QStringList({QStringLiteral("  Disconnected"), QStringLiteral("CELL-OK"), QStringLiteral(" Chair 1 "),
+                           QString(), QStringLiteral("Connect"), QStringLiteral("Browse photos"),
+                           QStringLiteral("Directory"), QString(), QString()}));
+    EXPECT_EQ(view.GetItemKind(ok, CDeviceListView::ItemName), CToolBarTableView::ItemHyperlink);
+    EXPECT_EQ(view.GetItemKind(ok, CDeviceListView::ItemOperation), CToolBarTableView::ItemButton);
+    EXPECT_FALSE(view.GetItemIcon(ok, CDeviceListView::ItemAutoConnect).isNull());
+    EXPECT_FALSE(view.GetItemIcon(ok, CDeviceListView::ItemShare).isNull());
+    EXPECT_EQ(view.GetItemText(tmp, CDeviceListView::ItemInfo),
+              QStringLiteral("Not used: its code cannot name a folder"));
+    EXPECT_EQ(view.GetItemKind(tmp, CDeviceListView::ItemName), CToolBarTableView::ItemText);
+
+    QSignalSpy repaint(view.GetModel(), &QAbstractItemModel::dataChanged);
+    view.OnItemButtonClick(ok, CDeviceListView::ItemOperation);
+    EXPECT_EQ(view.GetItemText(ok, CDeviceListView::ItemInfo), QStringLiteral("Connecting..."));
+    ASSERT_TRUE(WaitFor([&] { return view.Sessions().At(ok)->State() == EState::Established; }));
+    EXPECT_EQ(texts(ok).at(0), QStringLiteral("  Connected"));
+    EXPECT_EQ(texts(ok).at(4), QStringLiteral("Disconnect"));
+    EXPECT_EQ(texts(ok).at(8), QString());
+    ASSERT_FALSE(repaint.isEmpty());
+    for (const QList<QVariant>& change : repaint) {
+        EXPECT_EQ(change.at(0).toModelIndex().row(), ok);
+        EXPECT_EQ(change.at(1).toModelIndex().row(), ok);
+    }
+
+    view.OnItemButtonClick(bad, CDeviceListView::ItemOperation);
+    ASSERT_TRUE(WaitFor([&] { return view.Sessions().At(bad)->State() == EState::Busy; }));
+    EXPECT_EQ(texts(bad).at(0), QStringLiteral("  Busy"));
+    EXPECT_EQ(texts(bad).at(4), QStringLiteral("Connect"));
+    EXPECT_EQ(texts(bad).at(8), QStringLiteral("Device Busy"));
+
+    // The auto-connect cell stores the flag without connecting; the Directory button opens the folder.
+    view.OnCellClicked(bad, CDeviceListView::ItemAutoConnect);
+    QString name;
+    bool autoConnect = false;
+    ASSERT_TRUE(Data().GetDeviceInfo(QStringLiteral("CELL-BUSY"), name, autoConnect));
+    EXPECT_TRUE(autoConnect);
+    EXPECT_EQ(view.Sessions().At(bad)->State(), EState::Busy);
+    view.OnItemButtonClick(ok, CDeviceListView::ItemDirectory);
+    EXPECT_EQ(m_opened, QStringList{Data().GetDeviceFolder(QStringLiteral("CELL-OK"))});
+    // Browse photos runs after the click, through a queued request.
+    view.OnItemButtonClick(ok, CDeviceListView::ItemBrowse);
+    EXPECT_EQ(m_opened.size(), 1);
+    ASSERT_TRUE(WaitFor([&] { return m_opened.size() == 2; }));
+    EXPECT_EQ(m_opened.last(), QStringLiteral("browser:CELL-OK"));
+    // Nothing happens for the camera that cannot be used.
+    view.OnItemButtonClick(tmp, CDeviceListView::ItemOperation);
+    view.OnCellClicked(tmp, CDeviceListView::ItemAutoConnect);
+    EXPECT_EQ(view.Sessions().At(tmp)->State(), EState::Idle);
+    EXPECT_FALSE(Data().GetDeviceInfo(QStringLiteral("Tmp"), name, autoConnect));
+}
+
+TEST_F(DeviceViews, TheNameLinkOpensTheSettingsAndTheRowTakesTheResult)
+{
+    auto camera = Camera("LINK1", Address(4), EBehaviour::Normal);
+    CDeviceListView view(Data());
+    view.Create();
+    view.Sessions().MergeSearchResults(Results({{QStringLiteral("LINK1"), Address(4)}}));
+    QString shownName;
+    CMessageBox::QueueDialogAnswer([&](QDialog& dialog) {
+        auto& settings = static_cast<CDeviceSetDlg&>(dialog);
+        shownName = settings.NameEdit()->text();
+        settings.NameEdit()->setText(QStringLiteral("  Front desk "));
+        settings.AutoConnectCheck()->setChecked(true);
+        settings.accept();
+        return settings.result();
+    });
+    view.OnHyperlinkClick(0, CDeviceListView::ItemName);
+    EXPECT_EQ(CMessageBox::TakeShownDialogs(), QStringList{QStringLiteral("Device settings")});
+    EXPECT_EQ(shownName, QStringLiteral("LINK1")); // no stored name: the code
+    EXPECT_EQ(view.GetItemText(0, CDeviceListView::ItemName), QStringLiteral(" Front desk "));
+    // Switching auto-connect on in the dialog connects.
+    ASSERT_TRUE(WaitFor([&] { return view.Sessions().At(0)->State() == EState::Established; }));
+}
+
+TEST_F(DeviceViews, SettingsDialogTrimsRequiresANameAndReportsAFailedSave)
+{
+    ASSERT_TRUE(Data().SetDeviceInfo(QStringLiteral("SET1"), QStringLiteral("Stored"), true));
+    {
+        // The stored row wins over what the caller passed.
+        CDeviceSetDlg dialog(Data(), QStringLiteral("set1"), QStringLiteral(" shown "), false);
+        EXPECT_EQ(dialog.NameEdit()->text(), QStringLiteral("Stored"));
+        EXPECT_TRUE(dialog.AutoConnectCheck()->isChecked());
+    }
+    struct Case
+    {
+        QString typed;
+        bool accepted;
+        QString stored;
+    };
+    const Case cases[] = {
+        {QString(), false, QString()},
+        {QStringLiteral("    "), false, QString()},
+        {QStringLiteral("  Chair 2  "), true, QStringLiteral("Chair 2")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(qPrintable(c.typed));
+        CDeviceSetDlg dialog(Data(), QStringLiteral("SET2"), QStringLiteral("SET2"), false);
+        dialog.NameEdit()->setText(c.typed);
+        dialog.accept();
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted);
+        QString name;
+        bool autoConnect = false;
+        EXPECT_EQ(Data().GetDeviceInfo(QStringLiteral("SET2"), name, autoConnect), c.accepted);
+        if (c.accepted) {
+            EXPECT_EQ(name, c.stored);
+        }
+    }
+    EXPECT_TRUE(CMessageBox::TakeShownTexts().isEmpty());
+
+    // The store refuses every new row, as a full or read-only disk would.
+    ASSERT_TRUE(Data().ExecuteStatement(
+        QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON DeviceInfo BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    CDeviceSetDlg dialog(Data(), QStringLiteral("SET3"), QStringLiteral("SET3"), false);
+    CMessageBox::QueueAnswer(QMessageBox::Ok);
+    dialog.accept();
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(CMessageBox::TakeShownTexts(), QStringList{QStringLiteral("Fail to save")});
+}
+
+TEST_F(DeviceViews, DirectoryPageListsEveryFolderUnderThePhotoRoot)
+{
+    ASSERT_TRUE(QDir(m_root).mkpath(QStringLiteral("AB12")));
+    ASSERT_TRUE(QDir(m_root).mkpath(QStringLiteral("Orphan")));
+    QFile plain(m_root + QStringLiteral("/loose.jpg"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    ASSERT_TRUE(Data().SetDeviceInfo(QStringLiteral("ab12"), QStringLiteral("Chair 1"), false));
+    CDeviceDirView view(Data());
+    view.Create();
+    view.SendCommand(CDeviceDirView::CmdRefresh);
+    ASSERT_EQ(view.GetRowCount(), 2);
+    QMap<QString, QString> rows;
+    for (int row = 0; row < view.GetRowCount(); ++row)
+        rows.insert(view.GetItemText(row, CDeviceDirView::ItemFolder), view.GetItemText(row, CDeviceDirView::ItemName));
+    EXPECT_EQ(rows, (QMap<QString, QString>{{QStringLiteral("AB12"), QStringLiteral("Chair 1")},
+                                            {QStringLiteral("Orphan"), QStringLiteral("Orphan")}}));
+    const int orphan = view.GetItemText(0, 0) == QStringLiteral("Orphan") ? 0 : 1;
+    view.OnItemButtonClick(orphan, CDeviceDirView::ItemDirectory);
+    EXPECT_EQ(m_opened, QStringList{m_root + QStringLiteral("/Orphan")});
+    view.SendCommand(CDeviceDirView::CmdPatientCatalog);
+    EXPECT_EQ(m_opened.last(), Data().GetPatientFolder());
+}
+
+// The real main window, offscreen, with simulated cameras in the private network namespace.
+class MainWindowWithCameras : public DeviceViews
+{
+protected:
+    static int FreeEvenPort()
+    {
+        for (int base = 43000; base < 60000; base += 64) {
+            QTcpServer probe;
+            if (probe.listen(QHostAddress::Any, static_cast<quint16>(base)))
+                return base;
+        }
+        return 0;
+    }
+};
+
+TEST_F(MainWindowWithCameras, FindsConnectsReceivesAndKeepsAConnectedCameraThroughAMissedAnswer)
+{
+    QM_REQUIRE_LOOPBACK_ONLY();
+    constexpr quint16 kFirstSearch = 21691;
+    constexpr quint16 kSecondSearch = 21692;
+    Data().SetParam(EParam::HttpPath, m_root);
+    ASSERT_TRUE(Data().SetDeviceInfo(QStringLiteral("WIN-AUTO"), QStringLiteral("Chair 1"), true));
+    auto flagged = Camera("WIN-AUTO", Address(10), EBehaviour::Normal, kFirstSearch, 1);
+    auto plain = Camera("WIN-PLAIN", Address(11), EBehaviour::Normal, kFirstSearch);
+
+    CMainFrame frame(Data(), FreeEvenPort());
+    CDeviceListView* list = frame.GetMainView()->GetDeviceList();
+    list->SetSearchPort(kFirstSearch);
+    QSignalSpy merged(list, &CDeviceListView::searchMerged);
+    frame.show();
+    ASSERT_TRUE(merged.wait(10000)) << "the first show searches";
+    ASSERT_EQ(list->GetRowCount(), 2);
+    CDeviceSession* autoSession = list->Sessions().Find(QStringLiteral("win-auto"));
+    CDeviceSession* plainSession = list->Sessions().Find(QStringLiteral("WIN-PLAIN"));
+    ASSERT_TRUE(autoSession && plainSession);
+    ASSERT_TRUE(WaitFor([&] { return autoSession->State() == EState::Established; }, 8000));
+    const int row = list->Sessions().At(0) == autoSession ? 0 : 1;
+    EXPECT_EQ(list->GetModel()->data(list->GetModel()->index(row, 0)).toString(), QStringLiteral("  Connected"));
+    EXPECT_EQ(plainSession->State(), EState::Idle);
+
+    // Its photo lands in its one folder.
+    QSignalSpy uploaded(flagged.get(), &CSimCamera::photoUploaded);
+    ASSERT_TRUE(uploaded.wait(8000));
+    EXPECT_EQ(uploaded.at(0).at(1).toInt(), 200);
+    const QString name = uploaded.at(0).at(0).toString();
+    EXPECT_TRUE(QFileInfo::exists(m_root + QStringLiteral("/WIN-AUTO/") + name)) << qPrintable(name);
+
+    // A second search in which the connected camera's answer is lost (only another answers): the
+    // connected row stays, the idle one that did not answer goes.
+    auto other = Camera("WIN-NEW", Address(12), EBehaviour::Normal, kSecondSearch);
+    list->SetSearchPort(kSecondSearch);
+    list->SendCommand(CDeviceListView::CmdSearch);
+    ASSERT_GE(merged.size(), 2);
+    EXPECT_EQ(list->Sessions().Find(QStringLiteral("WIN-AUTO")), autoSession);
+    EXPECT_EQ(autoSession->State(), EState::Established);
+    EXPECT_EQ(list->Sessions().Find(QStringLiteral("WIN-PLAIN")), nullptr);
+    EXPECT_NE(list->Sessions().Find(QStringLiteral("WIN-NEW")), nullptr);
+    EXPECT_EQ(list->GetRowCount(), 2);
+    frame.close();
+}
+} // namespace
+
+namespace {
+// Not a check: with QM_SCREENSHOT_DIR set, the device list with a connected, a busy and a failed
+// simulated camera is saved there in English and Chinese (docs/screenshots).
+TEST_F(MainWindowWithCameras, ScreenshotsOfTheDeviceList)
+{
+    const QString folder = qEnvironmentVariable("QM_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "QM_SCREENSHOT_DIR not set";
+    QM_REQUIRE_LOOPBACK_ONLY();
+    Data().SetParam(EParam::HttpPath, m_root);
+    ASSERT_TRUE(Data().SetDeviceInfo(QStringLiteral("QM-CHAIR1"), QStringLiteral("Chair 1"), true));
+    ASSERT_TRUE(Data().SetDeviceInfo(QStringLiteral("QM-CHAIR2"), QStringLiteral("Chair 2"), false));
+    auto connected = Camera("QM-CHAIR1", Address(20), EBehaviour::Normal);
+    auto busy = Camera("QM-CHAIR2", Address(21), EBehaviour::Busy);
+    for (const auto& [language, name] : {std::pair{ELanguage::English, "en"}, std::pair{ELanguage::Chinese, "zh"}}) {
+        Data().ApplyUiLanguage(language);
+        CMainFrame frame(Data(), FreeEvenPort());
+        CDeviceListView* list = frame.GetMainView()->GetDeviceList();
+        list->SetSearchPort(21699);
+        QSignalSpy merged(list, &CDeviceListView::searchMerged);
+        frame.resize(1180, 560);
+        frame.show();
+        ASSERT_TRUE(merged.wait(10000));
+        list->Sessions().MergeSearchResults(Results({{QStringLiteral("QM-CHAIR1"), Address(20)},
+                                                     {QStringLiteral("QM-CHAIR2"), Address(21)},
+                                                     {QStringLiteral("QM-HALL"), Address(22)}}));
+        CDeviceSession* chair1 = list->Sessions().Find(QStringLiteral("QM-CHAIR1"));
+        CDeviceSession* chair2 = list->Sessions().Find(QStringLiteral("QM-CHAIR2"));
+        CDeviceSession* hall = list->Sessions().Find(QStringLiteral("QM-HALL"));
+        chair2->ToggleConnection();
+        hall->ToggleConnection(); // nobody listens there: Connection Fail
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                return chair1->State() == EState::Established && chair2->State() == EState::Busy &&
+                       hall->State() == EState::Idle;
+            },
+            8000));
+        QTest::qWait(100);
+        ASSERT_TRUE(frame.grab().save(folder + QStringLiteral("/device-list-cameras-%1.png").arg(QLatin1String(name))));
+        frame.close();
+    }
+}
+} // namespace
