@@ -1,5 +1,6 @@
 #include "CDeviceActions.h"
 
+#include "capture/CScreenPush.h"
 #include "core/CMainData.h"
 #include "images/CDeviceImageDialog.h"
 #include "images/CPatientImageDialog.h"
@@ -39,9 +40,9 @@ void OpenPatientImageBrowser(CMainData& data, QWidget* parent)
     CPatientImageDialog::OpenPatientImageBrowser(data, parent);
 }
 
-void ShareScreenToDevice(CMainData&, CDeviceSessionList&, int)
+void ShareScreenToDevice(CMainData& data, CDeviceSessionList& sessions, int row)
 {
-    // The capture tool is not part of the program yet: nothing to capture, nothing sent.
+    CScreenPush::ShareScreenToDevice(data, sessions, row);
 }
 
 void OpenFolder(const QString& path)

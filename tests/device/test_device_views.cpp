@@ -4,6 +4,8 @@
 #include "app/CMainFrame.h"
 #include "app/CMainView.h"
 #include "base/CClock.h"
+#include "capture/CScreenSpyDlg.h"
+#include "capture/RunScreenCapture.h"
 #include "device/CDeviceActions.h"
 #include "device/CDeviceDirView.h"
 #include "device/CDeviceListView.h"
@@ -149,6 +151,23 @@ TEST_F(DeviceViews, CellsFollowTheSessionAndRepaintOnlyTheirRow)
     EXPECT_EQ(m_opened.size(), 1);
     ASSERT_TRUE(WaitFor([&] { return m_opened.size() == 2; }));
     EXPECT_EQ(m_opened.last(), QStringLiteral("browser:CELL-OK"));
+    // The screen-share cell opens the capture tool after the click; cancelled, nothing is sent.
+    SetScreenGrabber([] {
+        QImage screen(320, 200, QImage::Format_RGB32);
+        screen.fill(Qt::darkCyan);
+        screen.setPixel(5, 5, qRgb(255, 255, 255));
+        return screen;
+    });
+    bool toolOpened = false;
+    CMessageBox::QueueDialogAnswer([&toolOpened](QDialog& dialog) {
+        toolOpened = qobject_cast<CScreenSpyDlg*>(&dialog) != nullptr;
+        return int(QDialog::Rejected);
+    });
+    view.OnCellClicked(ok, CDeviceListView::ItemShare);
+    EXPECT_FALSE(toolOpened);
+    ASSERT_TRUE(WaitFor([&] { return toolOpened; }));
+    SetScreenGrabber({});
+    EXPECT_TRUE(QDir(Data().GetTmpFolder()).entryList(QDir::Files).isEmpty());
     // Nothing happens for the camera that cannot be used.
     view.OnItemButtonClick(tmp, CDeviceListView::ItemOperation);
     view.OnCellClicked(tmp, CDeviceListView::ItemAutoConnect);
