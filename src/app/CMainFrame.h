@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QMainWindow>
 
+class CDeviceSessionList;
 class CMainData;
 class CMainView;
 class QButtonGroup;
@@ -37,6 +38,8 @@ public:
     QString GetCaption() const;
     QLabel* GetStatusPane() const { return m_pStatusPane; }
     CHttpService* GetHttpService() const { return m_pHttp; }
+    // The program's camera sessions (the photo browser's Screen push sends through them).
+    CDeviceSessionList& GetSessions() const { return *m_pSessions; }
     // The command of the one checked shortcut item, 0 when none.
     int CheckedShortcut() const;
     // Runs a shortcut item's command as a click does.
@@ -74,6 +77,8 @@ private:
     void SetStatus(const QString& color, const QString& text, int port = 0);
     void SetCaption(const SShortcut& item);
     void OpenSettings();
+    // Gives the photo browsers their other ends: the screen push and the patient query.
+    void WireBrowsers();
     static QList<SShortcut> Shortcuts();
 
     CMainData& m_data;
@@ -84,5 +89,6 @@ private:
     QLabel* m_pCaptionText = nullptr;
     CMainView* m_pView = nullptr;
     CHttpService* m_pHttp = nullptr;
+    CDeviceSessionList* m_pSessions = nullptr;
     bool m_bShownOnce = false;
 };
