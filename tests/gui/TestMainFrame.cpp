@@ -3,6 +3,7 @@
 #include "app/CMainView.h"
 #include "db/CTablePatient.h"
 #include "device/CDeviceListView.h"
+#include "images/CDateImageModel.h"
 #include "images/CDateImageView.h"
 #include "images/CDeviceImageDialog.h"
 #include "images/CPatientImageDialog.h"
@@ -247,6 +248,7 @@ TEST_F(MainFrameTest, BrowsersPushThroughTheSessionsAndFindThroughTheQuery)
         EXPECT_TRUE(browser.Action(CImageBrowserDialog::CmdScreenPush)->isEnabled());
         // No session for cam1: the push says so and the capture tool never opens.
         CMessageBox::TakeShownTexts();
+        CMessageBox::QueueAnswer(QMessageBox::Ok);
         browser.SendCommand(CImageBrowserDialog::CmdScreenPush);
         EXPECT_EQ(CMessageBox::TakeShownTexts(), QStringList{QStringLiteral("The device is not connected!")});
         EXPECT_TRUE(CMessageBox::TakeShownDialogs().isEmpty());
