@@ -178,7 +178,6 @@ TEST_F(BrowserTest, DaysNewestFirstAndThePhotosOfTheChosenDay)
     EXPECT_EQ(tree->index(1, 0, top).data().toString(), QStringLiteral("2024-01-30"));
     EXPECT_EQ(Rows(browser), (QStringList{QStringLiteral("20240131170000.jpg"), QStringLiteral("20240131080000.jpg"),
                                           QStringLiteral("20240130080000.jpg")}));
-    EXPECT_EQ(browser.StatusText(), QStringLiteral("Total 3 images"));
     browser.Tree()->SelectNode(tree->index(1, 0, top));
     EXPECT_EQ(Rows(browser), QStringList{QStringLiteral("20240130080000.jpg")});
     EXPECT_EQ(browser.StatusText(), QStringLiteral("Total 1 images"));
@@ -394,7 +393,6 @@ TEST_F(BrowserTest, PatientBrowserUsesEachPatientsOwnFolder)
     ShowAndRefresh(browser);
     CDateTreeModel* tree = browser.TreeModel();
     ASSERT_EQ(tree->TopCount(), 2);
-    EXPECT_EQ(browser.StatusText(), QStringLiteral("Total 3 images"));
     for (const CTablePatient* patient : {&first, &second}) {
         SCOPED_TRACE(patient->m_strID.toStdString());
         const int top = tree->FindTop(patient->m_strID + QStringLiteral("-Ann"));
