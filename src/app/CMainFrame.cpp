@@ -2,10 +2,16 @@
 
 #include "app/CMainView.h"
 #include "backup/CBackupScheduler.h"
+
+#include "capture/CScreenPush.h"
 #include "core/CMainData.h"
 #include "db/CTablePatient.h"
 #include "device/CDeviceDirView.h"
 #include "device/CDeviceListView.h"
+#include "device/CDeviceSessionList.h"
+#include "images/CDeviceImageDialog.h"
+#include "images/CPatientImageDialog.h"
+#include "patients/CDialogPatientFind.h"
 #include "settings/CSettingsSheet.h"
 #include "widgets/CMessageBox.h"
 
@@ -62,6 +68,7 @@ CMainFrame::CMainFrame(CMainData& data, int firstHttpPort, QWidget* parent) : QM
     setCentralWidget(outer);
 
     CreateStatusBar();
+    WireBrowsers();
     // A photo the camera stored but that could not be filed under its bound patient.
     connect(&m_data.Photos(), &CPhotoNotifier::patientCopyFailed, this,
             [this](const QString& path, const QString& patientId, const QString& reason) {
@@ -77,6 +84,9 @@ CMainFrame::CMainFrame(CMainData& data, int firstHttpPort, QWidget* parent) : QM
 
 CMainFrame::~CMainFrame()
 {
+    // The handlers reach into this window's sessions.
+    CDeviceImageDialog::SetScreenPushHandler({});
+    CPatientImageDialog::SetFindHandler({});
     // Cameras are bound to patients for this run only.
     CTablePatient(m_data.Database()).ClearAllBindings();
     if (m_pHttp)
@@ -269,6 +279,12 @@ void CMainFrame::OnHttpStatus(CHttpService::EStatus status, int port)
     }
 }
 
+// The device list owns the sessions of the cameras it shows; the window has no other.
+CDeviceSessionList& CMainFrame::GetSessions() const
+{
+    return m_pView->GetDeviceList()->Sessions();
+}
+
 int CMainFrame::CheckedShortcut() const
 {
     QAbstractButton* checked = nullptr;
@@ -337,4 +353,12 @@ void CMainFrame::showEvent(QShowEvent* event)
     // A device search runs at every start, as soon as the window is first shown.
     if (m_pView && m_pView->GetDeviceList())
         m_pView->GetDeviceList()->PostCommand(CmdSearchDevices);
+}
+
+void CMainFrame::WireBrowsers()
+{
+    CDeviceImageDialog::SetScreenPushHandler([this](QWidget* parent, const QString& code, const QString& path) {
+        CScreenPush::PushImageToDevice(m_data, GetSessions(), code, path, parent);
+    });
+    CPatientImageDialog::SetFindHandler([](QWidget* parent) { return CDialogPatientFind::Run(parent); });
 }

@@ -6,6 +6,8 @@
 #include <QMainWindow>
 
 class CBackupScheduler;
+
+class CDeviceSessionList;
 class CMainData;
 class CMainView;
 class QButtonGroup;
@@ -39,6 +41,9 @@ public:
     QLabel* GetStatusPane() const { return m_pStatusPane; }
     CHttpService* GetHttpService() const { return m_pHttp; }
     CBackupScheduler* GetBackupScheduler() const { return m_pBackup; }
+
+    // The program's camera sessions (the photo browser's Screen push sends through them).
+    CDeviceSessionList& GetSessions() const;
     // The command of the one checked shortcut item, 0 when none.
     int CheckedShortcut() const;
     // Runs a shortcut item's command as a click does.
@@ -78,6 +83,8 @@ private:
     void SetStatus(const QString& color, const QString& text, int port = 0);
     void SetCaption(const SShortcut& item);
     void OpenSettings();
+    // Gives the photo browsers their other ends: the screen push and the patient query.
+    void WireBrowsers();
     static QList<SShortcut> Shortcuts();
 
     CMainData& m_data;
@@ -90,5 +97,6 @@ private:
     CHttpService* m_pHttp = nullptr;
     CBackupScheduler* m_pBackup = nullptr;
     QLabel* m_pBackupPane = nullptr;
+
     bool m_bShownOnce = false;
 };

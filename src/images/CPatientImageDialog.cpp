@@ -88,7 +88,8 @@ void CPatientImageDialog::Refresh()
 
 QString CPatientImageDialog::FolderOfLabel(const QString& label) const
 {
-    return m_data.GetPatientSubFolder(NameOfLabel(label)) + QLatin1Char('/');
+    const QString folder = m_folders.value(label);
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/');
 }
 
 QString CPatientImageDialog::NameOfLabel(const QString& label)
@@ -108,17 +109,24 @@ void CPatientImageDialog::RefreshPatients(const std::optional<CSqlCondition>& wh
     tree->Clear();
     m_index.clear();
     m_labels.clear();
+    m_folders.clear();
 
     CTablePatient patients(m_data.Database());
     if (!patients.ListIdNames(where, m_labels))
         m_labels.clear();
+    const QString patientRoot = m_data.GetPatientFolder();
     int total = 0;
     for (const QString& label : std::as_const(m_labels)) {
         const qsizetype dash = label.indexOf(QLatin1Char('-'));
         const QString id = dash < 0 ? label : label.left(dash);
+        // The stored folder may differ from the name (a second patient of that name).
+        CTablePatient record(m_data.Database());
+        if (record.Load(id))
+            m_folders.insert(label, record.GetFolder(patientRoot));
         const QString folder = FolderOfLabel(label);
         QStringList dayKeys;
-        total += CImageStore::ScanImageFolder(folder, m_index, id + QLatin1Char('-'), dayKeys);
+        if (!folder.isEmpty())
+            total += CImageStore::ScanImageFolder(folder, m_index, id + QLatin1Char('-'), dayKeys);
         CImageStore::SortDayKeys(dayKeys);
         const int top = tree->AddTop(label);
         for (const QString& day : std::as_const(dayKeys)) {
@@ -198,6 +206,9 @@ void CPatientImageDialog::ApplyNotice(int serial, EPhotoChange change)
     if (found < 0)
         return;
     const QString label = m_labels[found];
+    const QString folder = FolderOfLabel(label);
+    if (folder.isEmpty())
+        return;
     const int top = TreeModel()->FindTop(label);
     if (top < 0)
         return;
@@ -211,7 +222,6 @@ void CPatientImageDialog::ApplyNotice(int serial, EPhotoChange change)
         m_tree->expand(TreeModel()->TopIndex(top));
     }
     const bool shown = IsDayShown(key);
-    const QString folder = FolderOfLabel(label);
     if (change == EPhotoChange::Stored) {
         const QString onDisk = FindOnDisk(folder, fileName);
         if (onDisk.isEmpty())

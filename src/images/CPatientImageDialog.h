@@ -57,12 +57,15 @@ private:
     void ApplyNotice(int serial, EPhotoChange change);
     void ShowPatientOf(const QModelIndex& node);
     static QString NameOfLabel(const QString& label);
-    // The one place that names a listed patient's photo folder (ends with the separator).
+    // The one place that names a listed patient's photo folder (ends with the separator); empty
+    // when the patient has none that may be used.
     QString FolderOfLabel(const QString& label) const;
     // Row in the labels of patient `id` (and `name` when given), -1 when not listed.
     int FindLabel(const QString& id, const QString& name) const;
 
     QStringList m_labels;
+    // Label -> the patient's own folder (CTablePatient::GetFolder), read when the list is built.
+    QMap<QString, QString> m_folders;
     std::optional<CSqlCondition> m_initialWhere;
     bool m_bFirstRefresh = true;
     bool m_bRebuilding = false;

@@ -3,13 +3,24 @@
 #include "app/CMainView.h"
 #include "db/CTablePatient.h"
 #include "device/CDeviceListView.h"
+#include "images/CDateImageModel.h"
+#include "images/CDateImageView.h"
+#include "images/CDeviceImageDialog.h"
+#include "images/CPatientImageDialog.h"
+#include "patients/CDialogPatientFind.h"
 #include "patients/CPatientListView.h"
 #include "widgets/CMessageBox.h"
 #include "widgets/CReportModel.h"
 #include "widgets/CToolBarTableView.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTcpServer>
@@ -208,6 +219,64 @@ TEST_F(MainFrameTest, ClosingUnbindsEveryPatientAndSavesWidths)
     EXPECT_TRUE(m_folder.Data()
                     .GetParam(QStringLiteral("ReportCol_CDeviceView"), QString())
                     .startsWith(QStringLiteral("141,")));
+}
+
+// The photo browsers get their other ends from the window: Screen push goes through the window's
+// camera sessions, Find runs the patient query. Without a window both stay disabled.
+TEST_F(MainFrameTest, BrowsersPushThroughTheSessionsAndFindThroughTheQuery)
+{
+    for (const char* name : {"Ann", "Bo"}) {
+        CTablePatient patient(m_folder.Data().Database());
+        patient.m_strID = patient.MakeNewId();
+        patient.m_strName = QString::fromLatin1(name);
+        ASSERT_TRUE(patient.Add());
+    }
+    auto frame = MakeFrame();
+    {
+        CDeviceImageDialog browser(m_folder.Data(), QStringLiteral("cam1"));
+        browser.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return browser.IsRefreshed(); }, 5000));
+        const QString folder = browser.List()->Folder();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        ASSERT_TRUE(image.save(folder + QStringLiteral("/20240131080000.jpg"), "JPEG"));
+        browser.Refresh();
+        ASSERT_EQ(browser.List()->Model()->rowCount(), 1);
+        browser.List()->SelectionModel()->select(browser.List()->Model()->index(0, 0),
+                                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        EXPECT_TRUE(browser.Action(CImageBrowserDialog::CmdScreenPush)->isEnabled());
+        // No session for cam1: the push says so and the capture tool never opens.
+        CMessageBox::TakeShownTexts();
+        CMessageBox::QueueAnswer(QMessageBox::Ok);
+        browser.SendCommand(CImageBrowserDialog::CmdScreenPush);
+        EXPECT_EQ(CMessageBox::TakeShownTexts(), QStringList{QStringLiteral("The device is not connected!")});
+        EXPECT_TRUE(CMessageBox::TakeShownDialogs().isEmpty());
+    }
+    {
+        CPatientImageDialog browser(m_folder.Data());
+        browser.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return browser.IsRefreshed(); }, 5000));
+        ASSERT_EQ(browser.PatientLabels().size(), 2);
+        ASSERT_TRUE(browser.Action(CImageBrowserDialog::CmdFind)->isEnabled());
+        CMessageBox::QueueDialogAnswer([](QDialog& d) {
+            d.findChild<QLineEdit*>(QStringLiteral("queryName"))->setText(QStringLiteral("ann"));
+            dynamic_cast<CDialogPatientFind&>(d).OnQuery();
+            return d.result();
+        });
+        browser.SendCommand(CImageBrowserDialog::CmdFind);
+        ASSERT_EQ(browser.PatientLabels().size(), 1);
+        EXPECT_TRUE(browser.PatientLabels().constFirst().endsWith(QStringLiteral("-Ann")));
+        // Cancel keeps the list.
+        CMessageBox::QueueDialogAnswer([](QDialog&) { return int(QDialog::Rejected); });
+        browser.SendCommand(CImageBrowserDialog::CmdFind);
+        EXPECT_EQ(browser.PatientLabels().size(), 1);
+    }
+    frame.reset();
+    CDeviceImageDialog device(m_folder.Data(), QStringLiteral("cam1"));
+    EXPECT_FALSE(device.Action(CImageBrowserDialog::CmdScreenPush)->isEnabled());
+    CPatientImageDialog patients(m_folder.Data());
+    EXPECT_FALSE(patients.Action(CImageBrowserDialog::CmdFind)->isEnabled());
 }
 
 TEST_F(MainFrameTest, TextsFollowTheChosenLanguage)

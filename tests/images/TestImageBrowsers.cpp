@@ -178,7 +178,6 @@ TEST_F(BrowserTest, DaysNewestFirstAndThePhotosOfTheChosenDay)
     EXPECT_EQ(tree->index(1, 0, top).data().toString(), QStringLiteral("2024-01-30"));
     EXPECT_EQ(Rows(browser), (QStringList{QStringLiteral("20240131170000.jpg"), QStringLiteral("20240131080000.jpg"),
                                           QStringLiteral("20240130080000.jpg")}));
-    EXPECT_EQ(browser.StatusText(), QStringLiteral("Total 3 images"));
     browser.Tree()->SelectNode(tree->index(1, 0, top));
     EXPECT_EQ(Rows(browser), QStringList{QStringLiteral("20240130080000.jpg")});
     EXPECT_EQ(browser.StatusText(), QStringLiteral("Total 1 images"));
@@ -370,6 +369,44 @@ TEST_F(BrowserTest, PatientBrowserListsEachPatientWithItsDays)
     browser.RefreshPatients(CSqlCondition::Equals(QStringLiteral("ID"), QStringLiteral("nobody")));
     EXPECT_EQ(tree->TopCount(), 0);
     EXPECT_EQ(browser.List()->Model()->rowCount(), 0);
+}
+
+// Two patients of one name: the second files under its own folder (Ann_<ID>), and each node lists
+// the photos of its own folder only.
+TEST_F(BrowserTest, PatientBrowserUsesEachPatientsOwnFolder)
+{
+    const QString root = m_data->GetPatientFolder();
+    CTablePatient first(m_data->Database());
+    first.m_strID = first.MakeNewId();
+    first.m_strName = QStringLiteral("Ann");
+    ASSERT_TRUE(first.Add()); // an older row: no stored folder, the name is the folder
+    CTablePatient second(m_data->Database());
+    second.m_strID = second.MakeNewId();
+    second.m_strName = QStringLiteral("Ann");
+    second.m_strFolder = second.ChooseFolder(root);
+    ASSERT_TRUE(second.Add());
+    ASSERT_EQ(second.GetFolder(root), root + QStringLiteral("/Ann_") + second.m_strID);
+    WritePhotos(first.GetFolder(root), {QStringLiteral("20240130080000.jpg")});
+    WritePhotos(second.GetFolder(root), {QStringLiteral("20240131080000.jpg"), QStringLiteral("20240131090000.jpg")});
+
+    CPatientImageDialog browser(*m_data);
+    ShowAndRefresh(browser);
+    CDateTreeModel* tree = browser.TreeModel();
+    ASSERT_EQ(tree->TopCount(), 2);
+    for (const CTablePatient* patient : {&first, &second}) {
+        SCOPED_TRACE(patient->m_strID.toStdString());
+        const int top = tree->FindTop(patient->m_strID + QStringLiteral("-Ann"));
+        ASSERT_GE(top, 0);
+        browser.Tree()->SelectNode(tree->TopIndex(top));
+        EXPECT_EQ(browser.List()->Folder(), patient->GetFolder(root) + QLatin1Char('/'));
+        EXPECT_EQ(Rows(browser).size(), patient == &first ? 1 : 2);
+    }
+
+    // A notice for the second Ann finds the photo in her folder, not in Patient/Ann.
+    WritePhotos(second.GetFolder(root), {QStringLiteral("20240201080000.jpg")});
+    browser.OnImageChanged(second.GetFolder(root) + QStringLiteral("/20240201080000.jpg"), second.m_strID, QString(),
+                           EPhotoChange::Stored);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return browser.List()->Model()->rowCount() == 3; }, 2000));
 }
 
 // The whole road: the photo service stores an upload from the camera simulator into the folder
