@@ -31,7 +31,7 @@ using EBehaviour = CSimCamera::EBehaviour;
 
 QString Address(int n)
 {
-    return QStringLiteral("127.0.8.%1").arg(n);
+    return QStringLiteral("127.0.18.%1").arg(n);
 }
 
 std::unique_ptr<CSimCamera> Camera(const QByteArray& code, const QString& address, EBehaviour behaviour,

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
 
 int main(int argc, char** argv)
 {
@@ -22,8 +23,15 @@ int main(int argc, char** argv)
     CRestart::SetProgram(QStringLiteral(QM_BINARY_DIR "/src/quillmark"));
 
     CMessageBox::QueueDialogAnswer([](QDialog&) { return int(QDialog::Accepted); }); // the login
-    CMessageBox::QueueDialogAnswer([](QDialog& dialog) {
-        auto& sheet = dynamic_cast<CSettingsSheet&>(dialog);
+    // The device search at the first show comes before the sheet: it is closed and the answer waits.
+    static std::function<int(QDialog&)> answer;
+    answer = [](QDialog& dialog) {
+        auto* found = qobject_cast<CSettingsSheet*>(&dialog);
+        if (!found) {
+            CMessageBox::QueueDialogAnswer(answer);
+            return int(QDialog::Rejected);
+        }
+        CSettingsSheet& sheet = *found;
         sheet.show();
         sheet.GetTabs()->setCurrentIndex(CSettingsSheet::PageSystemSet);
         auto* chinese = sheet.findChild<QRadioButton*>(QStringLiteral("languageChinese"));
@@ -32,7 +40,8 @@ int main(int argc, char** argv)
         CMessageBox::QueueAnswer(QMessageBox::Yes);
         sheet.accept();
         return sheet.result();
-    });
+    };
+    CMessageBox::QueueDialogAnswer(answer);
     // Once the main window is up, click Settings as the user does.
     auto* poll = new QTimer(&app);
     QObject::connect(poll, &QTimer::timeout, &app, [poll] {
