@@ -18,10 +18,12 @@
 #include <vector>
 
 namespace {
-// An even port well above the ones the program tries by default, different for each run.
+// An even port well above the ones the program tries by default, different for each run, and with
+// its forty neighbours below the kernel's ephemeral range (32768 and up), where the outgoing
+// connections of tests running alongside take their ports.
 int FreeEvenBase()
 {
-    return 30000 + 2 * int(QRandomGenerator::global()->bounded(10000));
+    return 20000 + 2 * int(QRandomGenerator::global()->bounded(6000));
 }
 
 std::unique_ptr<QTcpServer> Occupy(int port)
