@@ -106,7 +106,7 @@ QString CMainData::AutoStartEntryPath()
 }
 
 namespace {
-// One argument of a desktop entry's Exec key, quoted as the Desktop Entry Specification asks.
+// One argument of a desktop entry's Exec key, quoted as the freedesktop desktop-entry format asks.
 QString ExecArgument(const QString& text)
 {
     QString quoted;
