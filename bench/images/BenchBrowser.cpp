@@ -57,6 +57,21 @@ void Line(const char* name, double figure, const char* unit, const char* goal, b
     std::fflush(stdout);
 }
 
+// Sleeps in the event loop until done() holds, as the program's own loop does. (The overload of
+// processEvents with a time limit drops WaitForMoreEvents and would spin, taking a core from the
+// decoders.) A coarse timer wakes the loop should done() change without an event of its own.
+template <class Done>
+bool WaitUntil(Done done, int limitMs = 60000)
+{
+    QElapsedTimer limit;
+    limit.start();
+    QTimer tick;
+    tick.start(10);
+    while (!done() && limit.elapsed() < limitMs)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return done();
+}
+
 // Records the longest gap between two turns of the event loop.
 class CStallMeter
 {
@@ -125,8 +140,7 @@ double LoaderMs(const QStringList& paths)
     QElapsedTimer timer;
     timer.start();
     loader.Request(jobs);
-    while (idle.isEmpty())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    WaitUntil([&] { return !idle.isEmpty(); });
     return timer.nsecsElapsed() / 1e6;
 }
 
@@ -145,8 +159,7 @@ double ListMs(const QString& folder, const QList<S_IMAGE_FILE>& files, double* s
     QElapsedTimer timer;
     timer.start();
     view.FillFromVector(files);
-    while (idle.isEmpty())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    WaitUntil([&] { return !idle.isEmpty(); });
     const double ms = timer.nsecsElapsed() / 1e6;
     // Let the last repaints run inside the measured window as well.
     QTest::qWait(50);
@@ -240,8 +253,7 @@ int main(int argc, char** argv)
         timer.start();
         CDeviceImageDialog browser(data, QStringLiteral("cam1"));
         browser.show();
-        while (!browser.IsRefreshed())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        WaitUntil([&] { return browser.IsRefreshed(); });
         // The first screen: rows laid out and painted.
         browser.List()->ThumbnailView()->viewport()->repaint();
         const double ms = timer.nsecsElapsed() / 1e6;
@@ -261,8 +273,7 @@ int main(int argc, char** argv)
     CDeviceImageDialog browser(data, upCamera);
     browser.List()->SetThumbnailMode(false);
     browser.show();
-    while (!browser.IsRefreshed())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    WaitUntil([&] { return browser.IsRefreshed(); });
     std::vector<double> latencies;
     std::vector<double> sentToRow;
     for (int i = 0; i < 20; ++i) {
@@ -278,10 +289,7 @@ int main(int argc, char** argv)
         timer.start();
         client.Send("PUT", QHostAddress(QStringLiteral("127.0.0.1")), quint16(service.Port()),
                     QStringLiteral("/%1/20240131%2.jpg").arg(upCamera).arg(130000 + i), small);
-        QElapsedTimer limit;
-        limit.start();
-        while ((okAt == -1 || rowAt < 0) && limit.elapsed() < 10000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        WaitUntil([&] { return okAt != -1 && rowAt >= 0; }, 10000);
         QObject::disconnect(conn);
         if (okAt < 0 || rowAt < 0 || browser.List()->Model()->rowCount() != before + 1)
             return 1;
