@@ -1,11 +1,11 @@
 #include "CBackup.h"
 
 #include "backup/CSha256.h"
+#include "backup/CTreeScan.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -23,6 +23,7 @@
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -135,22 +136,49 @@ bool HardLink(const QString& from, const QString& to)
 #endif
 }
 
-// Every file under `root` (symbolic links not followed), as `prefix` + its relative path. The
-// iterator's file information already holds size and time: no second stat per photo.
-void Scan(const QString& root, const QString& prefix, QList<QPair<QFileInfo, QString>>& out)
+#ifdef Q_OS_UNIX
+// The folders of the files being linked, kept open while their photos are handled: a stat or a
+// link by name relative to them does not walk the whole path again for every photo.
+class CLinkFolders
 {
-    if (!QFileInfo(root).isDir())
-        return;
-    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
-    const qsizetype cut = QDir::cleanPath(root).size() + 1;
-    while (it.hasNext()) {
-        it.next();
-        const QFileInfo info = it.fileInfo();
-        if (info.fileName().startsWith(kUploadPrefix))
-            continue;
-        out.append({info, prefix + info.filePath().mid(cut)});
+public:
+    CLinkFolders() = default;
+    CLinkFolders(const CLinkFolders&) = delete;
+    CLinkFolders& operator=(const CLinkFolders&) = delete;
+    ~CLinkFolders() { Close(); }
+
+    void Open(const QString& from, const QString& to)
+    {
+        Close();
+        const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+        m_nFrom = from.isEmpty() ? -1 : ::open(QFile::encodeName(from).constData(), flags);
+        m_nTo = m_nFrom < 0 ? -1 : ::open(QFile::encodeName(to).constData(), flags);
     }
-}
+    // Links the previous generation's copy of `name` when it is still a file of `size` bytes.
+    bool Link(const QString& name, qint64 size) const
+    {
+        if (m_nFrom < 0 || m_nTo < 0)
+            return false;
+        const QByteArray native = QFile::encodeName(name);
+        struct stat st;
+        return ::fstatat(m_nFrom, native.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+               st.st_size == size && ::linkat(m_nFrom, native.constData(), m_nTo, native.constData(), 0) == 0;
+    }
+
+private:
+    void Close()
+    {
+        if (m_nFrom >= 0)
+            ::close(m_nFrom);
+        if (m_nTo >= 0)
+            ::close(m_nTo);
+        m_nFrom = m_nTo = -1;
+    }
+
+    int m_nFrom = -1;
+    int m_nTo = -1;
+};
+#endif
 
 // Starts writing a copied file to the disk now, without waiting, so the sync that ends the backup
 // has little left to wait for.
@@ -464,22 +492,27 @@ bool CBackup::Backup(const QString& dataFolder)
         m_strError.clear();
     }
 
-    QList<QPair<QFileInfo, QString>> found;
-    Scan(photoRoot, kImages + QLatin1Char('/'), found);
-    Scan(home + QLatin1Char('/') + kPatient, kPatient + QLatin1Char('/'), found);
-    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    QList<CTreeScan::SFile> found;
+    const QString imagesPrefix = kImages + QLatin1Char('/');
+    const QString patientRoot = home + QLatin1Char('/') + kPatient;
+    CTreeScan::Scan(photoRoot, imagesPrefix, kUploadPrefix, found);
+    CTreeScan::Scan(patientRoot, kPatient + QLatin1Char('/'), kUploadPrefix, found);
+    std::sort(found.begin(), found.end(),
+              [](const CTreeScan::SFile& a, const CTreeScan::SFile& b) { return a.strPath < b.strPath; });
     QList<SSource> sources;
     sources.reserve(found.size());
     qint64 totalBytes = 0;
     qint64 newBytes = 0;
-    for (const auto& [info, relative] : std::as_const(found)) {
+    for (const CTreeScan::SFile& file : std::as_const(found)) {
         SSource source;
-        source.strSource = info.filePath();
-        source.entry.strPath = relative;
-        source.entry.nSize = info.size();
-        source.entry.nModified = info.lastModified().toMSecsSinceEpoch();
+        const bool image = file.strPath.startsWith(imagesPrefix);
+        source.strRoot = image ? photoRoot : patientRoot;
+        source.nPrefix = image ? imagesPrefix.size() : kPatient.size() + 1;
+        source.entry.strPath = file.strPath;
+        source.entry.nSize = file.nSize;
+        source.entry.nModified = file.nModified;
         totalBytes += source.entry.nSize;
-        const auto it = before.constFind(relative);
+        const auto it = before.constFind(file.strPath);
         if (it == before.cend() || it->nSize != source.entry.nSize || it->nModified != source.entry.nModified)
             newBytes += source.entry.nSize;
         sources.append(source);
@@ -549,33 +582,50 @@ bool CBackup::Backup(const QString& dataFolder)
     progress.nFilesTotal = sources.size();
     progress.nBytesTotal = totalBytes;
     Report(progress, true);
+    // Folders of the new generation made so far, relative to it.
     QSet<QString> folders;
+    QString relativeFolder;
+#ifdef Q_OS_UNIX
+    CLinkFolders linkFolders;
+#endif
     for (SSource& source : sources) {
         if (Cancelled())
             return abandon(QCoreApplication::translate("CBackup", "The backup was cancelled."));
         const QString target = partial + QLatin1Char('/') + source.entry.strPath;
-        const QString folder = QFileInfo(target).path();
-        if (!folders.contains(folder)) {
-            if (!QDir().mkpath(folder))
-                return abandon(QStorageInfo(m_strDest).bytesAvailable() == 0
-                                   ? FullError(m_strDest)
-                                   : QCoreApplication::translate("CBackup", "Could not create the folder %1.")
-                                         .arg(Native(folder)));
-            folders.insert(folder);
+        const qsizetype slash = source.entry.strPath.lastIndexOf(QLatin1Char('/'));
+        if (QStringView(source.entry.strPath).left(slash) != relativeFolder) {
+            relativeFolder = source.entry.strPath.left(slash);
+            const QString folder = partial + QLatin1Char('/') + relativeFolder;
+            if (!folders.contains(relativeFolder)) {
+                if (!QDir().mkpath(folder))
+                    return abandon(QStorageInfo(m_strDest).bytesAvailable() == 0
+                                       ? FullError(m_strDest)
+                                       : QCoreApplication::translate("CBackup", "Could not create the folder %1.")
+                                             .arg(Native(folder)));
+                folders.insert(relativeFolder);
+            }
+#ifdef Q_OS_UNIX
+            linkFolders.Open(previous.isEmpty() ? QString() : previous + QLatin1Char('/') + relativeFolder, folder);
+#endif
         }
         bool linked = false;
         const auto it = before.constFind(source.entry.strPath);
         if (it != before.cend() && it->nSize == source.entry.nSize && it->nModified == source.entry.nModified) {
+#ifdef Q_OS_UNIX
+            linked = linkFolders.Link(source.entry.strPath.mid(slash + 1), it->nSize);
+#else
             const QString old = previous + QLatin1Char('/') + source.entry.strPath;
-            if (QFileInfo(old).size() == it->nSize && HardLink(old, target)) {
+            linked = QFileInfo(old).size() == it->nSize && HardLink(old, target);
+#endif
+            if (linked) {
                 source.entry.sha256 = it->sha256;
-                linked = true;
                 ++m_nFilesLinked;
             }
         }
         if (!linked) {
             qint64 size = 0;
-            switch (CopyFile(source.strSource, target, source.entry.nModified, source.entry.sha256, size, why)) {
+            const QString from = source.strRoot + QLatin1Char('/') + source.entry.strPath.mid(source.nPrefix);
+            switch (CopyFile(from, target, source.entry.nModified, source.entry.sha256, size, why)) {
             case ECopy::Ok:
                 break;
             case ECopy::SourceGone:
@@ -585,8 +635,7 @@ bool CBackup::Backup(const QString& dataFolder)
                 source.entry.strPath.clear();
                 continue;
             case ECopy::ReadFailed:
-                return abandon(
-                    QCoreApplication::translate("CBackup", "Could not read %1: %2").arg(Native(source.strSource), why));
+                return abandon(QCoreApplication::translate("CBackup", "Could not read %1: %2").arg(Native(from), why));
             case ECopy::WriteFailed:
                 return abandon(
                     why.isEmpty()

@@ -79,7 +79,9 @@ public:
 private:
     struct SSource
     {
-        QString strSource;
+        // The file is strRoot + '/' + entry.strPath without its first nPrefix characters.
+        QString strRoot;
+        qsizetype nPrefix = 0;
         CBackupManifest::SEntry entry;
     };
     enum class ECopy
