@@ -63,7 +63,7 @@ int main(int argc, char** argv)
     for (std::thread& w : workers)
         w.join();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const long long bytes = (long long)(threads)*perThread * (long long)(body.size());
+    const long long bytes = static_cast<long long>(threads) * perThread * static_cast<long long>(body.size());
     std::printf("%d %lld %.3f %.1f %lld\n", threads * perThread, bytes, seconds, double(bytes) / seconds / 1e6,
                 failures.load());
     return failures.load() == 0 ? 0 : 1;

@@ -68,7 +68,7 @@ bool CListenSocket::Start()
     m_pAcceptNotifier = new QSocketNotifier(socketDescriptor(), QSocketNotifier::Read, this);
     connect(m_pAcceptNotifier, &QSocketNotifier::activated, this, &CListenSocket::OnAcceptable);
 #ifndef Q_OS_WIN
-    // A peer that goes away while a file is handed to it by sendfile must not end the program.
+    // A peer that goes away while its answer is sent must not end the program.
     std::signal(SIGPIPE, SIG_IGN);
 #endif
     if (m_nReserveFd < 0)

@@ -217,7 +217,7 @@ void CRequestHandler::SendTarget(const CRequest& request, const STarget& target,
     response.EndHead();
     if (head)
         return;
-    // A small file goes out with its head in one send; a larger one is handed to the kernel.
+    // A small file goes out with its head in one send; a larger one block by block.
     if (response.m_cbFile <= kSmallFile) {
         response.m_listing = file->read(response.m_cbFile);
         if (response.m_listing.size() == response.m_cbFile)

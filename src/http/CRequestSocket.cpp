@@ -11,10 +11,6 @@
 
 #include <cerrno>
 
-#ifdef Q_OS_LINUX
-#include <sys/sendfile.h>
-#endif
-
 // An upload whose body is complete, put on disk by a worker thread while its connection waits.
 struct SPendingCommit
 {
@@ -27,9 +23,6 @@ struct SPendingCommit
 namespace {
 // How long the rest of an unread request is drained after an early answer.
 constexpr qint64 kLingerMs = 2000;
-// At most this much per sendfile call: one long call holds the socket (and its acknowledgements)
-// for its whole length and measured slower with several clients.
-constexpr qint64 kSendfileChunk = 2 * 1024 * 1024;
 // The read buffer while an upload's body comes in (the request itself is read with BlockSize).
 constexpr qsizetype kUploadBlock = 1024 * 1024;
 // Reads per readiness report: enough for a fast upload, few enough that one sender does not hold
@@ -265,6 +258,12 @@ void CRequestSocket::StartSending(bool unread)
     m_out += m_response.m_listing;
     m_response.m_listing = QByteArray();
     m_nOutPos = 0;
+    m_nFileLeft = m_response.m_file ? m_response.m_cbFile : 0;
+    if (m_response.m_file && m_nFileLeft == 0)
+        m_response.m_file.reset();
+    // The head leaves with the first block of the file, in one send.
+    if (m_response.m_file && !FillFromFile())
+        m_bCut = true;
     Pump();
 }
 
@@ -299,30 +298,20 @@ bool CRequestSocket::SendQueued()
 
 void CRequestSocket::Pump()
 {
-    const bool direct = m_response.m_file && !m_bNoSendfile;
-    if (!SendQueued())
+    // Files go out block by block through the buffer. On loopback this measured faster than
+    // sendfile for clients that read in small pieces (curl, wrk, ab) and as fast for the others.
+    while (SendQueued()) {
+        if (!m_response.m_file)
+            break;
+        if (!FillFromFile())
+            m_bCut = true;
+    }
+    if (m_nOutPos < m_out.size() || m_eState == Ended)
         return;
-    if (direct) {
-        if (SendFileDirect()) {
-            if (m_response.m_file || m_eState == Ended)
-                return;
-        } else {
-            m_bNoSendfile = true;
-        }
-    }
-    // Where the kernel cannot send the file itself: block by block through the buffer.
-    while (m_response.m_file) {
-        m_out.resize(BlockSize);
-        const qint64 n = m_response.m_file->read(m_out.data(), BlockSize);
-        m_out.resize(n > 0 ? qsizetype(n) : 0);
-        if (n < BlockSize)
-            m_response.m_file.reset();
-        if (!SendQueued())
-            return;
-    }
     WatchWritable(false);
-    // The whole response is with the kernel now.
-    if (!m_bUnread) {
+    // The whole response is with the kernel now (or all there is of a file that shrank, which
+    // only closing can tell the peer).
+    if (!m_bUnread || m_bCut) {
         End();
         return;
     }
@@ -331,43 +320,18 @@ void CRequestSocket::Pump()
     m_nLingerStart = CClock::Ticks();
 }
 
-bool CRequestSocket::SendFileDirect()
+bool CRequestSocket::FillFromFile()
 {
-#ifdef Q_OS_LINUX
-    QFile* file = m_response.m_file.get();
-    // The kernel sizes the send buffer itself: a fixed large one left the rest of a photo to be
-    // pushed out from the peer's acknowledgements after the close, which measured slower.
-    if (m_nFileLeft < 0)
-        m_nFileLeft = m_response.m_cbFile;
-    while (m_nFileLeft > 0) {
-        off_t offset = off_t(m_nFileOffset);
-        const ssize_t sent =
-            ::sendfile(int(m_fd), file->handle(), &offset, size_t(qMin<qint64>(m_nFileLeft, kSendfileChunk)));
-        if (sent > 0) {
-            m_nFileOffset += sent;
-            m_nFileLeft -= sent;
-            Touch();
-            continue;
-        }
-        if (sent < 0 && errno == EINTR)
-            continue;
-        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            // The socket is full: go on when it can take more.
-            WatchWritable(true);
-            return true;
-        }
-        if (sent < 0 && m_nFileOffset == 0 && (errno == EINVAL || errno == ENOSYS))
-            return false; // no sendfile for this pair: send by blocks instead
-        break;            // an error, or the file shrank: what was announced cannot be sent
-    }
-    WatchWritable(false);
-    m_response.m_file.reset();
-    if (m_nFileLeft > 0)
-        End();
-    return true;
-#else
-    return false;
-#endif
+    const qint64 want = qMin(BlockSize, m_nFileLeft);
+    const qsizetype at = m_out.size();
+    m_out.resize(at + qsizetype(want));
+    const qint64 n = m_response.m_file->read(m_out.data() + at, want);
+    m_out.resize(at + qsizetype(qMax<qint64>(0, n)));
+    if (n > 0)
+        m_nFileLeft -= n;
+    if (n <= 0 || m_nFileLeft == 0)
+        m_response.m_file.reset();
+    return n > 0;
 }
 
 void CRequestSocket::WatchWritable(bool on)

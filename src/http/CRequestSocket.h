@@ -17,8 +17,8 @@ struct SPendingCommit;
 
 // One accepted connection: reads one request, streams an upload's body to disk, sends one
 // response (files in large blocks, never whole), then closes. There is no keep-alive. The socket
-// is driven directly on readiness (recv, send, sendfile), so a body goes from the one read buffer
-// to the file without further copies, and a connection costs no more than its descriptor.
+// is driven directly on readiness (recv, send), so a body goes from the one read buffer to the
+// file without further copies, and a connection costs no more than its descriptor.
 class CRequestSocket final : public QObject
 {
     Q_OBJECT
@@ -71,8 +71,9 @@ private:
     void Pump();
     // The queued head (and listing); false while some of it is still to go, or on an error.
     bool SendQueued();
-    // Linux: hands the file to the kernel (sendfile); false where unavailable.
-    bool SendFileDirect();
+    // Appends the file's next block to the send buffer; false when the file ends before the
+    // length its head announced.
+    bool FillFromFile();
     void WatchWritable(bool on);
     void End();
     void Touch();
@@ -102,7 +103,8 @@ private:
     // When the head was complete and the body began to arrive.
     qint64 m_nBodyStart = 0;
     qint64 m_nLingerStart = 0;
-    qint64 m_nFileOffset = 0;
-    qint64 m_nFileLeft = -1;
-    bool m_bNoSendfile = false;
+    // Bytes of the file still to send; the head announced them.
+    qint64 m_nFileLeft = 0;
+    // The file ended early: what is queued goes out, then the connection closes.
+    bool m_bCut = false;
 };

@@ -86,7 +86,15 @@ public:
             m_beforeCommit();
         return CRequestHandler::CommitUpload(file);
     }
+    void StartResponse(const CRequest& request, CResponse& response) override
+    {
+        CRequestHandler::StartResponse(request, response);
+        if (m_afterHead)
+            m_afterHead();
+    }
     std::function<void()> m_beforeCommit;
+    // Runs once an answer's head is written, before anything of it is sent.
+    std::function<void()> m_afterHead;
 };
 
 class HttpServer : public ::testing::Test
@@ -954,6 +962,38 @@ TEST_F(HttpServer, DownloadCutByThePeerEndsOnlyThatConnection)
     client->socket.abort();
     EXPECT_TRUE(QTest::qWaitFor([&] { return m_listen->ConnectionCount() == 0; }, 5000));
     EXPECT_EQ(Get("/cam/small.jpg").body, "small");
+}
+
+// A photo that changes on disk while it is sent: the body never runs past the length its head
+// announced, and a file that shrank ends the connection, so the client can tell it is short.
+TEST_F(HttpServer, AFileChangedWhileItIsSentKeepsToItsAnnouncedLength)
+{
+    // Several blocks of the send buffer, so the change lands while blocks are still to be read.
+    const QByteArray photo = QByteArray(1000 * 1024, 'p') + "end";
+    struct SCase
+    {
+        const char* name;
+        qint64 resizeTo; // the file's size once the head is written
+        qsizetype bodyBytes;
+    };
+    const SCase cases[] = {
+        {"unchanged", photo.size(), photo.size()},
+        {"grew", photo.size() + 300 * 1024, photo.size()},
+        {"shrank", 600 * 1024, 600 * 1024},
+    };
+    const QString path = Path(QStringLiteral("Images/cam/changing.jpg"));
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(path, photo);
+        m_handler->m_afterHead = [&path, &c] { ASSERT_TRUE(QFile::resize(path, c.resizeTo)); };
+        const SReply reply = Get("/cam/changing.jpg");
+        m_handler->m_afterHead = nullptr;
+        EXPECT_EQ(reply.statusLine, "HTTP/1.1 200 OK");
+        EXPECT_EQ(reply.Header("Content-length"), QByteArray::number(photo.size()));
+        EXPECT_TRUE(reply.closedByServer);
+        EXPECT_EQ(reply.body.size(), c.bodyBytes);
+        EXPECT_EQ(reply.body, photo.left(c.bodyBytes));
+    }
 }
 
 #ifdef Q_OS_UNIX
