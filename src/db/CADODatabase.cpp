@@ -10,6 +10,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <sqlite3.h>
+
 namespace {
 QAtomicInt g_connectionCounter;
 QAtomicInteger<quint64> g_changeStamps;
@@ -72,6 +74,8 @@ bool CADODatabase::Open(const QString& connectionString)
 {
     if (IsOpen())
         Close();
+    sqlite3_finalize(m_pDataVersion);
+    m_pDataVersion = nullptr;
     if (!connectionString.isEmpty())
         m_strConnectionString = connectionString;
     const QString path = DataSourceOf(m_strConnectionString);
@@ -136,6 +140,8 @@ bool CADODatabase::IsOpen() const
 void CADODatabase::Close()
 {
     m_tableNames.clear();
+    sqlite3_finalize(m_pDataVersion);
+    m_pDataVersion = nullptr;
     if (QSqlDatabase::contains(m_strConnectionName)) {
         QSqlDatabase db = QSqlDatabase::database(m_strConnectionName, false);
         if (db.isOpen())
@@ -197,6 +203,19 @@ qint64 CADODatabase::DataVersion() const
 {
     if (!IsOpen())
         return 0;
+    if (sqlite3* handle = DirectHandle()) {
+        if (!m_pDataVersion &&
+            sqlite3_prepare_v2(handle, "PRAGMA data_version", -1, &m_pDataVersion, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(m_pDataVersion);
+            m_pDataVersion = nullptr;
+        }
+        if (m_pDataVersion) {
+            const qint64 version =
+                sqlite3_step(m_pDataVersion) == SQLITE_ROW ? sqlite3_column_int64(m_pDataVersion, 0) : 0;
+            sqlite3_reset(m_pDataVersion);
+            return version;
+        }
+    }
     QSqlQuery q(Connection());
     if (!q.exec(QStringLiteral("PRAGMA data_version")) || !q.next())
         return 0;

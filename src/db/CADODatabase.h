@@ -7,6 +7,7 @@
 #include <QVariantList>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 // One connection to the application's database file (SQLite behind the JET-style interface).
 // Open() raises CADOException on failure; everything else reports through its result.
@@ -64,4 +65,6 @@ private:
     quint64 m_nChangeStamp = 0;
     bool m_bDirectReads = true;
     QHash<QString, QString> m_tableNames;
+    // PRAGMA data_version, prepared once: the photo service asks it before every request.
+    mutable sqlite3_stmt* m_pDataVersion = nullptr;
 };

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QScopeGuard>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -45,20 +46,25 @@ QString ContentType(const QString& fileName)
     return name;
 }
 
-// The size and the time (in UTC) of the file being sent, from the open file itself: one look-up,
-// and no detour through the local time zone.
-qint64 FileStamp(QFile& file, const QFileInfo& info, QDateTime& modified)
+enum class EKind
+{
+    Missing,
+    Folder,
+    Other,
+};
+
+// What a path names, links followed, in one look-up.
+EKind KindOf(const QString& path)
 {
 #ifdef Q_OS_UNIX
     struct stat st;
-    if (::fstat(file.handle(), &st) == 0) {
-        modified =
-            QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000, Qt::UTC);
-        return qint64(st.st_size);
-    }
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return EKind::Missing;
+    return S_ISDIR(st.st_mode) ? EKind::Folder : EKind::Other;
+#else
+    const QFileInfo info(path);
+    return !info.exists() ? EKind::Missing : info.isDir() ? EKind::Folder : EKind::Other;
 #endif
-    modified = info.lastModified().toUTC();
-    return file.size();
 }
 } // namespace
 
@@ -124,19 +130,19 @@ bool CRequestHandler::FindTarget(const CRequest& request, bool post, CResponse& 
         return false;
     }
     // A missing path falls back to its nearest existing ancestor; only a file there is a target.
-    QFileInfo info(path);
+    EKind kind = KindOf(path);
     bool dropped = false;
-    while (!info.exists() && !m_folders.IsRoot(path)) {
-        path = info.path();
-        info = QFileInfo(path);
+    while (kind == EKind::Missing && !m_folders.IsRoot(path)) {
+        path = QFileInfo(path).path();
+        kind = KindOf(path);
         dropped = true;
     }
-    if (!info.exists() || (dropped && info.isDir())) {
+    if (kind == EKind::Missing || (dropped && kind == EKind::Folder)) {
         response.StuffError(kNotFound);
         return false;
     }
     target.path = path;
-    target.isDir = info.isDir();
+    target.isDir = kind == EKind::Folder;
     if (target.isDir) {
         const QString& url = target.url;
         QString name = url;
@@ -169,7 +175,7 @@ void CRequestHandler::SendTarget(const CRequest& request, const STarget& target,
             response.m_listing.clear();
         return;
     }
-    auto file = std::make_unique<QFile>(target.path);
+    QDateTime modified;
 #ifdef Q_OS_UNIX
     // Opened without waiting (a FIFO would hold the whole service until someone wrote to it), and
     // served only when it is a regular file.
@@ -184,8 +190,16 @@ void CRequestHandler::SendTarget(const CRequest& request, const STarget& target,
         response.StuffError(QStringLiteral("403 Forbidden"));
         return;
     }
-    file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    // Size and time (in UTC) from the open file itself: one look-up, no detour through the local
+    // time zone.
+    response.m_cbFile = qint64(st.st_size);
+    modified = QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000, Qt::UTC);
+    // The descriptor stays bare until it is known that the file goes out block by block: a small
+    // one is read in one call and needs no QFile.
+    std::unique_ptr<QFile> file;
+    auto closeFd = qScopeGuard([fd] { ::close(fd); });
 #else
+    auto file = std::make_unique<QFile>(target.path);
     if (!info.isFile()) {
         response.StuffError(QStringLiteral("403 Forbidden"));
         return;
@@ -194,9 +208,9 @@ void CRequestHandler::SendTarget(const CRequest& request, const STarget& target,
         response.StuffError(QStringLiteral("503 Service Unavailable"));
         return;
     }
+    response.m_cbFile = file->size();
+    modified = info.lastModified().toUTC();
 #endif
-    QDateTime modified;
-    response.m_cbFile = FileStamp(*file, info, modified);
     // Compared in whole seconds, as Last-Modified carries them.
     const qint64 modifiedSecs = modified.isValid() ? modified.toSecsSinceEpoch() : 0;
     QDateTime since;
@@ -219,12 +233,33 @@ void CRequestHandler::SendTarget(const CRequest& request, const STarget& target,
         return;
     // A small file goes out with its head in one send; a larger one block by block.
     if (response.m_cbFile <= kSmallFile) {
+#ifdef Q_OS_UNIX
+        response.m_listing.resize(qsizetype(response.m_cbFile));
+        const ssize_t n =
+            response.m_cbFile > 0 ? ::pread(fd, response.m_listing.data(), size_t(response.m_cbFile), 0) : 0;
+        if (n == ssize_t(response.m_cbFile))
+            return;
+#else
         response.m_listing = file->read(response.m_cbFile);
         if (response.m_listing.size() == response.m_cbFile)
             return;
-        response.m_listing.clear();
         file->seek(0);
+#endif
+        response.m_listing.clear();
     }
+#ifdef Q_OS_UNIX
+    file = std::make_unique<QFile>(target.path);
+    closeFd.dismiss(); // the file closes it from here on
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        file.reset();
+        response.m_cbFile = 0;
+        response.m_head.clear();
+        response.m_nStatus = 0;
+        response.StuffError(QStringLiteral("503 Service Unavailable"));
+        return;
+    }
+#endif
     response.m_file = std::move(file);
 }
 
