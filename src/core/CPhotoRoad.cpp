@@ -143,6 +143,12 @@ void CPhotoRoad::Run(std::shared_ptr<SJob> job)
     } else {
         job->patient.reset();
     }
+    // A camera's photo with no patient bound: nothing to copy, and no reason to keep the camera
+    // waiting for two trips through the worker pool.
+    if (job->source.isEmpty() && !job->patient) {
+        Finish(job);
+        return;
+    }
     m_pool.start([this, job] {
         if (!job->source.isEmpty() && !job->cameraPath.isEmpty())
             job->cameraCopied =
