@@ -299,7 +299,8 @@ bool CRequestSocket::SendQueued()
 void CRequestSocket::Pump()
 {
     // Files go out block by block through the buffer. On loopback this measured faster than
-    // sendfile for clients that read in small pieces (curl, wrk, ab) and as fast for the others.
+    // sendfile for clients that read in small pieces (curl, wrk, ab), and about a tenth slower for
+    // clients that read large blocks.
     while (SendQueued()) {
         if (!m_response.m_file)
             break;
