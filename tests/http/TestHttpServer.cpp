@@ -27,6 +27,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <thread>
 
 #include <memory>
@@ -588,6 +589,29 @@ TEST_F(HttpServer, LargeFilesBothWaysThroughCurl)
     EXPECT_EQ(Parse(head.out).Header("Content-length"), QByteArray::number(data.size()));
     EXPECT_TRUE(Parse(head.out).body.isEmpty());
 }
+
+#ifdef Q_OS_LINUX
+// A disk that takes no more in the middle of a body: "404 Not Save", the old photo kept, no
+// upload file left, and the service goes on.
+TEST_F(HttpServer, AWriteFailingMidBodyStoresNothing)
+{
+    Write(Path(QStringLiteral("Images/cam/20240131100000.jpg")), "old photo");
+    // Files may not grow past 1 MiB in this process: the write past it fails as on a full disk.
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 1024 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const SReply reply = Put("/cam/20240131100000.jpg", QByteArray(3 * 1024 * 1024, 'x'));
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+    EXPECT_EQ(reply.statusLine, "HTTP/1.1 404 Not Save");
+    EXPECT_EQ(Read(Path(QStringLiteral("Images/cam/20240131100000.jpg"))), "old photo");
+    EXPECT_EQ(CameraFiles(), QStringList{QStringLiteral("20240131100000.jpg")});
+    EXPECT_EQ(Put("/cam/20240131100001.jpg", "after").statusLine, "HTTP/1.1 200 OK");
+}
+#endif
 
 TEST_F(HttpServer, AbortedUploadKeepsTheOldPhoto)
 {
