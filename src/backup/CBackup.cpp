@@ -14,12 +14,16 @@
 #include <QLockFile>
 #include <QSet>
 #include <QStorageInfo>
+#include <QThread>
 #include <QUrl>
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -584,6 +588,8 @@ bool CBackup::Backup(const QString& dataFolder)
     Report(progress, true);
     // Folders of the new generation made so far, relative to it.
     QSet<QString> folders;
+    // Sources to copy (not linked), by index.
+    QList<qsizetype> copies;
     QString relativeFolder;
 #ifdef Q_OS_UNIX
     CLinkFolders linkFolders;
@@ -591,7 +597,6 @@ bool CBackup::Backup(const QString& dataFolder)
     for (SSource& source : sources) {
         if (Cancelled())
             return abandon(QCoreApplication::translate("CBackup", "The backup was cancelled."));
-        const QString target = partial + QLatin1Char('/') + source.entry.strPath;
         const qsizetype slash = source.entry.strPath.lastIndexOf(QLatin1Char('/'));
         if (QStringView(source.entry.strPath).left(slash) != relativeFolder) {
             relativeFolder = source.entry.strPath.left(slash);
@@ -615,7 +620,8 @@ bool CBackup::Backup(const QString& dataFolder)
             linked = linkFolders.Link(source.entry.strPath.mid(slash + 1), it->nSize);
 #else
             const QString old = previous + QLatin1Char('/') + source.entry.strPath;
-            linked = QFileInfo(old).size() == it->nSize && HardLink(old, target);
+            linked =
+                QFileInfo(old).size() == it->nSize && HardLink(old, partial + QLatin1Char('/') + source.entry.strPath);
 #endif
             if (linked) {
                 source.entry.sha256 = it->sha256;
@@ -623,35 +629,97 @@ bool CBackup::Backup(const QString& dataFolder)
             }
         }
         if (!linked) {
-            qint64 size = 0;
-            const QString from = source.strRoot + QLatin1Char('/') + source.entry.strPath.mid(source.nPrefix);
-            switch (CopyFile(from, target, source.entry.nModified, source.entry.sha256, size, why)) {
-            case ECopy::Ok:
-                break;
-            case ECopy::SourceGone:
-                // Deleted in the program since the scan: it is simply not in this generation.
-                QFile::remove(target);
-                progress.nBytesTotal -= source.entry.nSize;
-                source.entry.strPath.clear();
-                continue;
-            case ECopy::ReadFailed:
-                return abandon(QCoreApplication::translate("CBackup", "Could not read %1: %2").arg(Native(from), why));
-            case ECopy::WriteFailed:
-                return abandon(
-                    why.isEmpty()
-                        ? FullError(m_strDest)
-                        : QCoreApplication::translate("CBackup", "Could not write %1: %2").arg(Native(target), why));
-            }
-            // Replaced since the scan: the manifest holds what was copied.
-            progress.nBytesTotal += size - source.entry.nSize;
-            source.entry.nSize = size;
-            ++m_nFilesCopied;
-            m_nBytesCopied += size;
+            copies.append(&source - sources.data());
+            continue;
         }
-        manifest.m_entries.append(source.entry);
         ++progress.nFiles;
         progress.nBytes += source.entry.nSize;
         Report(progress, false);
+    }
+
+    // New and changed files: copied and hashed on two threads, so one hashes while the other waits
+    // for the disk.
+    struct SCopy
+    {
+        ECopy result = ECopy::Ok;
+        QString why;
+        qint64 size = 0;
+    };
+    std::vector<SCopy> copied(size_t(copies.size()));
+    {
+        SSource* const all = sources.data();
+        std::atomic<qsizetype> next{0};
+        std::atomic<qint64> filesDone{0};
+        std::atomic<qint64> bytesDone{0};
+        std::atomic_bool failed{false};
+        const SProgress start = progress;
+        const auto work = [&](bool reports) {
+            for (qsizetype i = next++; i < copies.size() && !failed && !Cancelled(); i = next++) {
+                SSource& source = all[copies.at(i)];
+                SCopy& copy = copied[size_t(i)];
+                const QString from = source.strRoot + QLatin1Char('/') + source.entry.strPath.mid(source.nPrefix);
+                copy.result = CopyFile(from, partial + QLatin1Char('/') + source.entry.strPath, source.entry.nModified,
+                                       source.entry.sha256, copy.size, copy.why);
+                if (copy.result == ECopy::ReadFailed || copy.result == ECopy::WriteFailed)
+                    failed = true;
+                ++filesDone;
+                bytesDone += source.entry.nSize;
+                if (reports) {
+                    progress.nFiles = start.nFiles + filesDone;
+                    progress.nBytes = start.nBytes + bytesDone;
+                    Report(progress, false);
+                }
+            }
+        };
+        std::thread helper;
+        if (copies.size() > 1 && QThread::idealThreadCount() > 1)
+            helper = std::thread(work, false);
+        work(true);
+        if (helper.joinable())
+            helper.join();
+        // The helper's last files too.
+        progress.nFiles = start.nFiles + filesDone;
+        progress.nBytes = start.nBytes + bytesDone;
+    }
+    if (Cancelled())
+        return abandon(QCoreApplication::translate("CBackup", "The backup was cancelled."));
+    // A failure stops both threads: it is what the backup reports, whatever was left undone.
+    for (qsizetype i = 0; i < copies.size(); ++i) {
+        const SSource& source = sources.at(copies.at(i));
+        const SCopy& copy = copied[size_t(i)];
+        if (copy.result == ECopy::ReadFailed)
+            return abandon(
+                QCoreApplication::translate("CBackup", "Could not read %1: %2")
+                    .arg(Native(source.strRoot + QLatin1Char('/') + source.entry.strPath.mid(source.nPrefix)),
+                         copy.why));
+        if (copy.result == ECopy::WriteFailed)
+            return abandon(copy.why.isEmpty()
+                               ? FullError(m_strDest)
+                               : QCoreApplication::translate("CBackup", "Could not write %1: %2")
+                                     .arg(Native(partial + QLatin1Char('/') + source.entry.strPath), copy.why));
+    }
+    for (qsizetype i = 0; i < copies.size(); ++i) {
+        SSource& source = sources[copies.at(i)];
+        const SCopy& copy = copied[size_t(i)];
+        if (copy.result == ECopy::SourceGone) {
+            // Deleted in the program since the scan: it is simply not in this generation.
+            QFile::remove(partial + QLatin1Char('/') + source.entry.strPath);
+            progress.nBytesTotal -= source.entry.nSize;
+            progress.nBytes -= source.entry.nSize;
+            --progress.nFiles;
+            source.entry.strPath.clear();
+            continue;
+        }
+        // Replaced since the scan: the manifest holds what was copied.
+        progress.nBytesTotal += copy.size - source.entry.nSize;
+        progress.nBytes += copy.size - source.entry.nSize;
+        source.entry.nSize = copy.size;
+        ++m_nFilesCopied;
+        m_nBytesCopied += copy.size;
+    }
+    for (const SSource& source : std::as_const(sources)) {
+        if (!source.entry.strPath.isEmpty())
+            manifest.m_entries.append(source.entry);
     }
     progress.nFilesTotal = progress.nFiles;
     Report(progress, true);
