@@ -586,55 +586,114 @@ bool CBackup::Backup(const QString& dataFolder)
     progress.nFilesTotal = sources.size();
     progress.nBytesTotal = totalBytes;
     Report(progress, true);
-    // Folders of the new generation made so far, relative to it.
-    QSet<QString> folders;
-    // Sources to copy (not linked), by index.
-    QList<qsizetype> copies;
-    QString relativeFolder;
+    // Unchanged photos are linked on two threads, each over its own run of folders: links and
+    // stats in different folders do not wait for one another.
+    struct SLinkRun
+    {
+        qsizetype begin = 0;
+        qsizetype end = 0;
+        QString error;
+        // Sources to copy (not linked), by index.
+        QList<qsizetype> copies;
+        qint64 linked = 0;
+    };
+    SLinkRun runs[2];
+    {
+        // Split where a folder begins, near the middle.
+        qsizetype split = sources.size() / 2;
+        const auto folderOf = [&sources](qsizetype i) {
+            const QString& path = sources.at(i).entry.strPath;
+            return QStringView(path).left(path.lastIndexOf(QLatin1Char('/')));
+        };
+        while (split > 0 && split < sources.size() && folderOf(split) == folderOf(split - 1))
+            ++split;
+        runs[0].end = split;
+        runs[1].begin = split;
+        runs[1].end = sources.size();
+    }
+    {
+        SSource* const all = sources.data();
+        std::atomic<qint64> filesDone{0};
+        std::atomic<qint64> bytesDone{0};
+        std::atomic_bool failed{false};
+        const SProgress start = progress;
+        const auto link = [&](SLinkRun& run, bool reports) {
+            // Folders of the new generation this run has made, relative to it.
+            QSet<QString> folders;
+            QString relativeFolder;
 #ifdef Q_OS_UNIX
-    CLinkFolders linkFolders;
+            CLinkFolders linkFolders;
 #endif
-    for (SSource& source : sources) {
-        if (Cancelled())
-            return abandon(QCoreApplication::translate("CBackup", "The backup was cancelled."));
-        const qsizetype slash = source.entry.strPath.lastIndexOf(QLatin1Char('/'));
-        if (QStringView(source.entry.strPath).left(slash) != relativeFolder) {
-            relativeFolder = source.entry.strPath.left(slash);
-            const QString folder = partial + QLatin1Char('/') + relativeFolder;
-            if (!folders.contains(relativeFolder)) {
-                if (!QDir().mkpath(folder))
-                    return abandon(QStorageInfo(m_strDest).bytesAvailable() == 0
-                                       ? FullError(m_strDest)
-                                       : QCoreApplication::translate("CBackup", "Could not create the folder %1.")
-                                             .arg(Native(folder)));
-                folders.insert(relativeFolder);
-            }
+            for (qsizetype i = run.begin; i < run.end && !failed && !Cancelled(); ++i) {
+                SSource& source = all[i];
+                const qsizetype slash = source.entry.strPath.lastIndexOf(QLatin1Char('/'));
+                if (QStringView(source.entry.strPath).left(slash) != relativeFolder) {
+                    relativeFolder = source.entry.strPath.left(slash);
+                    const QString folder = partial + QLatin1Char('/') + relativeFolder;
+                    if (!folders.contains(relativeFolder)) {
+                        // Both runs may make a shared parent: an existing folder is no failure.
+                        if (!QDir().mkpath(folder)) {
+                            run.error = QStorageInfo(m_strDest).bytesAvailable() == 0
+                                            ? FullError(m_strDest)
+                                            : QCoreApplication::translate("CBackup", "Could not create the folder %1.")
+                                                  .arg(Native(folder));
+                            failed = true;
+                            return;
+                        }
+                        folders.insert(relativeFolder);
+                    }
 #ifdef Q_OS_UNIX
-            linkFolders.Open(previous.isEmpty() ? QString() : previous + QLatin1Char('/') + relativeFolder, folder);
+                    linkFolders.Open(previous.isEmpty() ? QString() : previous + QLatin1Char('/') + relativeFolder,
+                                     folder);
 #endif
-        }
-        bool linked = false;
-        const auto it = before.constFind(source.entry.strPath);
-        if (it != before.cend() && it->nSize == source.entry.nSize && it->nModified == source.entry.nModified) {
+                }
+                bool linked = false;
+                const auto it = before.constFind(source.entry.strPath);
+                if (it != before.cend() && it->nSize == source.entry.nSize && it->nModified == source.entry.nModified) {
 #ifdef Q_OS_UNIX
-            linked = linkFolders.Link(source.entry.strPath.mid(slash + 1), it->nSize);
+                    linked = linkFolders.Link(source.entry.strPath.mid(slash + 1), it->nSize);
 #else
-            const QString old = previous + QLatin1Char('/') + source.entry.strPath;
-            linked =
-                QFileInfo(old).size() == it->nSize && HardLink(old, partial + QLatin1Char('/') + source.entry.strPath);
+                    const QString old = previous + QLatin1Char('/') + source.entry.strPath;
+                    linked = QFileInfo(old).size() == it->nSize &&
+                             HardLink(old, partial + QLatin1Char('/') + source.entry.strPath);
 #endif
-            if (linked) {
-                source.entry.sha256 = it->sha256;
-                ++m_nFilesLinked;
+                    if (linked) {
+                        source.entry.sha256 = it->sha256;
+                        ++run.linked;
+                    }
+                }
+                if (!linked) {
+                    run.copies.append(i);
+                    continue;
+                }
+                ++filesDone;
+                bytesDone += source.entry.nSize;
+                if (reports) {
+                    progress.nFiles = start.nFiles + filesDone;
+                    progress.nBytes = start.nBytes + bytesDone;
+                    Report(progress, false);
+                }
             }
-        }
-        if (!linked) {
-            copies.append(&source - sources.data());
-            continue;
-        }
-        ++progress.nFiles;
-        progress.nBytes += source.entry.nSize;
-        Report(progress, false);
+        };
+        std::thread helper;
+        if (runs[1].begin < runs[1].end && QThread::idealThreadCount() > 1)
+            helper = std::thread(link, std::ref(runs[1]), false);
+        link(runs[0], true);
+        if (helper.joinable())
+            helper.join();
+        else
+            link(runs[1], true);
+        progress.nFiles = start.nFiles + filesDone;
+        progress.nBytes = start.nBytes + bytesDone;
+    }
+    if (Cancelled())
+        return abandon(QCoreApplication::translate("CBackup", "The backup was cancelled."));
+    QList<qsizetype> copies;
+    for (const SLinkRun& run : runs) {
+        if (!run.error.isEmpty())
+            return abandon(run.error);
+        copies += run.copies;
+        m_nFilesLinked += run.linked;
     }
 
     // New and changed files: copied and hashed on two threads, so one hashes while the other waits
