@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -586,6 +587,38 @@ bool CBackup::Backup(const QString& dataFolder)
     progress.nFilesTotal = sources.size();
     progress.nBytesTotal = totalBytes;
     Report(progress, true);
+    // The file phases run on this thread and a second one; only this one reports progress.
+    std::atomic<qint64> filesDone{0};
+    std::atomic<qint64> bytesDone{0};
+    SProgress phaseStart;
+    const auto countDone = [&](qint64 bytes, bool reports) {
+        ++filesDone;
+        bytesDone += bytes;
+        if (reports) {
+            progress.nFiles = phaseStart.nFiles + filesDone;
+            progress.nBytes = phaseStart.nBytes + bytesDone;
+            Report(progress, false);
+        }
+    };
+    // Runs work(true) here and work(false) on a second thread when there is a second core and
+    // `helperToo`; false when the second thread did not run.
+    const auto onTwoThreads = [&](bool helperToo, const std::function<void(bool)>& work) {
+        phaseStart = progress;
+        filesDone = 0;
+        bytesDone = 0;
+        std::thread helper;
+        if (helperToo && QThread::idealThreadCount() > 1)
+            helper = std::thread(work, false);
+        work(true);
+        const bool helped = helper.joinable();
+        if (helped)
+            helper.join();
+        // The helper's last files too.
+        progress.nFiles = phaseStart.nFiles + filesDone;
+        progress.nBytes = phaseStart.nBytes + bytesDone;
+        return helped;
+    };
+
     // Unchanged photos are linked on two threads, each over its own run of folders: links and
     // stats in different folders do not wait for one another.
     struct SLinkRun
@@ -613,10 +646,7 @@ bool CBackup::Backup(const QString& dataFolder)
     }
     {
         SSource* const all = sources.data();
-        std::atomic<qint64> filesDone{0};
-        std::atomic<qint64> bytesDone{0};
         std::atomic_bool failed{false};
-        const SProgress start = progress;
         const auto link = [&](SLinkRun& run, bool reports) {
             // Folders of the new generation this run has made, relative to it.
             QSet<QString> folders;
@@ -666,25 +696,11 @@ bool CBackup::Backup(const QString& dataFolder)
                     run.copies.append(i);
                     continue;
                 }
-                ++filesDone;
-                bytesDone += source.entry.nSize;
-                if (reports) {
-                    progress.nFiles = start.nFiles + filesDone;
-                    progress.nBytes = start.nBytes + bytesDone;
-                    Report(progress, false);
-                }
+                countDone(source.entry.nSize, reports);
             }
         };
-        std::thread helper;
-        if (runs[1].begin < runs[1].end && QThread::idealThreadCount() > 1)
-            helper = std::thread(link, std::ref(runs[1]), false);
-        link(runs[0], true);
-        if (helper.joinable())
-            helper.join();
-        else
+        if (!onTwoThreads(runs[1].begin < runs[1].end, [&](bool here) { link(runs[here ? 0 : 1], here); }))
             link(runs[1], true);
-        progress.nFiles = start.nFiles + filesDone;
-        progress.nBytes = start.nBytes + bytesDone;
     }
     if (Cancelled())
         return abandon(QCoreApplication::translate("CBackup", "The backup was cancelled."));
@@ -708,11 +724,8 @@ bool CBackup::Backup(const QString& dataFolder)
     {
         SSource* const all = sources.data();
         std::atomic<qsizetype> next{0};
-        std::atomic<qint64> filesDone{0};
-        std::atomic<qint64> bytesDone{0};
         std::atomic_bool failed{false};
-        const SProgress start = progress;
-        const auto work = [&](bool reports) {
+        onTwoThreads(copies.size() > 1, [&](bool reports) {
             for (qsizetype i = next++; i < copies.size() && !failed && !Cancelled(); i = next++) {
                 SSource& source = all[copies.at(i)];
                 SCopy& copy = copied[size_t(i)];
@@ -721,24 +734,9 @@ bool CBackup::Backup(const QString& dataFolder)
                                        source.entry.sha256, copy.size, copy.why);
                 if (copy.result == ECopy::ReadFailed || copy.result == ECopy::WriteFailed)
                     failed = true;
-                ++filesDone;
-                bytesDone += source.entry.nSize;
-                if (reports) {
-                    progress.nFiles = start.nFiles + filesDone;
-                    progress.nBytes = start.nBytes + bytesDone;
-                    Report(progress, false);
-                }
+                countDone(source.entry.nSize, reports);
             }
-        };
-        std::thread helper;
-        if (copies.size() > 1 && QThread::idealThreadCount() > 1)
-            helper = std::thread(work, false);
-        work(true);
-        if (helper.joinable())
-            helper.join();
-        // The helper's last files too.
-        progress.nFiles = start.nFiles + filesDone;
-        progress.nBytes = start.nBytes + bytesDone;
+        });
     }
     if (Cancelled())
         return abandon(QCoreApplication::translate("CBackup", "The backup was cancelled."));
