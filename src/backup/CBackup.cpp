@@ -1,5 +1,6 @@
 #include "CBackup.h"
 
+#include "backup/CLinkFolders.h"
 #include "backup/CSha256.h"
 #include "backup/CTreeScan.h"
 
@@ -28,7 +29,6 @@
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -129,61 +129,6 @@ void SyncFolder(const QString& folder)
     Q_UNUSED(folder);
 #endif
 }
-
-bool HardLink(const QString& from, const QString& to)
-{
-#ifdef Q_OS_UNIX
-    return ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-#else
-    Q_UNUSED(from);
-    Q_UNUSED(to);
-    return false;
-#endif
-}
-
-#ifdef Q_OS_UNIX
-// The folders of the files being linked, kept open while their photos are handled: a stat or a
-// link by name relative to them does not walk the whole path again for every photo.
-class CLinkFolders
-{
-public:
-    CLinkFolders() = default;
-    CLinkFolders(const CLinkFolders&) = delete;
-    CLinkFolders& operator=(const CLinkFolders&) = delete;
-    ~CLinkFolders() { Close(); }
-
-    void Open(const QString& from, const QString& to)
-    {
-        Close();
-        const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-        m_nFrom = from.isEmpty() ? -1 : ::open(QFile::encodeName(from).constData(), flags);
-        m_nTo = m_nFrom < 0 ? -1 : ::open(QFile::encodeName(to).constData(), flags);
-    }
-    // Links the previous generation's copy of `name` when it is still a file of `size` bytes.
-    bool Link(const QString& name, qint64 size) const
-    {
-        if (m_nFrom < 0 || m_nTo < 0)
-            return false;
-        const QByteArray native = QFile::encodeName(name);
-        struct stat st;
-        return ::fstatat(m_nFrom, native.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
-               st.st_size == size && ::linkat(m_nFrom, native.constData(), m_nTo, native.constData(), 0) == 0;
-    }
-
-private:
-    void Close()
-    {
-        if (m_nFrom >= 0)
-            ::close(m_nFrom);
-        if (m_nTo >= 0)
-            ::close(m_nTo);
-        m_nFrom = m_nTo = -1;
-    }
-
-    int m_nFrom = -1;
-    int m_nTo = -1;
-};
-#endif
 
 // Starts writing a copied file to the disk now, without waiting, so the sync that ends the backup
 // has little left to wait for.
@@ -558,10 +503,10 @@ bool CBackup::Backup(const QString& dataFolder)
         CBackupManifest::SEntry entry;
         entry.strPath = kDatabase;
         const auto old = before.constFind(kDatabase);
+        CLinkFolders generations;
+        generations.Open(previous, partial);
         if (quietBefore.first >= 0 && old != before.cend() && old->nSize == quietBefore.first &&
-            old->nModified == quietBefore.second &&
-            QFileInfo(previous + QLatin1Char('/') + kDatabase).size() == old->nSize &&
-            HardLink(previous + QLatin1Char('/') + kDatabase, databaseCopy)) {
+            old->nModified == quietBefore.second && generations.Link(kDatabase, old->nSize)) {
             entry = *old;
             ++m_nFilesLinked;
         } else {
@@ -651,9 +596,7 @@ bool CBackup::Backup(const QString& dataFolder)
             // Folders of the new generation this run has made, relative to it.
             QSet<QString> folders;
             QString relativeFolder;
-#ifdef Q_OS_UNIX
             CLinkFolders linkFolders;
-#endif
             for (qsizetype i = run.begin; i < run.end && !failed && !Cancelled(); ++i) {
                 SSource& source = all[i];
                 const qsizetype slash = source.entry.strPath.lastIndexOf(QLatin1Char('/'));
@@ -672,21 +615,13 @@ bool CBackup::Backup(const QString& dataFolder)
                         }
                         folders.insert(relativeFolder);
                     }
-#ifdef Q_OS_UNIX
                     linkFolders.Open(previous.isEmpty() ? QString() : previous + QLatin1Char('/') + relativeFolder,
                                      folder);
-#endif
                 }
                 bool linked = false;
                 const auto it = before.constFind(source.entry.strPath);
                 if (it != before.cend() && it->nSize == source.entry.nSize && it->nModified == source.entry.nModified) {
-#ifdef Q_OS_UNIX
                     linked = linkFolders.Link(source.entry.strPath.mid(slash + 1), it->nSize);
-#else
-                    const QString old = previous + QLatin1Char('/') + source.entry.strPath;
-                    linked = QFileInfo(old).size() == it->nSize &&
-                             HardLink(old, partial + QLatin1Char('/') + source.entry.strPath);
-#endif
                     if (linked) {
                         source.entry.sha256 = it->sha256;
                         ++run.linked;
