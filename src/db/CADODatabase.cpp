@@ -10,8 +10,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include <sqlite3.h>
-
 namespace {
 QAtomicInt g_connectionCounter;
 QAtomicInteger<quint64> g_changeStamps;
@@ -72,10 +70,8 @@ void CADODatabase::Fail(const QString& description, int code)
 
 bool CADODatabase::Open(const QString& connectionString)
 {
-    if (IsOpen())
-        Close();
-    sqlite3_finalize(m_pDataVersion);
-    m_pDataVersion = nullptr;
+    // Also when the connection was closed behind this object's back: nothing prepared may outlive it.
+    Close();
     if (!connectionString.isEmpty())
         m_strConnectionString = connectionString;
     const QString path = DataSourceOf(m_strConnectionString);
@@ -140,8 +136,7 @@ bool CADODatabase::IsOpen() const
 void CADODatabase::Close()
 {
     m_tableNames.clear();
-    sqlite3_finalize(m_pDataVersion);
-    m_pDataVersion = nullptr;
+    m_pDataVersion.reset();
     if (QSqlDatabase::contains(m_strConnectionName)) {
         QSqlDatabase db = QSqlDatabase::database(m_strConnectionName, false);
         if (db.isOpen())
@@ -204,15 +199,14 @@ qint64 CADODatabase::DataVersion() const
     if (!IsOpen())
         return 0;
     if (sqlite3* handle = DirectHandle()) {
-        if (!m_pDataVersion &&
-            sqlite3_prepare_v2(handle, "PRAGMA data_version", -1, &m_pDataVersion, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(m_pDataVersion);
-            m_pDataVersion = nullptr;
+        if (!m_pDataVersion) {
+            auto statement = std::make_unique<CSqliteStatement>(handle);
+            if (statement->Prepare(QStringLiteral("PRAGMA data_version")))
+                m_pDataVersion = std::move(statement);
         }
         if (m_pDataVersion) {
-            const qint64 version =
-                sqlite3_step(m_pDataVersion) == SQLITE_ROW ? sqlite3_column_int64(m_pDataVersion, 0) : 0;
-            sqlite3_reset(m_pDataVersion);
+            const qint64 version = m_pDataVersion->Step() == CSqliteStatement::Row ? m_pDataVersion->Int64(0) : 0;
+            m_pDataVersion->Reset();
             return version;
         }
     }

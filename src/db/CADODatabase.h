@@ -6,8 +6,10 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <memory>
+
 struct sqlite3;
-struct sqlite3_stmt;
+class CSqliteStatement;
 
 // One connection to the application's database file (SQLite behind the JET-style interface).
 // Open() raises CADOException on failure; everything else reports through its result.
@@ -66,5 +68,5 @@ private:
     bool m_bDirectReads = true;
     QHash<QString, QString> m_tableNames;
     // PRAGMA data_version, prepared once: the photo service asks it before every request.
-    mutable sqlite3_stmt* m_pDataVersion = nullptr;
+    mutable std::unique_ptr<CSqliteStatement> m_pDataVersion;
 };

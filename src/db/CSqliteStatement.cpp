@@ -135,6 +135,11 @@ CSqliteStatement::EStep CSqliteStatement::Step()
     }
 }
 
+void CSqliteStatement::Reset()
+{
+    sqlite3_reset(m_pStmt);
+}
+
 int CSqliteStatement::ColumnCount() const
 {
     return sqlite3_column_count(m_pStmt);

@@ -34,6 +34,8 @@ public:
         Failed
     };
     EStep Step();
+    // Makes a prepared statement ready to run again (its values stay bound).
+    void Reset();
 
     int ColumnCount() const;
     QString ColumnName(int column) const;

@@ -250,15 +250,7 @@ void CRequestHandler::SendTarget(const CRequest& request, const STarget& target,
 #ifdef Q_OS_UNIX
     file = std::make_unique<QFile>(target.path);
     closeFd.dismiss(); // the file closes it from here on
-    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        file.reset();
-        response.m_cbFile = 0;
-        response.m_head.clear();
-        response.m_nStatus = 0;
-        response.StuffError(QStringLiteral("503 Service Unavailable"));
-        return;
-    }
+    file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
 #endif
     response.m_file = std::move(file);
 }
