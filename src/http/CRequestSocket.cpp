@@ -262,8 +262,8 @@ void CRequestSocket::StartSending(bool unread)
     if (m_response.m_file && m_nFileLeft == 0)
         m_response.m_file.reset();
     // The head leaves with the first block of the file, in one send.
-    if (m_response.m_file && !FillFromFile())
-        m_bCut = true;
+    if (m_response.m_file)
+        FillFromFile();
     Pump();
 }
 
@@ -304,8 +304,7 @@ void CRequestSocket::Pump()
     while (SendQueued()) {
         if (!m_response.m_file)
             break;
-        if (!FillFromFile())
-            m_bCut = true;
+        FillFromFile();
     }
     if (m_nOutPos < m_out.size() || m_eState == Ended)
         return;
@@ -321,7 +320,7 @@ void CRequestSocket::Pump()
     m_nLingerStart = CClock::Ticks();
 }
 
-bool CRequestSocket::FillFromFile()
+void CRequestSocket::FillFromFile()
 {
     const qint64 want = qMin(BlockSize, m_nFileLeft);
     const qsizetype at = m_out.size();
@@ -330,9 +329,10 @@ bool CRequestSocket::FillFromFile()
     m_out.resize(at + qsizetype(qMax<qint64>(0, n)));
     if (n > 0)
         m_nFileLeft -= n;
+    else
+        m_bCut = true;
     if (n <= 0 || m_nFileLeft == 0)
         m_response.m_file.reset();
-    return n > 0;
 }
 
 void CRequestSocket::WatchWritable(bool on)

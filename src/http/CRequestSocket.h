@@ -71,9 +71,9 @@ private:
     void Pump();
     // The queued head (and listing); false while some of it is still to go, or on an error.
     bool SendQueued();
-    // Appends the file's next block to the send buffer; false when the file ends before the
-    // length its head announced.
-    bool FillFromFile();
+    // Appends the file's next block to the send buffer; a file that ends before the length its
+    // head announced is cut there (m_bCut).
+    void FillFromFile();
     void WatchWritable(bool on);
     void End();
     void Touch();
