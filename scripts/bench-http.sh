@@ -6,7 +6,8 @@
 # GET of 13 bytes (the cost of a connection), with 1 and 4 clients. For PUT also the disk's floor:
 # bench_put_floor stores the same bodies durably (write, sync, rename, sync the folder) without any
 # network. Then Quillmark's peak memory with 5 MiB and 50 MiB bodies. One line per goal at the end.
-# Everything runs inside a private network namespace with loopback only.
+# Everything runs inside a private network namespace with loopback only. QM_BENCH_ROUNDS and
+# QM_BENCH_WORKS (say "PUT5") narrow a run while working on one part.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 if [ "${1:-}" != "--inside" ]; then
@@ -115,7 +116,9 @@ measure() {
         GET13) path=/cam/small.jpg; size=13; per=$((2000 / clients)) ;;
     esac
     # Each measurement starts with nothing dirty in the page cache: nginx leaves its uploads for
-    # the kernel to write back later, which would otherwise happen during the next one.
+    # the kernel to write back later, which would otherwise happen during the next one. PUTs start
+    # in folders without earlier uploads, as the floor's does.
+    [ "$work" = PUT5 ] && rm -f "$tmp/q/Images/cam/"2024013[0-9]*.jpg "$tmp/n/www/cam/"2024013[0-9]*.jpg
     sync
     case $tool in
         ours)
@@ -150,9 +153,10 @@ measure() {
             local rps; rps="$(echo "$out" | awk '/^Requests per second/ {print $4}')"
             if [ "$work" = GET13 ]; then printf '%.0f' "$rps"; else awk -v r="$rps" -v s="$size" 'BEGIN {printf "%.1f", r * s / 1e6}'; fi
             ;;
-        floor)
+        floor | floor-one-name)
             rm -rf "$tmp/floor"; mkdir -p "$tmp/floor"; sync
-            "$floor" "$tmp/floor" "$size" "$clients" "$per" | awk '{print $4}'
+            local mode=(); [ "$tool" = floor-one-name ] && mode=(one-name)
+            "$floor" "$tmp/floor" "$size" "$clients" "$per" "${mode[@]}" | awk '{print $4}'
             ;;
     esac
 }
@@ -169,7 +173,7 @@ goal() { # name figure bound
 
 echo "Median of $rounds rounds, servers taking turns. MB/s; GET13 in requests/s."
 printf '%-6s %-3s %-5s %10s %10s %10s %8s %10s %8s\n' work cl tool quillmark "nginx on" "nginx off" "q/nginx" floor "q/floor"
-for work in PUT5 GET5 GET13; do
+for work in ${QM_BENCH_WORKS:-PUT5 GET5 GET13}; do
     for clients in 1 4; do
         tools=(ours wrk ab)
         [ "$work" = PUT5 ] && tools=(ours wrk)
@@ -179,15 +183,16 @@ for work in PUT5 GET5 GET13; do
                 qs+=("$(measure "$tool" $qport $work $clients)")
                 ons+=("$(measure "$tool" $non $work $clients)")
                 offs+=("$(measure "$tool" $noff $work $clients)")
+                # The floor does what the server does for this client: wrk PUTs one URL over and over.
                 [ "$work" = PUT5 ] && [ "$tool" = ours ] && fls+=("$(measure floor 0 $work $clients)")
+                [ "$work" = PUT5 ] && [ "$tool" = wrk ] && fls+=("$(measure floor-one-name 0 $work $clients)")
             done
             q="$(median "${qs[@]}")"; on="$(median "${ons[@]}")"; off="$(median "${offs[@]}")"
             n="$(max "$on" "$off")"
             r="$(ratio "$q" "$n")"
             fl="-"; rf="-"
             if [ "$work" = PUT5 ]; then
-                [ "$tool" = ours ] && floor_mbs="$(median "${fls[@]}")"
-                fl="$floor_mbs"; rf="$(ratio "$q" "$fl")"
+                fl="$(median "${fls[@]}")"; rf="$(ratio "$q" "$fl")"
             fi
             printf '%-6s %-3s %-5s %10s %10s %10s %8s %10s %8s\n' $work $clients $tool "$q" "$on" "$off" "$r" "$fl" "$rf"
             case $work in

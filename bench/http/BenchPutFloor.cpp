@@ -1,8 +1,9 @@
-// bench_put_floor DIR BODY_BYTES THREADS FILES_PER_THREAD
+// bench_put_floor DIR BODY_BYTES THREADS FILES_PER_THREAD [one-name]
 // What a durable upload costs the disk alone, without any network: each thread writes its files
 // as an upload is stored (a temporary file in DIR written in 1 MiB blocks, its data synced,
-// renamed into place, the folder synced). Prints, like bench_http_client: files, bytes, seconds,
-// MB/s, failures.
+// renamed into place, the folder synced). Each file has a name of its own, or with "one-name"
+// all of them replace one file, as a client that PUTs one URL again and again makes the server
+// do. Prints, like bench_http_client: files, bytes, seconds, MB/s, failures.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,9 +17,8 @@
 #include <vector>
 
 namespace {
-bool StoreOne(const std::string& dir, const std::string& name, const std::vector<char>& body)
+bool StoreOne(const std::string& dir, const std::string& temp, const std::string& name, const std::vector<char>& body)
 {
-    const std::string temp = dir + "/.floor-" + name;
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
@@ -41,21 +41,23 @@ bool StoreOne(const std::string& dir, const std::string& name, const std::vector
 
 int main(int argc, char** argv)
 {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: %s DIR BODY_BYTES THREADS FILES_PER_THREAD\n", argv[0]);
+    if (argc < 5 || argc > 6 || (argc == 6 && std::string(argv[5]) != "one-name")) {
+        std::fprintf(stderr, "usage: %s DIR BODY_BYTES THREADS FILES_PER_THREAD [one-name]\n", argv[0]);
         return 2;
     }
     const std::string dir = argv[1];
     const std::vector<char> body(size_t(std::atoll(argv[2])), 'q');
     const int threads = std::atoi(argv[3]);
     const int perThread = std::atoi(argv[4]);
+    const bool oneName = argc == 6;
     std::atomic<long long> failures{0};
     const auto start = std::chrono::steady_clock::now();
     std::vector<std::thread> workers;
     for (int t = 0; t < threads; ++t) {
         workers.emplace_back([&, t] {
             for (int i = 0; i < perThread; ++i) {
-                if (!StoreOne(dir, "20240131" + std::to_string(100000 + t * 1000 + i) + ".jpg", body))
+                const std::string own = "20240131" + std::to_string(100000 + t * 1000 + i) + ".jpg";
+                if (!StoreOne(dir, dir + "/.floor-" + own, oneName ? "20240131999999.jpg" : own, body))
                     ++failures;
             }
         });
