@@ -5,7 +5,8 @@
 # peer). Three clients: our own (bench_http_client), wrk and ab. Works: PUT and GET of 5 MiB,
 # GET of 13 bytes (the cost of a connection), with 1 and 4 clients. For PUT also the disk's floor:
 # bench_put_floor stores the same bodies durably (write, sync, rename, sync the folder) without any
-# network. Then Quillmark's peak memory with 5 MiB and 50 MiB bodies. One line per goal at the end.
+# network, to the same names as the server gets them (new photos for our client, one URL replaced
+# again and again for wrk). Then Quillmark's peak memory with 5 MiB and 50 MiB bodies. One line per goal at the end.
 # Everything runs inside a private network namespace with loopback only. QM_BENCH_ROUNDS and
 # QM_BENCH_WORKS (say "PUT5") narrow a run while working on one part.
 set -euo pipefail
