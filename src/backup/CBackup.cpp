@@ -3,6 +3,7 @@
 #include "backup/CLinkFolders.h"
 #include "backup/CSha256.h"
 #include "backup/CTreeScan.h"
+#include "base/CFolders.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -112,19 +113,6 @@ void SyncFileSystem(const QString& folder)
 #elif defined(Q_OS_UNIX)
     Q_UNUSED(folder);
     ::sync();
-#else
-    Q_UNUSED(folder);
-#endif
-}
-
-void SyncFolder(const QString& folder)
-{
-#ifdef Q_OS_UNIX
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
 #else
     Q_UNUSED(folder);
 #endif
@@ -728,7 +716,7 @@ bool CBackup::Backup(const QString& dataFolder)
     SyncFileSystem(partial);
     if (!dest.rename(kPartialPrefix + name, name))
         return abandon(QCoreApplication::translate("CBackup", "Could not name the new backup %1.").arg(name));
-    SyncFolder(m_strDest);
+    CFolders::Sync(m_strDest);
     m_strGeneration = name;
     Prune(keep);
     return true;

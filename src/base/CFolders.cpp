@@ -4,6 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 bool CFolders::Ensure(const QString& path)
 {
     if (path.isEmpty())
@@ -24,4 +29,15 @@ bool CFolders::Delete(const QString& path)
     if (!info.isDir() || info.isSymLink())
         return QFile::remove(path);
     return QDir(path).removeRecursively();
+}
+
+void CFolders::Sync([[maybe_unused]] const QString& folder)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+#endif
 }

@@ -12,4 +12,7 @@ public:
     // Deletes a file, a link (never what it points to) or a folder with everything in it. False
     // when nothing was there or something stayed.
     static bool Delete(const QString& path);
+    // Puts the folder's own entries (a rename or a new name in it) on the disk. Windows asks for
+    // the same with MOVEFILE_WRITE_THROUGH on the rename instead, so this does nothing there.
+    static void Sync(const QString& folder);
 };

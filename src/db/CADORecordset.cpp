@@ -457,6 +457,15 @@ void CADORecordset::Edit()
         m_backup = m_rows[m_nCurrent];
 }
 
+bool CADORecordset::EditOrAddNew(const QString& keyField, const QString& key)
+{
+    if (GetRecordCount() != 0) {
+        Edit();
+        return true;
+    }
+    return AddNew() && SetFieldValue(keyField, key);
+}
+
 void CADORecordset::CancelUpdate()
 {
     if (m_nEditStatus == EditAdd && !m_rows.isEmpty() && m_nCurrent == m_rows.size() - 1) {

@@ -63,6 +63,9 @@ public:
 
     bool AddNew();
     void Edit();
+    // For a recordset opened on one key: edits its row, or adds one with `keyField` set to `key`
+    // when there is none. False when no row can be added.
+    bool EditOrAddNew(const QString& keyField, const QString& key);
     bool Update();
     void CancelUpdate();
     bool Delete();

@@ -55,13 +55,8 @@ bool CDeviceNames::Set(const QString& code, const std::optional<QString>& name, 
     CADORecordset rs(m_db);
     if (!rs.Open(QStringLiteral("Select [Code],[Name],[Auto] From [%1] Where [Code]=?").arg(table), {key}))
         return false;
-    if (rs.GetRecordCount() != 0) {
-        rs.Edit();
-    } else {
-        if (!rs.AddNew())
-            return false;
-        rs.SetFieldValue(QStringLiteral("Code"), key);
-    }
+    if (!rs.EditOrAddNew(QStringLiteral("Code"), key))
+        return false;
     if (name)
         rs.SetFieldValue(QStringLiteral("Name"), *name);
     rs.SetFieldValue(QStringLiteral("Auto"), autoConnect ? 1 : 0);

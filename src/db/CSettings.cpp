@@ -93,13 +93,8 @@ bool CSettings::Set(const QString& key, const QString& value)
     CADORecordset rs(m_db);
     if (!rs.Open(QStringLiteral("Select [ID],[Info] From [%1] Where [ID]=?").arg(table), {id}))
         return false;
-    if (rs.GetRecordCount() != 0) {
-        rs.Edit();
-    } else {
-        if (!rs.AddNew())
-            return false;
-        rs.SetFieldValue(QStringLiteral("ID"), id);
-    }
+    if (!rs.EditOrAddNew(QStringLiteral("ID"), id))
+        return false;
     rs.SetFieldValue(QStringLiteral("Info"), value);
     return rs.Update();
 }

@@ -1,5 +1,7 @@
 #include "CUploadFile.h"
 
+#include "base/CFolders.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -33,19 +35,6 @@ bool SyncToDisk(QFile& file)
     return ::fdatasync(fd) == 0;
 #else
     return ::fsync(fd) == 0;
-#endif
-}
-
-// The rename lives in the folder: sync it too, or the old file may come back after a power cut.
-// Windows asks for the same with MOVEFILE_WRITE_THROUGH instead.
-void SyncFolder([[maybe_unused]] const QString& folder)
-{
-#ifndef Q_OS_WIN
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
 #endif
 }
 
@@ -147,6 +136,6 @@ bool CUploadFile::Commit()
     m_file.close();
     // Where the journal does not cover the folder with the file, its own sync does; where it does,
     // this finds nothing left to write.
-    SyncFolder(QFileInfo(m_strTarget).path());
+    CFolders::Sync(QFileInfo(m_strTarget).path());
     return synced;
 }
