@@ -8,7 +8,16 @@
 #include <QFileInfo>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <linux/openat2.h>
+
+#include <atomic>
+#include <cerrno>
 #endif
 
 namespace {
@@ -62,7 +71,7 @@ bool CHttpFolders::Configure(const QString& patientRoot, const QString& imagesRo
     return true;
 }
 
-bool CHttpFolders::URLtoPath(const QString& url, bool patientMode, QString& path) const
+bool CHttpFolders::MapURL(const QString& url, bool patientMode, QString& root, QString& full) const
 {
     for (const QChar c : url) {
         if (c.unicode() < 0x20 || c.unicode() == 0x7f)
@@ -71,9 +80,7 @@ bool CHttpFolders::URLtoPath(const QString& url, bool patientMode, QString& path
     // A backslash separates folders on Windows; treat it the same everywhere so "..\" cannot slip past.
     QString rest = url;
     rest.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    QString root = patientMode ? m_strPatientRoot : m_strImagesRoot;
-    if (patientMode)
-        CFolders::Ensure(m_strPatientRoot);
+    root = patientMode ? m_strPatientRoot : m_strImagesRoot;
     if (!m_strTmpName.isEmpty()) {
         const QString segment = QLatin1Char('/') + m_strTmpName + QLatin1Char('/');
         const qsizetype at = rest.toLower().indexOf(segment);
@@ -84,9 +91,19 @@ bool CHttpFolders::URLtoPath(const QString& url, bool patientMode, QString& path
     }
     if (root.isEmpty())
         return false;
-    const QString full = ExistingCameraFolder(root, QDir::cleanPath(root + rest));
-    if (full != root && !full.startsWith(root + QLatin1Char('/')))
+    full = QDir::cleanPath(root + rest);
+    return full == root || full.startsWith(root + QLatin1Char('/'));
+}
+
+bool CHttpFolders::URLtoPath(const QString& url, bool patientMode, QString& path) const
+{
+    QString root;
+    QString full;
+    if (!MapURL(url, patientMode, root, full))
         return false;
+    if (patientMode)
+        CFolders::Ensure(m_strPatientRoot);
+    full = ExistingCameraFolder(root, full);
     // A bound camera's folder URL must list even before the patient's folder exists; create that
     // folder, never one named after a requested file.
     if (patientMode && root == m_strPatientRoot && full != root && !QFileInfo::exists(full) &&
@@ -97,6 +114,48 @@ bool CHttpFolders::URLtoPath(const QString& url, bool patientMode, QString& path
     path = full;
     return true;
 }
+
+#ifdef Q_OS_UNIX
+int CHttpFolders::OpenBeneath(const QString& url, bool patientMode, QString& path, struct stat& st) const
+{
+#if defined(Q_OS_LINUX) && defined(SYS_openat2)
+    // Kernels before 5.6 lack the call: asked once, then never again.
+    static std::atomic<bool> unsupported{false};
+    QString root;
+    QString full;
+    if (unsupported.load(std::memory_order_relaxed) || !MapURL(url, patientMode, root, full) || full == root)
+        return -1;
+    const QByteArray below = QFile::encodeName(full.mid(root.size() + 1));
+    const int rootFd = ::open(QFile::encodeName(root).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (rootFd < 0)
+        return -1;
+    // Links are followed only as long as they stay below the root; O_NONBLOCK: never wait on a FIFO.
+    open_how how{};
+    how.flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+    const int fd = int(::syscall(SYS_openat2, rootFd, below.constData(), &how, sizeof how));
+    if (fd < 0 && errno == ENOSYS)
+        unsupported.store(true, std::memory_order_relaxed);
+    ::close(rootFd);
+    if (fd < 0)
+        return -1;
+    // A file right in the root may stand for a camera folder in another letter case: that, like
+    // every path this cannot open, is for URLtoPath to judge.
+    if (::fstat(fd, &st) != 0 || (!below.contains('/') && !S_ISDIR(st.st_mode))) {
+        ::close(fd);
+        return -1;
+    }
+    path = full;
+    return fd;
+#else
+    Q_UNUSED(url);
+    Q_UNUSED(patientMode);
+    Q_UNUSED(path);
+    Q_UNUSED(st);
+    return -1;
+#endif
+}
+#endif
 
 QString CHttpFolders::ExistingCameraFolder(const QString& root, const QString& full)
 {

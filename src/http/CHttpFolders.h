@@ -5,6 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 // The three folders the service may touch and the mapping of URLs onto them. Nothing outside the
 // photo root, the Patient folder and the Tmp folder is ever reachable through a URL.
 class CHttpFolders
@@ -19,6 +23,13 @@ public:
     // holding "/tmp/" (any case, anywhere) maps the part after it onto the Tmp folder. In patient
     // mode the Patient folder and a patient's own folder are created when missing (one level each).
     bool URLtoPath(const QString& url, bool patientMode, QString& path) const;
+#ifdef Q_OS_UNIX
+    // The usual request, for something that exists: opens what `url` names (read-only, without
+    // waiting) in one look-up that never leaves its root, links included, and fills `st` and `path`
+    // as URLtoPath would. -1 whenever that cannot be told so simply (missing, a link leading out
+    // and back, no such call on this system); URLtoPath then decides.
+    int OpenBeneath(const QString& url, bool patientMode, QString& path, struct stat& st) const;
+#endif
     // True when `path` (below `root`), with every link on it followed, still names something inside
     // `root`; a path that does not exist yet is judged by its nearest existing ancestor.
     bool StaysInside(const QString& path, const QString& root) const;
@@ -41,6 +52,8 @@ public:
     QString m_strServerName;
 
 private:
+    // Root and cleaned path that `url` names, from its text alone; false when it is refused.
+    bool MapURL(const QString& url, bool patientMode, QString& root, QString& full) const;
     // What the roots name once links are followed, as found at Configure ("" for a missing one).
     QString RealRoot(const QString& root) const;
     QString m_strRealImagesRoot;

@@ -13,6 +13,8 @@
 #include <QMimeDatabase>
 #include <QScopeGuard>
 
+#include <utility>
+
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -125,17 +127,25 @@ bool CRequestHandler::FindTarget(const CRequest& request, bool post, CResponse& 
         }
     }
     QString path;
-    if (!m_folders.URLtoPath(target.url, patientMode, path)) {
-        response.StuffError(kBadRequest);
-        return false;
-    }
-    // A missing path falls back to its nearest existing ancestor; only a file there is a target.
-    EKind kind = KindOf(path);
+    EKind kind = EKind::Missing;
     bool dropped = false;
-    while (kind == EKind::Missing && !m_folders.IsRoot(path)) {
-        path = QFileInfo(path).path();
+#ifdef Q_OS_UNIX
+    target.fd = m_folders.OpenBeneath(target.url, patientMode, path, target.st);
+    if (target.fd >= 0)
+        kind = S_ISDIR(target.st.st_mode) ? EKind::Folder : EKind::Other;
+#endif
+    if (path.isEmpty()) {
+        if (!m_folders.URLtoPath(target.url, patientMode, path)) {
+            response.StuffError(kBadRequest);
+            return false;
+        }
+        // A missing path falls back to its nearest existing ancestor; only a file there is a target.
         kind = KindOf(path);
-        dropped = true;
+        while (kind == EKind::Missing && !m_folders.IsRoot(path)) {
+            path = QFileInfo(path).path();
+            kind = KindOf(path);
+            dropped = true;
+        }
     }
     if (kind == EKind::Missing || (dropped && kind == EKind::Folder)) {
         response.StuffError(kNotFound);
@@ -158,7 +168,15 @@ bool CRequestHandler::FindTarget(const CRequest& request, bool post, CResponse& 
     return true;
 }
 
-void CRequestHandler::SendTarget(const CRequest& request, const STarget& target, CResponse& response, bool head)
+CRequestHandler::STarget::~STarget()
+{
+#ifdef Q_OS_UNIX
+    if (fd >= 0)
+        ::close(fd);
+#endif
+}
+
+void CRequestHandler::SendTarget(const CRequest& request, STarget& target, CResponse& response, bool head)
 {
     const QFileInfo info(target.path);
     if (info.isHidden()) {
@@ -179,13 +197,18 @@ void CRequestHandler::SendTarget(const CRequest& request, const STarget& target,
 #ifdef Q_OS_UNIX
     // Opened without waiting (a FIFO would hold the whole service until someone wrote to it), and
     // served only when it is a regular file.
-    const int fd = ::open(QFile::encodeName(target.path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int fd = std::exchange(target.fd, -1);
+    struct stat st = target.st;
     if (fd < 0) {
-        response.StuffError(QStringLiteral("503 Service Unavailable"));
-        return;
+        fd = ::open(QFile::encodeName(target.path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            response.StuffError(QStringLiteral("503 Service Unavailable"));
+            return;
+        }
+        if (::fstat(fd, &st) != 0)
+            st.st_mode = 0;
     }
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (!S_ISREG(st.st_mode)) {
         ::close(fd);
         response.StuffError(QStringLiteral("403 Forbidden"));
         return;

@@ -37,14 +37,24 @@ private:
     // Where a request's URL leads once a bound camera is redirected to its patient's folder.
     struct STarget
     {
+        STarget() = default;
+        STarget(const STarget&) = delete;
+        STarget& operator=(const STarget&) = delete;
+        ~STarget();
+
         QString url;
         QString path; // without a final slash
         bool isDir = false;
+#ifdef Q_OS_UNIX
+        // Already open when the one-look-up road found it (-1 otherwise), and what it is.
+        int fd = -1;
+        struct stat st = {};
+#endif
     };
     // Resolves the URL with the patient redirect; for a folder, the listing. `post` asks for the
     // bare listing of a folder, and refuses a file.
     bool FindTarget(const CRequest& request, bool post, CResponse& response, STarget& target);
-    void SendTarget(const CRequest& request, const STarget& target, CResponse& response, bool head);
+    void SendTarget(const CRequest& request, STarget& target, CResponse& response, bool head);
     void Delete(const CRequest& request, CResponse& response);
     bool DeletePath(const QString& path, bool patientSide);
     // Makes the missing folder of a camera that has a session, when `path` lies directly in it.

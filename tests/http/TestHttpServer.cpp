@@ -346,8 +346,14 @@ TEST_F(HttpServer, LinksInsideARootNeverLeadOutOfIt)
     link(Path(QStringLiteral("outside")), QStringLiteral("Images/cam/out"));
     link(Path(QStringLiteral("outside")), QStringLiteral("Images/away"));
     link(Path(QStringLiteral("Images/cam/a.jpg")), QStringLiteral("Images/cam/alias.jpg"));
+    // Relative links as well: the ones that climb out, and one that stays beside its file.
+    link(QStringLiteral("../../secret.txt"), QStringLiteral("Images/cam/20240131000002.jpg"));
+    link(QStringLiteral("../../outside"), QStringLiteral("Images/cam/up"));
+    link(QStringLiteral("a.jpg"), QStringLiteral("Images/cam/near.jpg"));
     const QByteArray refused[] = {
         "GET /cam/20240131000001.jpg HTTP/1.1\r\n\r\n",
+        "GET /cam/20240131000002.jpg HTTP/1.1\r\n\r\n",
+        "GET /cam/up/keep.jpg HTTP/1.1\r\n\r\n",
         "HEAD /cam/20240131000001.jpg HTTP/1.1\r\n\r\n",
         "GET /cam/out/keep.jpg HTTP/1.1\r\n\r\n",
         "GET /cam/out/ HTTP/1.1\r\n\r\n",
@@ -366,6 +372,7 @@ TEST_F(HttpServer, LinksInsideARootNeverLeadOutOfIt)
               QStringList{QStringLiteral("keep.jpg")});
     // A link that stays inside its root is served like the file it names.
     EXPECT_EQ(Get("/cam/alias.jpg").body, "a");
+    EXPECT_EQ(Get("/cam/near.jpg").body, "a");
     // Deleting a folder that holds a link removes the link, not what it points at.
     EXPECT_EQ(Delete("/cam").statusLine, "HTTP/1.1 200 OK");
     EXPECT_EQ(Read(Path(QStringLiteral("outside/keep.jpg"))), "keep");
