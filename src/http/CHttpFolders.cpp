@@ -119,7 +119,8 @@ bool CHttpFolders::URLtoPath(const QString& url, bool patientMode, QString& path
 int CHttpFolders::OpenBeneath(const QString& url, bool patientMode, QString& path, struct stat& st) const
 {
 #if defined(Q_OS_LINUX) && defined(SYS_openat2)
-    // Kernels before 5.6 lack the call: asked once, then never again.
+    // Kernels before 5.6 lack the call, and some sandboxes refuse calls they do not know: asked
+    // once, then never again.
     static std::atomic<bool> unsupported{false};
     QString root;
     QString full;
@@ -134,7 +135,7 @@ int CHttpFolders::OpenBeneath(const QString& url, bool patientMode, QString& pat
     how.flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
     how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
     const int fd = int(::syscall(SYS_openat2, rootFd, below.constData(), &how, sizeof how));
-    if (fd < 0 && errno == ENOSYS)
+    if (fd < 0 && (errno == ENOSYS || errno == EPERM))
         unsupported.store(true, std::memory_order_relaxed);
     ::close(rootFd);
     if (fd < 0)
