@@ -13,6 +13,8 @@
 namespace {
 // Uploads being synced at once; the disk, not the processor, is what they wait for.
 constexpr int kCommitThreads = 4;
+// Upload buffers kept for the next connections: as many as uploads commonly run side by side.
+constexpr qsizetype kSpareBuffers = 8;
 // Descriptors a connection may hold (its socket and the file it reads or writes), and those kept
 // for the rest of the program (database, logs, the window's own files).
 constexpr qint64 kDescriptorsPerConnection = 2;
@@ -119,6 +121,22 @@ bool CListenSocket::RemoveConnection(quint64 key)
     // accept or sweep. A posted deletion per connection cost a turn of the event loop each.
     m_graveyard.append(connection);
     return true;
+}
+
+QByteArray CListenSocket::TakeBuffer(qsizetype size)
+{
+    for (qsizetype i = m_spareBuffers.size() - 1; i >= 0; --i) {
+        if (m_spareBuffers[i].size() == size)
+            return m_spareBuffers.takeAt(i);
+    }
+    return QByteArray(size, Qt::Uninitialized);
+}
+
+void CListenSocket::GiveBackBuffer(QByteArray&& buffer)
+{
+    if (m_spareBuffers.size() < kSpareBuffers && buffer.isDetached())
+        m_spareBuffers.append(std::move(buffer));
+    buffer = QByteArray();
 }
 
 void CListenSocket::Bury()

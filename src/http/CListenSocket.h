@@ -60,6 +60,11 @@ public:
     bool IsPeerAllowed(const QHostAddress& address) const;
     // The threads that put complete uploads on disk while the event loop goes on.
     QThreadPool& CommitPool() { return m_commitPool; }
+    // Large read buffers for upload bodies, handed on from connection to connection: fresh memory
+    // costs a page fault for every page on its first use, which measured as a good part of an
+    // upload's time. A few are kept; the rest are freed.
+    QByteArray TakeBuffer(qsizetype size);
+    void GiveBackBuffer(QByteArray&& buffer);
 
     int m_nPort = 80;
     bool m_bListening = false;
@@ -86,6 +91,7 @@ private:
     SLimits m_active;
     QThreadPool m_commitPool;
     QHash<quint64, CRequestSocket*> m_mapConnections;
+    QList<QByteArray> m_spareBuffers;
     QList<CRequestSocket*> m_graveyard;
     // Open connections of peers other than this PC, in all and by address.
     QHash<QHostAddress, int> m_mapPeerCount;

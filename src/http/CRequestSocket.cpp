@@ -50,6 +50,8 @@ CRequestSocket::~CRequestSocket()
         m_pWriteNotifier->setEnabled(false);
     if (m_fd >= 0)
         CSocketShim::Close(m_fd);
+    if (m_buf.size() == kUploadBlock)
+        m_listen.GiveBackBuffer(std::move(m_buf));
 }
 
 void CRequestSocket::Accept(qintptr descriptor)
@@ -121,7 +123,7 @@ void CRequestSocket::OnReadable()
             // An upload's body is read in larger blocks: fewer, larger reads and writes measured
             // clearly faster. Only here, where Feed no longer looks at the buffer.
             if (m_upload && m_buf.size() < kUploadBlock)
-                m_buf.resize(kUploadBlock);
+                m_buf = m_listen.TakeBuffer(kUploadBlock);
             if (drained)
                 return; // the notifier reports what comes next
             continue;

@@ -494,6 +494,18 @@ TEST_F(HttpServer, UploadStoresTheBodyAndNotifies)
     EXPECT_EQ(Read(Path(QStringLiteral("Tmp/p.jpg"))), "push");
 }
 
+TEST_F(HttpServer, LargeUploadsInTurnStoreExactlyTheirOwnBodies)
+{
+    // Read buffers go from one upload to the next: a shorter body after a longer one must not pick
+    // up what the buffer still holds of the earlier photo.
+    const QString path = Path(QStringLiteral("Images/cam/20240131093015.jpg"));
+    for (const QByteArray& body : {QByteArray(3 * 1024 * 1024 + 7, 'a'), QByteArray(1024 * 1024 + 3, 'b'),
+                                   QByteArray(70 * 1000, 'c'), QByteArray(2 * 1024 * 1024, 'd')}) {
+        EXPECT_EQ(Put("/cam/20240131093015.jpg", body).statusLine, "HTTP/1.1 200 OK");
+        EXPECT_EQ(Read(path), body) << body.size();
+    }
+}
+
 TEST_F(HttpServer, ALiveCameraWhoseFolderWasDeletedStillStores)
 {
     Data().SetDeviceConnected(QStringLiteral("CAMD"), QStringLiteral("Chair 4"));
