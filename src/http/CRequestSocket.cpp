@@ -28,6 +28,10 @@ constexpr qsizetype kUploadBlock = 1024 * 1024;
 // Reads per readiness report: enough for a fast upload, few enough that one sender does not hold
 // up the other connections.
 constexpr int kReadsPerTurn = 4;
+// What a file's connection may hold beyond what the peer's window has taken. Unlimited, the socket
+// took megabytes ahead of the reader; limited, GET of 5 MiB measured a fifth faster on loopback
+// with fast and slow readers, one client or four.
+constexpr int kUnsentLimit = 64 * 1024;
 } // namespace
 
 CRequestSocket::CRequestSocket(quint64 key, CListenSocket& listen, const QHostAddress& peer, bool local)
@@ -264,8 +268,10 @@ void CRequestSocket::StartSending(bool unread)
     if (m_response.m_file && m_nFileLeft == 0)
         m_response.m_file.reset();
     // The head leaves with the first block of the file, in one send.
-    if (m_response.m_file)
+    if (m_response.m_file) {
+        CSocketShim::LimitUnsent(m_fd, kUnsentLimit);
         FillFromFile();
+    }
     Pump();
 }
 

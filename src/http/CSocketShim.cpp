@@ -7,6 +7,8 @@
 #include <ws2tcpip.h>
 #else
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -56,6 +58,8 @@ void CSocketShim::ShutdownWrite(qintptr fd)
 {
     ::shutdown(SocketHandle(fd), SD_SEND);
 }
+
+void CSocketShim::LimitUnsent(qintptr, int) {}
 
 qint64 CSocketShim::DescriptorLimit()
 {
@@ -124,6 +128,13 @@ bool CSocketShim::Interrupted()
 void CSocketShim::ShutdownWrite(qintptr fd)
 {
     ::shutdown(int(fd), SHUT_WR);
+}
+
+void CSocketShim::LimitUnsent([[maybe_unused]] qintptr fd, [[maybe_unused]] int bytes)
+{
+#ifdef TCP_NOTSENT_LOWAT
+    ::setsockopt(int(fd), IPPROTO_TCP, TCP_NOTSENT_LOWAT, &bytes, sizeof bytes);
+#endif
 }
 
 qint64 CSocketShim::DescriptorLimit()

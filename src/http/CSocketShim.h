@@ -18,6 +18,9 @@ public:
     // After a failed call: the socket is full (or empty), or a signal cut the call short.
     static bool WouldBlock();
     static bool Interrupted();
+    // Lets the socket hold at most `bytes` that the peer's window has not taken yet; it reports
+    // itself writable again once it holds less (where the system can; elsewhere nothing changes).
+    static void LimitUnsent(qintptr fd, int bytes);
     // Tells the peer nothing more comes, while its own bytes can still be read.
     static void ShutdownWrite(qintptr fd);
     static QHostAddress PeerAddress(qintptr fd);

@@ -603,6 +603,11 @@ TEST_F(HttpServer, LargeFilesBothWaysThroughCurl)
     const SCurl get = Curl({Url(QStringLiteral("/cam/20240131093015.jpg"))});
     EXPECT_EQ(get.out.size(), data.size());
     EXPECT_TRUE(get.out == data);
+    // A reader slower than the disk: the service waits for room in the socket again and again.
+    const SCurl slow =
+        Curl({QStringLiteral("--limit-rate"), QStringLiteral("24M"), Url(QStringLiteral("/cam/20240131093015.jpg"))});
+    EXPECT_EQ(slow.out.size(), data.size());
+    EXPECT_TRUE(slow.out == data);
     // HEAD through curl: the file's headers, no body.
     const SCurl head = Curl({QStringLiteral("-I"), Url(QStringLiteral("/cam/20240131093015.jpg"))});
     EXPECT_EQ(Parse(head.out).Header("Content-length"), QByteArray::number(data.size()));
