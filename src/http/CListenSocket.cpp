@@ -139,6 +139,17 @@ void CListenSocket::GiveBackBuffer(QByteArray&& buffer)
     buffer = QByteArray();
 }
 
+CSplicePipe* CListenSocket::SplicePipe()
+{
+    if (m_bSpliceRefused)
+        return nullptr;
+    if (!m_splicePipe.Open()) {
+        m_bSpliceRefused = true;
+        return nullptr;
+    }
+    return &m_splicePipe;
+}
+
 void CListenSocket::Bury()
 {
     qDeleteAll(std::exchange(m_graveyard, {}));

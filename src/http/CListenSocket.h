@@ -1,5 +1,7 @@
 #pragma once
 
+#include "http/CSplicePipe.h"
+
 #include <QHash>
 #include <QHostAddress>
 #include <QTcpServer>
@@ -65,6 +67,11 @@ public:
     // upload's time. A few are kept; the rest are freed.
     QByteArray TakeBuffer(qsizetype size);
     void GiveBackBuffer(QByteArray&& buffer);
+    // The one pipe through which upload bodies go from their sockets into their files; the event
+    // thread fills and empties it in one go, so all connections share it. Null where that does
+    // not work, or once a socket has refused it.
+    CSplicePipe* SplicePipe();
+    void StopSplicing() { m_bSpliceRefused = true; }
 
     int m_nPort = 80;
     bool m_bListening = false;
@@ -92,6 +99,8 @@ private:
     QThreadPool m_commitPool;
     QHash<quint64, CRequestSocket*> m_mapConnections;
     QList<QByteArray> m_spareBuffers;
+    CSplicePipe m_splicePipe;
+    bool m_bSpliceRefused = false;
     QList<CRequestSocket*> m_graveyard;
     // Open connections of peers other than this PC, in all and by address.
     QHash<QHostAddress, int> m_mapPeerCount;

@@ -166,6 +166,17 @@ bool CRequestParser::AddBody(const char* data, qsizetype size, const BodySink& s
     return m_nBodyReceived >= m_request.m_cbBody;
 }
 
+bool CRequestParser::SkipPlainBody(qint64 size)
+{
+    if (m_eState != StateBody)
+        return false;
+    m_nBodyReceived += qMin(size, m_request.m_cbBody - m_nBodyReceived);
+    if (m_nBodyReceived < m_request.m_cbBody)
+        return false;
+    m_eState = StateDone;
+    return true;
+}
+
 CRequestParser::EResult CRequestParser::Feed(const char* data, qsizetype size, qsizetype& consumed, QByteArray& body)
 {
     return Feed(data, size, consumed, [&body](const char* piece, qsizetype n) { body.append(piece, n); });

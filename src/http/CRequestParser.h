@@ -37,6 +37,11 @@ public:
     CRequest& Request() { return m_request; }
     bool IsDone() const { return m_eState == StateDone; }
     bool HeadersComplete() const { return m_eState >= StateBody; }
+    // Bytes of a plain (not chunked) body still to come; -1 outside such a body.
+    qint64 PlainBodyLeft() const { return m_eState == StateBody ? m_request.m_cbBody - m_nBodyReceived : -1; }
+    // Counts `size` (at most PlainBodyLeft) bytes of a plain body that the caller moved past the
+    // parser itself; true when that completes the request.
+    bool SkipPlainBody(qint64 size);
     // Body bytes decoded so far.
     qint64 BodyReceived() const { return m_nBodyReceived; }
 

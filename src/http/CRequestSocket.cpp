@@ -117,6 +117,15 @@ void CRequestSocket::CheckIdle(const CListenSocket::SLimits& limits)
 void CRequestSocket::OnReadable()
 {
     for (int i = 0; i < kReadsPerTurn && m_eState != Ended; ++i) {
+        // Once the head is read, a plain body does not pass through this process: a copy fewer per
+        // byte measured a tenth (one client) to a sixth (four) faster uploads.
+        if (m_eState == Reading && m_upload && m_parser.PlainBodyLeft() > 0) {
+            const ESplice spliced = SpliceBody();
+            if (spliced == ESplice::Moved)
+                continue;
+            if (spliced == ESplice::Waiting)
+                return;
+        }
         const qint64 n = CSocketShim::Receive(m_fd, m_buf.data(), m_buf.size());
         if (n > 0) {
             Touch();
@@ -124,9 +133,9 @@ void CRequestSocket::OnReadable()
             const bool drained = n < m_buf.size();
             if (m_eState == Reading)
                 Feed(m_buf.constData(), qsizetype(n));
-            // An upload's body is read in larger blocks: fewer, larger reads and writes measured
-            // clearly faster. Only here, where Feed no longer looks at the buffer.
-            if (m_upload && m_buf.size() < kUploadBlock)
+            // An upload's body that is not spliced is read in larger blocks: fewer, larger reads and
+            // writes measured clearly faster. Only here, where Feed no longer looks at the buffer.
+            if (m_upload && m_buf.size() < kUploadBlock && !(m_parser.PlainBodyLeft() > 0 && m_listen.SplicePipe()))
                 m_buf = m_listen.TakeBuffer(kUploadBlock);
             if (drained)
                 return; // the notifier reports what comes next
@@ -153,6 +162,26 @@ void CRequestSocket::OnReadable()
         End();
         return;
     }
+}
+
+CRequestSocket::ESplice CRequestSocket::SpliceBody()
+{
+    CSplicePipe* pipe = m_listen.SplicePipe();
+    if (!pipe)
+        return ESplice::Ordinary;
+    const qint64 n = pipe->FromSocket(m_fd, m_parser.PlainBodyLeft());
+    if (n > 0) {
+        Touch();
+        m_upload->WriteFrom(*pipe, n);
+        if (m_parser.SkipPlainBody(n))
+            OnRequestDone();
+        return ESplice::Moved;
+    }
+    if (n < 0 && CSocketShim::WouldBlock())
+        return ESplice::Waiting;
+    if (n < 0 && errno == EINVAL)
+        m_listen.StopSplicing(); // this kind of socket cannot be spliced: nor will the next
+    return ESplice::Ordinary;
 }
 
 void CRequestSocket::Feed(const char* data, qsizetype size)

@@ -58,6 +58,15 @@ private:
     };
 
     void OnReadable();
+    enum class ESplice
+    {
+        Moved,    // some of the body went from the socket to the file
+        Waiting,  // nothing has arrived yet
+        Ordinary, // the socket ended or refused: ordinary reading takes over and reports it
+    };
+    // Moves the next piece of an upload's plain body from the socket straight to the file, where
+    // the system can; Ordinary when it cannot.
+    ESplice SpliceBody();
     // The peer has stopped sending: its end is not watched for any more.
     void StopReading();
     void OnWritable();

@@ -1,6 +1,7 @@
 #include "CUploadFile.h"
 
 #include "base/CFolders.h"
+#include "http/CSplicePipe.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -105,6 +106,28 @@ void CUploadFile::Write(const char* data, qint64 size)
         return;
     }
     m_nWritten += size;
+    StartWriteBack();
+}
+
+void CUploadFile::WriteFrom(CSplicePipe& pipe, qint64 size)
+{
+    // Whatever QFile still buffers goes first: the pipe writes at the descriptor's own position.
+    if (m_bFailed || !m_file.flush()) {
+        m_bFailed = true;
+        pipe.ToFile(-1, size);
+        return;
+    }
+    const qint64 moved = pipe.ToFile(m_file.handle(), size);
+    m_nWritten += moved;
+    if (moved != size) {
+        m_bFailed = true;
+        return;
+    }
+    StartWriteBack();
+}
+
+void CUploadFile::StartWriteBack()
+{
 #ifdef Q_OS_LINUX
     // The disk starts on what has arrived while the rest is still on its way, so the sync at the
     // end waits for little more than the last part.

@@ -5,6 +5,8 @@
 
 #include <utility>
 
+class CSplicePipe;
+
 // An upload on its way to disk: the body goes to a hidden temporary file beside the target, which
 // replaces the target in one rename only when the whole body has been written. Until then (and
 // when the upload is dropped) the old file of that name stays as it was.
@@ -20,6 +22,8 @@ public:
     bool Open();
     // A failed write is remembered and makes Commit fail.
     void Write(const char* data, qint64 size);
+    // The same for `size` bytes waiting in `pipe`, which is empty afterwards.
+    void WriteFrom(CSplicePipe& pipe, qint64 size);
     // Replaces the target with the whole body and puts both on the disk itself; false when that
     // fails (the target is untouched when the write or the rename failed). Runs on a worker
     // thread; nothing else uses the upload meanwhile.
@@ -35,6 +39,7 @@ public:
     static int RemoveLeftovers(const QString& root);
 
 private:
+    void StartWriteBack();
     QString m_strTarget;
     QTemporaryFile m_file;
     bool m_bFailed = false;

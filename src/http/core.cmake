@@ -9,6 +9,7 @@ list(APPEND QM_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/CRequestSocket.cpp ${CMAKE_CURRENT_LIST_DIR}/CRequestSocket.h
     ${CMAKE_CURRENT_LIST_DIR}/CResponse.cpp ${CMAKE_CURRENT_LIST_DIR}/CResponse.h
     ${CMAKE_CURRENT_LIST_DIR}/CSocketShim.cpp ${CMAKE_CURRENT_LIST_DIR}/CSocketShim.h
+    ${CMAKE_CURRENT_LIST_DIR}/CSplicePipe.cpp ${CMAKE_CURRENT_LIST_DIR}/CSplicePipe.h
     ${CMAKE_CURRENT_LIST_DIR}/CUploadFile.cpp ${CMAKE_CURRENT_LIST_DIR}/CUploadFile.h
     ${CMAKE_CURRENT_LIST_DIR}/IRequestHandler.h
 )

@@ -504,6 +504,13 @@ TEST_F(HttpServer, LargeUploadsInTurnStoreExactlyTheirOwnBodies)
         EXPECT_EQ(Put("/cam/20240131093015.jpg", body).statusLine, "HTTP/1.1 200 OK");
         EXPECT_EQ(Read(path), body) << body.size();
     }
+    // Bytes after the length the head announced stay out of the photo.
+    const QByteArray body(1536 * 1024, 'e');
+    const SReply reply =
+        Send("PUT /cam/20240131093015.jpg HTTP/1.1\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" +
+             body + "EXTRA");
+    EXPECT_EQ(reply.statusLine, "HTTP/1.1 200 OK");
+    EXPECT_EQ(Read(path), body);
 }
 
 TEST_F(HttpServer, ALiveCameraWhoseFolderWasDeletedStillStores)
@@ -646,6 +653,12 @@ TEST_F(HttpServer, AbortedUploadKeepsTheOldPhoto)
         socket.connectToHost(QHostAddress::LocalHost, m_port);
         EXPECT_TRUE(QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; }, 5000));
         socket.write("PUT /cam/20240131093015.jpg HTTP/1.1\r\nContent-Length: 100000\r\n\r\n" + QByteArray(5000, 'n'));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return socket.bytesToWrite() == 0; }, 5000));
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        // More of the body after its head was read (it goes to the file by another road), then
+        // the sender is gone.
+        socket.write(QByteArray(60000, 'n'));
         EXPECT_TRUE(QTest::qWaitFor([&] { return socket.bytesToWrite() == 0; }, 5000));
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();

@@ -212,6 +212,32 @@ TEST(RequestParser, IncompleteUntilTheBodyIsThere)
     EXPECT_TRUE(empty.request.m_strMethod.isEmpty());
 }
 
+TEST(RequestParser, APlainBodyCanBeMovedPastTheParser)
+{
+    // The socket moves the body into the file itself and only tells the parser how much.
+    CRequestParser parser;
+    const QByteArray head = "PUT /a HTTP/1.1\r\nContent-Length: 10\r\n\r\nabc";
+    qsizetype used = 0;
+    QByteArray body;
+    EXPECT_EQ(parser.PlainBodyLeft(), -1);
+    ASSERT_EQ(parser.Feed(head.constData(), head.size(), used, body), CRequestParser::HeadersDone);
+    ASSERT_EQ(parser.Feed(head.constData() + used, head.size() - used, used, body), CRequestParser::Incomplete);
+    EXPECT_EQ(parser.PlainBodyLeft(), 7);
+    EXPECT_FALSE(parser.SkipPlainBody(4));
+    EXPECT_EQ(parser.PlainBodyLeft(), 3);
+    EXPECT_TRUE(parser.SkipPlainBody(3));
+    EXPECT_TRUE(parser.IsDone());
+    EXPECT_EQ(parser.BodyReceived(), 10);
+    EXPECT_EQ(parser.PlainBodyLeft(), -1);
+    EXPECT_FALSE(parser.SkipPlainBody(5));
+    EXPECT_EQ(parser.BodyReceived(), 10);
+    // A chunked body is decoded by the parser, never moved past it.
+    CRequestParser chunked;
+    const QByteArray chunkedHead = "PUT /a HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n";
+    ASSERT_EQ(chunked.Feed(chunkedHead.constData(), chunkedHead.size(), used, body), CRequestParser::HeadersDone);
+    EXPECT_EQ(chunked.PlainBodyLeft(), -1);
+}
+
 TEST(RequestParser, OversizedLinesAreRefused)
 {
     EXPECT_EQ(Parse("GET /" + QByteArray(CRequestParser::MaxLine + 10, 'a') + " HTTP/1.1\r\n\r\n").result,
