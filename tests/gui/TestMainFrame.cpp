@@ -48,9 +48,14 @@ protected:
     void TearDown() override { CMessageBox::ResetSeam(); }
 
     // An even port that is free together with the next 40 ports above it, so a test can occupy some.
+    // Tests run side by side in one network: each process starts looking at its own place, or two
+    // of them find the same range free and then take each other's ports.
     static int FreeEvenPortRange()
     {
-        for (int base = 42000; base < 60000; base += 64) {
+        constexpr int kSlots = 280;
+        const int first = int(QCoreApplication::applicationPid() % kSlots);
+        for (int i = 0; i < kSlots; ++i) {
+            const int base = 42000 + (first + i) % kSlots * 64;
             std::vector<std::unique_ptr<QTcpServer>> probes;
             bool free = true;
             for (int port = base; port <= base + 42 && free; port += 2) {
