@@ -119,7 +119,7 @@ void CRequestSocket::OnReadable()
     for (int i = 0; i < kReadsPerTurn && m_eState != Ended; ++i) {
         // Once the head is read, a plain body does not pass through this process: a copy fewer per
         // byte measured a tenth (one client) to a sixth (four) faster uploads.
-        if (m_eState == Reading && m_upload && m_parser.PlainBodyLeft() > 0) {
+        if (SplicesBody()) {
             const ESplice spliced = SpliceBody();
             if (spliced == ESplice::Moved)
                 continue;
@@ -135,7 +135,7 @@ void CRequestSocket::OnReadable()
                 Feed(m_buf.constData(), qsizetype(n));
             // An upload's body that is not spliced is read in larger blocks: fewer, larger reads and
             // writes measured clearly faster. Only here, where Feed no longer looks at the buffer.
-            if (m_upload && m_buf.size() < kUploadBlock && !(m_parser.PlainBodyLeft() > 0 && m_listen.SplicePipe()))
+            if (m_upload && m_buf.size() < kUploadBlock && !SplicesBody())
                 m_buf = m_listen.TakeBuffer(kUploadBlock);
             if (drained)
                 return; // the notifier reports what comes next
@@ -164,11 +164,14 @@ void CRequestSocket::OnReadable()
     }
 }
 
+bool CRequestSocket::SplicesBody()
+{
+    return m_eState == Reading && m_upload && m_parser.PlainBodyLeft() > 0 && m_listen.SplicePipe();
+}
+
 CRequestSocket::ESplice CRequestSocket::SpliceBody()
 {
     CSplicePipe* pipe = m_listen.SplicePipe();
-    if (!pipe)
-        return ESplice::Ordinary;
     const qint64 n = pipe->FromSocket(m_fd, m_parser.PlainBodyLeft());
     if (n > 0) {
         Touch();

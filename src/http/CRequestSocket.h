@@ -64,8 +64,9 @@ private:
         Waiting,  // nothing has arrived yet
         Ordinary, // the socket ended or refused: ordinary reading takes over and reports it
     };
-    // Moves the next piece of an upload's plain body from the socket straight to the file, where
-    // the system can; Ordinary when it cannot.
+    // An upload's plain body is coming in and the system can splice it.
+    bool SplicesBody();
+    // Moves the next piece of that body from the socket straight to the file.
     ESplice SpliceBody();
     // The peer has stopped sending: its end is not watched for any more.
     void StopReading();

@@ -15,20 +15,19 @@ public:
 
     // False where splicing is not possible; the pipe then stays closed.
     bool Open();
-    bool IsOpen() const { return m_nRead >= 0; }
     // Moves at most `max` bytes waiting in the socket into the empty pipe, without waiting: the
     // count, 0 at the peer's end, or -1 (errno tells; EAGAIN when nothing is waiting).
     qint64 FromSocket(qintptr socket, qint64 max);
     // Moves `size` bytes of the pipe to the file's position; returns how many made it. Whatever
     // did not is dropped, so the pipe is empty again either way.
     qint64 ToFile(int fd, qint64 size);
+    // Drops `size` bytes of the pipe, for a file that takes nothing more.
+    void Discard(qint64 size);
 
     // The most bytes one FromSocket takes.
     static constexpr qint64 Capacity = 1024 * 1024;
 
 private:
-    void Discard(qint64 size);
-
     int m_nRead = -1;
     int m_nWrite = -1;
 };

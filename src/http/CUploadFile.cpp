@@ -114,7 +114,7 @@ void CUploadFile::WriteFrom(CSplicePipe& pipe, qint64 size)
     // Whatever QFile still buffers goes first: the pipe writes at the descriptor's own position.
     if (m_bFailed || !m_file.flush()) {
         m_bFailed = true;
-        pipe.ToFile(-1, size);
+        pipe.Discard(size);
         return;
     }
     const qint64 moved = pipe.ToFile(m_file.handle(), size);
