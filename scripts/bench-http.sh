@@ -6,7 +6,9 @@
 # GET of 13 bytes (the cost of a connection), with 1 and 4 clients. For PUT also the disk's floor:
 # bench_put_floor stores the same bodies durably (write, sync, rename, sync the folder) without any
 # network, to the same names as the server gets them (new photos for our client, one URL replaced
-# again and again for wrk). Then Quillmark's peak memory with 5 MiB and 50 MiB bodies. One line per goal at the end.
+# again and again for wrk). And the floor with the network added: bench_put_receiver, a bare
+# receiver that stores each upload the fastest way measured, shown for reference next to the goal.
+# Then Quillmark's peak memory with 5 MiB and 50 MiB bodies. One line per goal at the end.
 # Everything runs inside a private network namespace with loopback only. QM_BENCH_ROUNDS and
 # QM_BENCH_WORKS (say "PUT5") narrow a run while working on one part.
 set -euo pipefail
@@ -15,7 +17,7 @@ if [ "${1:-}" != "--inside" ]; then
     for tool in nginx wrk ab; do
         command -v "$tool" >/dev/null || { echo "$tool is missing: QM_WITH_BENCH_TOOLS=1 scripts/deps.sh" >&2; exit 1; }
     done
-    "$here/scripts/build.sh" release quillmark bench_http_client bench_put_floor bench_image_scan
+    "$here/scripts/build.sh" release quillmark bench_http_client bench_put_floor bench_put_receiver bench_image_scan
     # Measures while holding the build lock, so no build on this machine competes for the cores.
     exec flock "${QM_BUILD_LOCK:-/tmp/quillmark-build.lock}" "$here/scripts/netns.sh" "$0" --inside
 fi
@@ -23,6 +25,7 @@ fi
 bin="$here/build/release"
 client="$bin/bench/http/bench_http_client"
 floor="$bin/bench/http/bench_put_floor"
+receiver="$bin/bench/http/bench_put_receiver"
 tmp="$(mktemp -d)"
 pids=()
 cleanup() {
@@ -33,10 +36,11 @@ trap cleanup EXIT
 qport=18080
 non=18090  # nginx, sendfile on
 noff=18092 # nginx, sendfile off
+bport=18094 # the bare receiver
 mb=$((1024 * 1024))
 rounds="${QM_BENCH_ROUNDS:-5}"
 
-mkdir -p "$tmp/q/Images/cam" "$tmp/n/www/cam" "$tmp/n/body" "$tmp/floor"
+mkdir -p "$tmp/q/Images/cam" "$tmp/n/www/cam" "$tmp/n/body" "$tmp/floor" "$tmp/bare"
 # Both servers' files are made the same way, copies of one source: how a file was written decides
 # how the page cache holds it (sendfile reads a copied file measurably faster).
 for size in 5 50; do
@@ -103,6 +107,8 @@ http {
 CONF
 nginx -c "$tmp/n/nginx.conf" -e "$tmp/n/error.log" &
 pids+=("$!")
+"$receiver" "$bport" "$tmp/bare" 4 &
+pids+=("$!")
 start_quillmark
 sleep 0.5
 
@@ -114,12 +120,13 @@ measure() {
     case $work in
         PUT5) path=/cam; size=$((5 * mb)); per=$((24 / clients)) ;;
         GET5) path=/cam/get5.jpg; size=$((5 * mb)); per=$((40 / clients)) ;;
-        GET13) path=/cam/small.jpg; size=13; per=$((2000 / clients)) ;;
+        # 2000 requests took a fifth of a second, and one server's rounds then differed by half.
+        GET13) path=/cam/small.jpg; size=13; per=$((8000 / clients)) ;;
     esac
     # Each measurement starts with nothing dirty in the page cache: nginx leaves its uploads for
     # the kernel to write back later, which would otherwise happen during the next one. PUTs start
     # in folders without earlier uploads, as the floor's does.
-    [ "$work" = PUT5 ] && rm -f "$tmp/q/Images/cam/"2024013[0-9]*.jpg "$tmp/n/www/cam/"2024013[0-9]*.jpg
+    [ "$work" = PUT5 ] && rm -f "$tmp/q/Images/cam/"2024013[0-9]*.jpg "$tmp/n/www/cam/"2024013[0-9]*.jpg "$tmp/bare/"2024013[0-9]*.jpg
     sync
     case $tool in
         ours)
@@ -166,6 +173,7 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
 max() { awk -v a="$1" -v b="$2" 'BEGIN {print (a > b) ? a : b}'; }
 
 goals=()
+refs=()
 goal() { # name figure bound
     local verdict=MISSED
     awk -v f="$2" -v b="$3" 'BEGIN {exit !(f >= b)}' && verdict=ok
@@ -173,13 +181,13 @@ goal() { # name figure bound
 }
 
 echo "Median of $rounds rounds, servers taking turns. MB/s; GET13 in requests/s."
-printf '%-6s %-3s %-5s %10s %10s %10s %8s %10s %8s\n' work cl tool quillmark "nginx on" "nginx off" "q/nginx" floor "q/floor"
+printf '%-6s %-3s %-5s %10s %10s %10s %8s %10s %8s %10s %8s\n' work cl tool quillmark "nginx on" "nginx off" "q/nginx" floor "q/floor" bare "q/bare"
 for work in ${QM_BENCH_WORKS:-PUT5 GET5 GET13}; do
     for clients in 1 4; do
         tools=(ours wrk ab)
         [ "$work" = PUT5 ] && tools=(ours wrk)
         for tool in "${tools[@]}"; do
-            qs=(); ons=(); offs=(); fls=()
+            qs=(); ons=(); offs=(); fls=(); bares=()
             for _ in $(seq "$rounds"); do
                 qs+=("$(measure "$tool" $qport $work $clients)")
                 ons+=("$(measure "$tool" $non $work $clients)")
@@ -187,15 +195,18 @@ for work in ${QM_BENCH_WORKS:-PUT5 GET5 GET13}; do
                 # The floor does what the server does for this client: wrk PUTs one URL over and over.
                 [ "$work" = PUT5 ] && [ "$tool" = ours ] && fls+=("$(measure floor 0 $work $clients)")
                 [ "$work" = PUT5 ] && [ "$tool" = wrk ] && fls+=("$(measure floor-one-name 0 $work $clients)")
+                [ "$work" = PUT5 ] && bares+=("$(measure "$tool" $bport $work $clients)")
             done
             q="$(median "${qs[@]}")"; on="$(median "${ons[@]}")"; off="$(median "${offs[@]}")"
             n="$(max "$on" "$off")"
             r="$(ratio "$q" "$n")"
-            fl="-"; rf="-"
+            fl="-"; rf="-"; bare="-"; rb="-"
             if [ "$work" = PUT5 ]; then
                 fl="$(median "${fls[@]}")"; rf="$(ratio "$q" "$fl")"
+                bare="$(median "${bares[@]}")"; rb="$(ratio "$q" "$bare")"
+                refs+=("PUT 5 MiB, $clients client(s), $tool: bare receiver x durable floor $(ratio "$bare" "$fl"), Quillmark x bare receiver $rb")
             fi
-            printf '%-6s %-3s %-5s %10s %10s %10s %8s %10s %8s\n' $work $clients $tool "$q" "$on" "$off" "$r" "$fl" "$rf"
+            printf '%-6s %-3s %-5s %10s %10s %10s %8s %10s %8s %10s %8s\n' $work $clients $tool "$q" "$on" "$off" "$r" "$fl" "$rf" "$bare" "$rb"
             case $work in
                 PUT5)
                     # nginx does not sync: with the photo on disk before "200 OK" the floor is the bar.
@@ -231,6 +242,9 @@ goal "GET rounds where wrk saw errors from Quillmark (0 = none; 1 - count shown)
 echo
 "$bin/bench/images/bench_image_scan" 10000
 
+echo
+echo "Reference, not goals: the floor with the network added (what receiving the body costs)"
+printf '%s\n' "${refs[@]}"
 echo
 echo "Goals"
 printf '%s\n' "${goals[@]}"
