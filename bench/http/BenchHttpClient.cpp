@@ -1,6 +1,8 @@
 // bench_http_client PORT GET|PUT URL_PATH BODY_BYTES CLIENTS REQUESTS_PER_CLIENT
 // Each client thread opens one connection per request (no keep-alive), sends it, reads the whole
 // answer and checks its status. Prints: requests, bytes of bodies moved, seconds, MB/s.
+#include "BenchSendAll.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -19,18 +21,6 @@
 namespace {
 std::atomic<long long> g_failures{0};
 
-bool SendAll(int fd, const char* data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= size_t(n);
-    }
-    return true;
-}
-
 // One request on its own connection; returns the body bytes moved, or -1.
 long long OneRequest(int port, const std::string& head, const std::string& body, bool get)
 {
@@ -45,7 +35,7 @@ long long OneRequest(int port, const std::string& head, const std::string& body,
         ::close(fd);
         return -1;
     }
-    bool ok = SendAll(fd, head.data(), head.size()) && SendAll(fd, body.data(), body.size());
+    bool ok = BenchSendAll(fd, head.data(), head.size()) && BenchSendAll(fd, body.data(), body.size());
     std::vector<char> buf(256 * 1024);
     std::string answerHead;
     long long received = 0;

@@ -7,6 +7,8 @@
 // the folder synced; then "200 OK" and close. Blocking calls, a thread per connection: no event
 // loop, no hand-over between threads. No parsing beyond Content-Length, no limits, no checks: a
 // measuring stick, never a server. Runs until killed.
+#include "BenchSendAll.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -22,18 +24,6 @@
 
 namespace {
 constexpr size_t kStep = 1024 * 1024;
-
-bool SendAll(int fd, const char* data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= size_t(n);
-    }
-    return true;
-}
 
 bool StoreBody(int fd, int pipeIn, int pipeOut, const std::string& dir, const std::string& temp,
                const std::string& name, const std::vector<char>& head, size_t have, long long left)
@@ -104,7 +94,7 @@ void Serve(int listener, const std::string& dir, int index)
         }
         static const char kOk[] = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
         static const char kFail[] = "HTTP/1.1 500 Failed\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-        SendAll(fd, ok ? kOk : kFail, ok ? sizeof kOk - 1 : sizeof kFail - 1);
+        BenchSendAll(fd, ok ? kOk : kFail, ok ? sizeof kOk - 1 : sizeof kFail - 1);
         ::close(fd);
     }
 }
