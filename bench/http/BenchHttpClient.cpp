@@ -1,7 +1,7 @@
 // bench_http_client PORT GET|PUT URL_PATH BODY_BYTES CLIENTS REQUESTS_PER_CLIENT
 // Each client thread opens one connection per request (no keep-alive), sends it, reads the whole
 // answer and checks its status. Prints: requests, bytes of bodies moved, seconds, MB/s.
-#include "BenchSendAll.h"
+#include "BenchIo.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -4,6 +4,8 @@
 // renamed into place, the folder synced). Each file has a name of its own, or with "one-name"
 // all of them replace one file, as a client that PUTs one URL again and again makes the server
 // do. Prints, like bench_http_client: files, bytes, seconds, MB/s, failures.
+#include "BenchIo.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,11 +33,7 @@ bool StoreOne(const std::string& dir, const std::string& temp, const std::string
     ok = ok && ::fdatasync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     ok = ok && ::rename(temp.c_str(), (dir + "/" + name).c_str()) == 0;
-    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ok = ok && dfd >= 0 && ::fsync(dfd) == 0;
-    if (dfd >= 0)
-        ::close(dfd);
-    return ok;
+    return ok && BenchSyncFolder(dir);
 }
 } // namespace
 

@@ -7,7 +7,7 @@
 // the folder synced; then "200 OK" and close. Blocking calls, a thread per connection: no event
 // loop, no hand-over between threads. No parsing beyond Content-Length, no limits, no checks: a
 // measuring stick, never a server. Runs until killed.
-#include "BenchSendAll.h"
+#include "BenchIo.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -26,12 +26,12 @@ namespace {
 constexpr size_t kStep = 1024 * 1024;
 
 bool StoreBody(int fd, int pipeIn, int pipeOut, const std::string& dir, const std::string& temp,
-               const std::string& name, const std::vector<char>& head, size_t have, long long left)
+               const std::string& name, const std::vector<char>& first, size_t have, long long left)
 {
     const int file = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (file < 0)
         return false;
-    bool ok = have == 0 || ::write(file, head.data(), have) == ssize_t(have);
+    bool ok = have == 0 || ::write(file, first.data(), have) == ssize_t(have);
     off_t written = off_t(have), started = 0;
     while (ok && left > 0) {
         const ssize_t n = ::splice(fd, nullptr, pipeOut, nullptr, std::min<size_t>(kStep, size_t(left)), SPLICE_F_MOVE);
@@ -51,11 +51,7 @@ bool StoreBody(int fd, int pipeIn, int pipeOut, const std::string& dir, const st
     ok = ok && ::rename(temp.c_str(), (dir + "/" + name).c_str()) == 0;
     ok = ok && ::fdatasync(file) == 0;
     ok = ::close(file) == 0 && ok;
-    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ok = ok && dfd >= 0 && ::fsync(dfd) == 0;
-    if (dfd >= 0)
-        ::close(dfd);
-    return ok;
+    return ok && BenchSyncFolder(dir);
 }
 
 void Serve(int listener, const std::string& dir, int index)
