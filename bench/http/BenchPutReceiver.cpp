@@ -3,10 +3,10 @@
 // before it answers. Each thread accepts one connection at a time on 127.0.0.1:PORT, reads the
 // head, and stores the body the fastest way measured here: spliced from the socket through a pipe
 // into a temporary file in DIR, the disk's write-back started after each MiB, renamed to the
-// request's last path segment, then synced (one journal commit carries the data and the name) and
-// the folder synced; then "200 OK" and close. Blocking calls, a thread per connection: no event
-// loop, no hand-over between threads. No parsing beyond Content-Length, no limits, no checks: a
-// measuring stick, never a server. Runs until killed.
+// request's last path segment, then synced (where the file system keeps a journal, one commit
+// carries the data and the name) and the folder synced; then "200 OK" and close. Blocking calls,
+// a thread per connection: no event loop, no hand-over between threads. No parsing beyond
+// Content-Length, no limits, no checks: a measuring stick, never a server. Runs until killed.
 #include "BenchIo.h"
 
 #include <arpa/inet.h>
