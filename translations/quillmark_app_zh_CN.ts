@@ -122,6 +122,10 @@
             <source>--keep goes with --backup and must be a positive number.</source>
             <translation>--keep 只能与 --backup 一起使用，且必须是正数。</translation>
         </message>
+        <message>
+            <source>UDP port of the camera search in headless mode (cameras answer on 21600; another port keeps simulated cameras of two runs apart).</source>
+            <translation>无窗口模式下搜索相机所用的 UDP 端口（相机在 21600 上应答；换一个端口可使两次运行的模拟相机互不干扰）。</translation>
+        </message>
     </context>
     <context>
         <name>CDialogLogin</name>
