@@ -265,6 +265,14 @@ Settings</source>
             <source>The photo %1 could not be filed for patient %2: %3</source>
             <translation>照片 %1 无法归入患者 %2：%3</translation>
         </message>
+        <message>
+            <source>A camera is connected. Photos it takes after Quillmark has closed are not received. Close Quillmark?</source>
+            <translation>有设备已连接。Quillmark 关闭后，设备拍摄的照片将无法接收。是否关闭 Quillmark？</translation>
+        </message>
+        <message>
+            <source>Closing once the running uploads have arrived (%1)...</source>
+            <translation>正在等待进行中的上传完成后关闭（%1）…</translation>
+        </message>
     </context>
     <context>
         <name>CQuillmarkApp</name>

@@ -385,7 +385,7 @@ TEST_F(MainWindowWithCameras, FindsConnectsReceivesAndKeepsAConnectedCameraThrou
     EXPECT_EQ(list->Sessions().Find(QStringLiteral("WIN-PLAIN")), nullptr);
     EXPECT_NE(list->Sessions().Find(QStringLiteral("WIN-NEW")), nullptr);
     EXPECT_EQ(list->GetRowCount(), 2);
-    frame.close();
+    frame.Shutdown();
 }
 } // namespace
 
@@ -428,7 +428,7 @@ TEST_F(MainWindowWithCameras, ScreenshotsOfTheDeviceList)
             8000));
         QTest::qWait(100);
         ASSERT_TRUE(frame.grab().save(folder + QStringLiteral("/device-list-cameras-%1.png").arg(QLatin1String(name))));
-        frame.close();
+        frame.Shutdown();
     }
 }
 } // namespace
