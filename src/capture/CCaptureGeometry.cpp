@@ -50,12 +50,38 @@ QRect CCaptureGeometry::Snap(const QRect& selection, const SLimits& limits, cons
     return QRect(selection.left(), selection.top(), w, h);
 }
 
-QRect CCaptureGeometry::InitialSelection(const QSize& screen, const QSize& source, const SLimits& limits)
+namespace {
+// The limits cut to `room`, but never below one block.
+CCaptureGeometry::SLimits Within(const CCaptureGeometry::SLimits& limits, const QSize& room)
 {
+    const QSize block = CCaptureGeometry::BlockSize(limits);
+    CCaptureGeometry::SLimits fit = limits;
+    fit.maxWidth = std::max(block.width(), std::min(limits.maxWidth, room.width()));
+    fit.maxHeight = std::max(block.height(), std::min(limits.maxHeight, room.height()));
+    return fit;
+}
+} // namespace
+
+QRect CCaptureGeometry::InitialSelection(const QSize& screen, const QSize& source, const SLimits& limits,
+                                         int toolbarHeight)
+{
+    const int below = std::max(0, toolbarHeight) + kToolbarGap;
+    const SLimits fit = Within(limits, QSize(screen.width(), screen.height() - below));
     const QSize start = StartSize(screen, source, limits);
-    const QRect rect((screen.width() - start.width()) / 2, (screen.height() - start.height()) / 2, start.width(),
-                     start.height());
-    return Snap(rect, limits, QPoint(), QPoint(), true, screen);
+    const QRect snapped = Snap(QRect(QPoint(0, 0), start), fit, QPoint(), QPoint(), false, screen);
+    const int left = (screen.width() - snapped.width()) / 2;
+    const int top = std::max(0, (screen.height() - snapped.height() - below) / 2);
+    return QRect(left, top, snapped.width(), snapped.height());
+}
+
+QRect CCaptureGeometry::KeepOnScreen(const QRect& selection, const SLimits& limits, const QSize& screen)
+{
+    QRect rect = selection.normalized();
+    if (rect.width() > screen.width() || rect.height() > screen.height())
+        rect = Snap(rect, Within(limits, screen), QPoint(), QPoint(), false, screen);
+    rect.moveLeft(std::clamp(rect.left(), 0, std::max(0, screen.width() - rect.width())));
+    rect.moveTop(std::clamp(rect.top(), 0, std::max(0, screen.height() - rect.height())));
+    return rect;
 }
 
 std::array<QRect, 8> CCaptureGeometry::HandleRects(const QRect& selection)
@@ -124,10 +150,10 @@ QRect CCaptureGeometry::LabelRect(const QRect& selection, int textWidth)
 QPoint CCaptureGeometry::ToolbarPosition(const QRect& selection, const QSize& toolbar, const QSize& screen)
 {
     int x = selection.left() + selection.width() - toolbar.width();
-    int y = selection.top() + selection.height() + 2;
+    int y = selection.top() + selection.height() + kToolbarGap;
     // Under the selection it would leave the screen: inside its bottom edge instead.
     if (y + toolbar.height() > screen.height())
-        y = std::max(0, selection.top() + selection.height() - toolbar.height() - 2);
+        y = std::max(0, selection.top() + selection.height() - toolbar.height() - kToolbarGap);
     x = std::clamp(x, 0, std::max(0, screen.width() - toolbar.width()));
     return QPoint(x, y);
 }
@@ -152,20 +178,38 @@ QPolygon CCaptureGeometry::ArrowPolygon(const QPoint& tail, const QPoint& tip, i
     return polygon;
 }
 
-bool CCaptureGeometry::IsBlankGrab(const QImage& image)
+bool CCaptureGeometry::IsOneColour(const QImage& image)
 {
     if (image.isNull() || image.width() <= 0 || image.height() <= 0)
         return true;
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-    const QRgb first = rgb.pixel(0, 0);
-    for (int y = 0; y < rgb.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-        for (int x = 0; x < rgb.width(); ++x) {
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    const QRgb first = argb.pixel(0, 0);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x) {
             if (line[x] != first)
                 return false;
         }
     }
     return true;
+}
+
+bool CCaptureGeometry::IsFailedGrab(const QImage& desktop, const QImage& withWindows, const QList<QRect>& windows)
+{
+    if (desktop.isNull() || desktop.width() <= 0 || desktop.height() <= 0)
+        return true;
+    if (!IsOneColour(desktop))
+        return false;
+    if (!withWindows.isNull() && !windows.isEmpty()) {
+        for (const QRect& window : windows) {
+            const QRect shown = window.intersected(withWindows.rect());
+            if (!shown.isEmpty() && !IsOneColour(withWindows.copy(shown)))
+                return false; // grabs work: the desktop is plainly one colour
+        }
+        return true;
+    }
+    const QRgb colour = desktop.convertToFormat(QImage::Format_ARGB32).pixel(0, 0);
+    return qAlpha(colour) == 0 || (qRed(colour) == 0 && qGreen(colour) == 0 && qBlue(colour) == 0);
 }
 
 QRect CCaptureGeometry::ChangedRect(const QImage& before, const QImage& after)

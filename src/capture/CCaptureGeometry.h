@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
 #include <QPoint>
 #include <QPolygon>
 #include <QRect>
@@ -40,6 +41,8 @@ public:
 
     static constexpr int kHandleSize = 5;
     static constexpr int kLabelHeight = 22;
+    // Between the selection's bottom edge and the toolbar.
+    static constexpr int kToolbarGap = 2;
 
     // 16:9 -> 512 x 288, 5:4 -> 160 x 128, else unit x unit.
     static QSize BlockSize(const SLimits& limits);
@@ -51,8 +54,12 @@ public:
     // as a whole one. With `centre` the result is centred on the screen, else it keeps left and top.
     static QRect Snap(const QRect& selection, const SLimits& limits, const QPoint& press, const QPoint& current,
                       bool centre, const QSize& screen);
-    // The selection when the tool opens: the start size, snapped and centred.
-    static QRect InitialSelection(const QSize& screen, const QSize& source, const SLimits& limits);
+    // The selection when the tool opens: the start size, snapped, no larger than the screen leaves
+    // room for with the toolbar (`toolbarHeight` high) under it, the two centred together.
+    static QRect InitialSelection(const QSize& screen, const QSize& source, const SLimits& limits, int toolbarHeight);
+    // The selection moved back onto the screen, and cut to whole blocks when it is larger than the
+    // screen: a part off the screen would reach the camera as white rows.
+    static QRect KeepOnScreen(const QRect& selection, const SLimits& limits, const QSize& screen);
 
     // The eight 5 x 5 hit areas, index 0 for handle 1 (top-left) up to 7 for handle 8 (bottom-right).
     static std::array<QRect, 8> HandleRects(const QRect& selection);
@@ -72,9 +79,14 @@ public:
     // and a shaft narrowing to the tail, six points.
     static QPolygon ArrowPolygon(const QPoint& tail, const QPoint& tip, int headSize);
 
-    // Where the screen could not really be grabbed (a session that refuses it gives a null or a
-    // single-colour picture), nothing useful can be pushed.
-    static bool IsBlankGrab(const QImage& image);
+    // Whether every pixel has one colour (also for a null picture).
+    static bool IsOneColour(const QImage& image);
+    // Whether a grab of the screen failed, as in a session that refuses it (a null, black or clear
+    // picture), rather than showing a desktop of one colour. `withWindows`, when given, was grabbed
+    // while the program's own windows were shown at `windows`: a working grab shows them, never
+    // as one colour. Without them, only black or clear counts as failed.
+    static bool IsFailedGrab(const QImage& desktop, const QImage& withWindows = QImage(),
+                             const QList<QRect>& windows = {});
     // The smallest rectangle holding every pixel that differs between two images of one size.
     static QRect ChangedRect(const QImage& before, const QImage& after);
 };

@@ -54,7 +54,7 @@ CScreenSpyDlg::CScreenSpyDlg(CMainData& data, const QImage& screen, const QStrin
     m_limits.ratioIndex = m_data.GetParamInt(EParam::ScreenPushRatio, 1);
     m_limits.maxWidth = m_data.GetPicMaxWidth();
     m_limits.maxHeight = m_data.GetPicMaxHeight();
-    m_rcSelect = CCaptureGeometry::InitialSelection(m_screenSize, m_sourceSize, m_limits);
+    m_rcSelect = CCaptureGeometry::InitialSelection(m_screenSize, m_sourceSize, m_limits, m_toolBar.Size().height());
     PlaceTools();
     setGeometry(QRect(QPoint(0, 0), m_screenSize));
     setWindowState(Qt::WindowFullScreen);
@@ -215,7 +215,7 @@ void CScreenSpyDlg::mouseReleaseEvent(QMouseEvent* event)
     default:
         break;
     }
-    m_rcSelect = m_rcSelect.normalized();
+    m_rcSelect = CCaptureGeometry::KeepOnScreen(m_rcSelect, m_limits, m_screenSize);
     PlaceTools();
     update();
 }

@@ -46,17 +46,24 @@ QString ChooseImageFile()
     return dialog.selectedFiles().value(0);
 }
 
-// Grabs the screen with the program's main windows out of the way, then brings them back.
-QImage GrabWithoutMainWindows()
+// Grabs the screen with the program's main windows out of the way, then brings them back. Whether
+// the session allows grabs at all shows in a first grab with those windows still there.
+QImage GrabWithoutMainWindows(QImage& withWindows, QList<QRect>& places)
 {
     QList<QPointer<QWidget>> hidden;
     const QList<QWidget*> windows = QApplication::topLevelWidgets();
+    const QPoint origin =
+        QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry().topLeft() : QPoint();
     for (QWidget* window : windows) {
         if (window->isVisible() && qobject_cast<QMainWindow*>(window)) {
             hidden.append(window);
-            window->hide();
+            places.append(window->frameGeometry().translated(-origin));
         }
     }
+    if (!hidden.isEmpty())
+        withWindows = GrabScreen();
+    for (const QPointer<QWidget>& window : hidden)
+        window->hide();
     if (!hidden.isEmpty()) {
         // The window system takes a moment to repaint what the hidden windows covered.
         QEventLoop loop;
@@ -98,8 +105,10 @@ bool RunScreenCapture(CMainData& data, QString& path)
     path.clear();
     QImage screen;
     if (source.isEmpty()) {
-        screen = GrabWithoutMainWindows();
-        if (CCaptureGeometry::IsBlankGrab(screen)) {
+        QImage withWindows;
+        QList<QRect> windows;
+        screen = GrabWithoutMainWindows(withWindows, windows);
+        if (CCaptureGeometry::IsFailedGrab(screen, withWindows, windows)) {
             const QString text = QCoreApplication::translate(
                 "RunScreenCapture", "The screen cannot be captured: this desktop session does not allow it. "
                                     "Choose a picture to annotate and push instead?");
@@ -112,7 +121,7 @@ bool RunScreenCapture(CMainData& data, QString& path)
         }
     } else {
         screen = GrabScreen();
-        if (CCaptureGeometry::IsBlankGrab(screen))
+        if (CCaptureGeometry::IsFailedGrab(screen))
             screen = WhiteScreen(screen.isNull() ? ScreenSize() : screen.size());
     }
     CScreenSpyDlg dialog(data, screen, source);

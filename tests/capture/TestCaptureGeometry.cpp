@@ -29,8 +29,10 @@ TEST(CaptureGeometry, BlocksFollowTheScreenPushRatio)
     EXPECT_EQ(G::BlockSize(Limits(7)), QSize(32, 32));
 }
 
-TEST(CaptureGeometry, InitialSelectionIsTheLargestWholeBlockAreaCentred)
+// The largest area of whole blocks that fits with the toolbar under it, the two centred together.
+TEST(CaptureGeometry, InitialSelectionIsTheLargestWholeBlockAreaThatFitsWithItsToolbar)
 {
+    constexpr int kToolbar = 28;
     struct Case
     {
         const char* name;
@@ -40,21 +42,43 @@ TEST(CaptureGeometry, InitialSelectionIsTheLargestWholeBlockAreaCentred)
         QRect expected;
     };
     const Case cases[] = {
-        {"16:9 on 1920x1080", {1920, 1080}, {}, Limits(0), {192, 108, 1536, 864}},
-        {"5:4 on 1920x1080", {1920, 1080}, {}, Limits(1), {320, 28, 1280, 1024}},
-        {"5:4 over an 800x600 image", {1920, 1080}, {800, 600}, Limits(1), {560, 220, 800, 640}},
-        {"square blocks", {1920, 1080}, {}, Limits(2), {432, 12, 1056, 1056}},
+        {"16:9 on 1920x1080", {1920, 1080}, {}, Limits(0), {192, 93, 1536, 864}},
+        {"5:4 on 1920x1080", {1920, 1080}, {}, Limits(1), {320, 13, 1280, 1024}},
+        {"5:4 over an 800x600 image", {1920, 1080}, {800, 600}, Limits(1), {560, 205, 800, 640}},
+        {"square blocks", {1920, 1080}, {}, Limits(2), {448, 13, 1024, 1024}},
         // The maximum is wider than the screen: the screen less 100 pixels is the start.
-        {"16:9 on a small screen", {1280, 720}, {}, Limits(0), {128, 72, 1024, 576}},
+        {"16:9 on a small screen", {1280, 720}, {}, Limits(0), {128, 57, 1024, 576}},
+        // Laptop screens: the start is cut to what fits above the toolbar.
+        {"5:4 on 1366x768", {1366, 768}, {}, Limits(1), {283, 49, 800, 640}},
+        {"16:9 on 1366x768", {1366, 768}, {}, Limits(0), {171, 81, 1024, 576}},
+        {"5:4 on 1280x800", {1280, 800}, {}, Limits(1), {160, 1, 960, 768}},
+        {"5:4 on 1600x1000", {1600, 1000}, {}, Limits(1), {240, 37, 1120, 896}},
+        {"5:4 over a photo larger than the screen", {1366, 768}, {4000, 3000}, Limits(1), {283, 49, 800, 640}},
         // An image narrower than one block still gives one block.
-        {"tiny image", {1920, 1080}, {100, 80}, Limits(1), {880, 476, 160, 128}},
+        {"tiny image", {1920, 1080}, {100, 80}, Limits(1), {880, 461, 160, 128}},
         // A lower maximum height trims the width with it.
-        {"short maximum", {1920, 1080}, {}, Limits(1, 1920, 600), {640, 284, 640, 512}},
+        {"short maximum", {1920, 1080}, {}, Limits(1, 1920, 600), {640, 269, 640, 512}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(Text(G::InitialSelection(c.screen, c.source, c.limits)), Text(c.expected));
+        const QRect selection = G::InitialSelection(c.screen, c.source, c.limits, kToolbar);
+        EXPECT_EQ(Text(selection), Text(c.expected));
+        EXPECT_TRUE(QRect(QPoint(0, 0), c.screen).contains(selection));
+        const QPoint bar = G::ToolbarPosition(selection, QSize(300, kToolbar), c.screen);
+        EXPECT_EQ(bar.y(), selection.top() + selection.height() + G::kToolbarGap);
+        EXPECT_LE(bar.y() + kToolbar, c.screen.height());
     }
+}
+
+// A selection dragged partly off the screen comes back whole; one larger than the screen is cut to
+// whole blocks: the camera never gets rows the screen did not have.
+TEST(CaptureGeometry, KeepOnScreenMovesBackAndCutsToWholeBlocks)
+{
+    const QSize screen(1366, 768);
+    EXPECT_EQ(Text(G::KeepOnScreen({-50, 600, 800, 640}, Limits(1), screen)), Text({0, 128, 800, 640}));
+    EXPECT_EQ(Text(G::KeepOnScreen({700, -20, 800, 640}, Limits(1), screen)), Text({566, 0, 800, 640}));
+    EXPECT_EQ(Text(G::KeepOnScreen({10, 10, 1120, 896}, Limits(1), screen)), Text({10, 0, 960, 768}));
+    EXPECT_EQ(Text(G::KeepOnScreen({100, 50, 800, 640}, Limits(1), screen)), Text({100, 50, 800, 640}));
 }
 
 TEST(CaptureGeometry, HandleDragsGrowAndShrinkByWholeBlocksWithinTheMaximum)
@@ -156,14 +180,44 @@ TEST(CaptureGeometry, ArrowHeadIsAsLongAndWideAsItsSizeWithOffsetsTruncatedTowar
               QPolygon({QPoint(10, 10), QPoint(7, 0), QPoint(5, 2), QPoint(0, 0), QPoint(2, 5), QPoint(0, 7)}));
 }
 
-TEST(CaptureGeometry, BlankGrabIsNullOrOneColour)
+// A refused grab (null, black, clear) is told from a desktop of one colour: by the program's own
+// windows in a grab taken while they were shown, or else by the colour itself.
+TEST(CaptureGeometry, AFailedGrabIsToldFromAPlainDesktop)
 {
-    EXPECT_TRUE(G::IsBlankGrab(QImage()));
-    QImage black(64, 48, QImage::Format_RGB32);
-    black.fill(Qt::black);
-    EXPECT_TRUE(G::IsBlankGrab(black));
-    black.setPixel(63, 47, qRgb(1, 0, 0));
-    EXPECT_FALSE(G::IsBlankGrab(black));
+    const auto filled = [](QRgb colour) {
+        QImage image(64, 48, QImage::Format_ARGB32);
+        image.fill(colour);
+        return image;
+    };
+    QImage windowShown = filled(qRgb(0, 0, 0));
+    QPainter(&windowShown).fillRect(QRect(10, 10, 20, 10), Qt::white);
+    const QImage varied = windowShown;
+    const QList<QRect> window{QRect(5, 5, 30, 20)};
+    struct SCase
+    {
+        const char* what;
+        QImage desktop;
+        QImage withWindows;
+        QList<QRect> windows;
+        bool failed;
+    } cases[] = {
+        {"null", QImage(), QImage(), {}, true},
+        {"a desktop with things on it", varied, QImage(), {}, false},
+        {"plain blue, nothing to tell by", filled(qRgb(30, 60, 120)), QImage(), {}, false},
+        {"plain black, nothing to tell by", filled(qRgb(0, 0, 0)), QImage(), {}, true},
+        {"clear", filled(qRgba(0, 0, 0, 0)), QImage(), {}, true},
+        {"plain black, the window showed in the first grab", filled(qRgb(0, 0, 0)), windowShown, window, false},
+        {"plain blue, the window did not show", filled(qRgb(30, 60, 120)), filled(qRgb(0, 0, 0)), window, true},
+        {"the window off the grab", filled(qRgb(0, 0, 0)), windowShown, {QRect(100, 100, 10, 10)}, true},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(G::IsFailedGrab(c.desktop, c.withWindows, c.windows), c.failed);
+    }
+    QImage almost = filled(qRgb(0, 0, 0));
+    EXPECT_TRUE(G::IsOneColour(almost));
+    almost.setPixel(63, 47, qRgb(1, 0, 0));
+    EXPECT_FALSE(G::IsOneColour(almost));
 }
 
 TEST(CaptureGeometry, ChangedRectBoundsEveryChangedPixel)

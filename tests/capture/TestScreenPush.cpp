@@ -140,7 +140,7 @@ TEST_F(ScreenPushTest, AScreenShareReachesTheCameraByteForByteAndTheBoundPatient
     const QImage picture = QImage::fromData(jpeg, "JPEG");
     ASSERT_EQ(picture.size(), QSize(1280, 1024));
     // The arrow is in the picture: its head is magenta, the screen under it was yellow.
-    const QColor head(picture.pixel(QPoint(747, 433) - QPoint(320, 28)));
+    const QColor head(picture.pixel(QPoint(747, 433) - QPoint(320, 13)));
     EXPECT_GT(head.red(), 200);
     EXPECT_LT(head.green(), 60);
     EXPECT_GT(head.blue(), 200);

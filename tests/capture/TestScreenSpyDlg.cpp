@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QImageReader>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -108,10 +109,10 @@ TEST_F(CaptureDialogTest, SelectionStartsFromTheStoredRatioAndSizeLimits)
         QRect expected;
     };
     const Case cases[] = {
-        {"16:9", 0, 1920, {192, 108, 1536, 864}},
-        {"5:4", 1, 1920, {320, 28, 1280, 1024}},
-        {"5:4, maximum 0", 1, 0, {320, 28, 1280, 1024}},
-        {"5:4, maximum 1000", 1, 1000, {480, 156, 960, 768}},
+        {"16:9", 0, 1920, {192, 93, 1536, 864}},
+        {"5:4", 1, 1920, {320, 13, 1280, 1024}},
+        {"5:4, maximum 0", 1, 0, {320, 13, 1280, 1024}},
+        {"5:4, maximum 1000", 1, 1000, {480, 141, 960, 768}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,21 +124,66 @@ TEST_F(CaptureDialogTest, SelectionStartsFromTheStoredRatioAndSizeLimits)
     }
 }
 
+// On laptop screens the tool opens with its toolbar on the screen, under a selection of the chosen
+// ratio, and the pushed picture holds only what the screen showed (no white rows below it).
+TEST_F(CaptureDialogTest, OnALaptopScreenTheSelectionAndItsToolbarFit)
+{
+    struct Case
+    {
+        const char* name;
+        QSize screen;
+        int ratio;
+        QSize size;
+    } cases[] = {
+        {"1366x768, 5:4", {1366, 768}, 1, {800, 640}},
+        {"1366x768, 16:9", {1366, 768}, 0, {1024, 576}},
+        {"1280x800, 5:4", {1280, 800}, 1, {960, 768}},
+        {"1600x1000, 5:4", {1600, 1000}, 1, {1120, 896}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A calm screen: JPEG keeps its colours to the last row.
+        SetScreenGrabber([&c] {
+            QImage screen(c.screen, QImage::Format_RGB32);
+            screen.fill(qRgb(40, 120, 90));
+            screen.setPixel(0, 0, qRgb(200, 10, 10));
+            return screen;
+        });
+        Data().SetParamInt(EParam::ScreenPushRatio, c.ratio);
+        QString path;
+        ASSERT_TRUE(Run(path, [&](CScreenSpyDlg& d) {
+            const QRect screen(QPoint(0, 0), c.screen);
+            const QRect selection = d.Selection();
+            EXPECT_EQ(selection.size(), c.size);
+            EXPECT_TRUE(screen.contains(selection));
+            const QRect bar = d.ToolBar().Geometry();
+            EXPECT_TRUE(screen.contains(bar));
+            EXPECT_GT(bar.top(), selection.bottom());
+            Click(d, Centre(d.ToolBar().ButtonRect(CCatchTool::CmdSave)));
+        }));
+        const QImage saved(path);
+        ASSERT_EQ(saved.size(), c.size);
+        // The screen's blue is 90 there; rows from beyond the screen would be white.
+        for (const int row : {0, c.size.height() - 1})
+            EXPECT_NEAR(QColor(saved.pixel(10, row)).blue(), 90, 30) << row;
+    }
+}
+
 TEST_F(CaptureDialogTest, HandleDragSnapsOnReleaseAndMovingKeepsTheSize)
 {
     CScreenSpyDlg dialog(Data(), FakeScreen());
-    const QRect start = dialog.Selection(); // 320,28 1280x1024
+    const QRect start = dialog.Selection(); // 320,13 1280x1024
     const QPoint right(start.left() + start.width(), start.top() + start.height() / 2);
     DragMouse(dialog, right, right + QPoint(-10, 0));
-    EXPECT_EQ(dialog.Selection(), QRect(320, 28, 1120, 896));
+    EXPECT_EQ(dialog.Selection(), QRect(320, 13, 1120, 896));
 
     const QPoint inside = dialog.Selection().center();
     DragMouse(dialog, inside, inside + QPoint(-150, 90));
-    EXPECT_EQ(dialog.Selection(), QRect(170, 118, 1120, 896));
+    EXPECT_EQ(dialog.Selection(), QRect(170, 103, 1120, 896));
 
     // A press outside the selection does nothing.
     DragMouse(dialog, QPoint(5, 5), QPoint(60, 60));
-    EXPECT_EQ(dialog.Selection(), QRect(170, 118, 1120, 896));
+    EXPECT_EQ(dialog.Selection(), QRect(170, 103, 1120, 896));
 }
 
 TEST_F(CaptureDialogTest, ToolButtonsToggleAndThePaletteShowsOnlyWithATool)
@@ -187,7 +233,7 @@ TEST_F(CaptureDialogTest, StrokesUndoAndRedoFromTheToolbar)
     Click(dialog, Centre(bar.ButtonRect(CCatchTool::CmdRedo)));
     EXPECT_EQ(QColor(dialog.Canvas().Image().pixel(edge)), magenta);
     // The selection itself did not move while drawing.
-    EXPECT_EQ(dialog.Selection(), QRect(320, 28, 1280, 1024));
+    EXPECT_EQ(dialog.Selection(), QRect(320, 13, 1280, 1024));
 }
 
 TEST_F(CaptureDialogTest, PenWidthAndColourLastForTheRun)
@@ -258,8 +304,8 @@ TEST_F(CaptureDialogTest, SaveWritesTheSelectedAreaAsAJpegInTmp)
         EXPECT_EQ(reader.format(), QByteArray("jpeg"));
         const QImage saved = reader.read();
         ASSERT_EQ(saved.size(), QSize(1280, 1024));
-        // The flat area of the screen at (800, 400) is at (480, 372) in the selection from (320, 28).
-        const QColor pixel(saved.pixel(480 + 100, 372 + 100));
+        // The flat area of the screen at (800, 400) is at (480, 387) in the selection from (320, 13).
+        const QColor pixel(saved.pixel(480 + 100, 387 + 100));
         EXPECT_NEAR(pixel.red(), 30, 8);
         EXPECT_NEAR(pixel.green(), 140, 8);
         EXPECT_NEAR(pixel.blue(), 200, 8);
@@ -276,7 +322,7 @@ TEST_F(CaptureDialogTest, AnImageIsAnnotatedCentredOnWhite)
     QString path = file;
     ASSERT_TRUE(Run(path, [](CScreenSpyDlg& d) {
         EXPECT_EQ(d.SourceSize(), QSize(800, 600));
-        EXPECT_EQ(d.Selection(), QRect(560, 220, 800, 640));
+        EXPECT_EQ(d.Selection(), QRect(560, 205, 800, 640));
         EXPECT_EQ(d.Canvas().Image().pixel(5, 5), qRgb(255, 255, 255));
         d.Save();
     }));
@@ -288,7 +334,7 @@ TEST_F(CaptureDialogTest, AnImageIsAnnotatedCentredOnWhite)
     path = broken;
     EXPECT_FALSE(Run(path, [](CScreenSpyDlg& d) {
         EXPECT_EQ(d.SourceSize(), QSize());
-        EXPECT_EQ(d.Selection(), QRect(320, 28, 1280, 1024));
+        EXPECT_EQ(d.Selection(), QRect(320, 13, 1280, 1024));
         EXPECT_EQ(d.Canvas().Image().pixel(900, 500), qRgb(30, 140, 200));
         d.reject();
     }));
@@ -325,12 +371,54 @@ TEST_F(CaptureDialogTest, ABlankScreenGrabIsSaidPlainlyAndAnImageCanBeAnnotatedI
         return int(QDialog::Accepted);
     });
     EXPECT_TRUE(Run(path, [](CScreenSpyDlg& d) {
-        EXPECT_EQ(d.Selection(), QRect(560, 220, 800, 640));
+        EXPECT_EQ(d.Selection(), QRect(560, 205, 800, 640));
         d.Save();
     }));
     const QImage saved(path);
     ASSERT_EQ(saved.size(), QSize(800, 640));
     EXPECT_NEAR(QColor(saved.pixel(400, 320)).green(), 200, 8);
+}
+
+// A desktop of one colour is captured like any other: a plain colour, or black while the program's
+// window showed in the grab before it was hidden. A session whose grabs show not even that window
+// is still said plainly.
+TEST_F(CaptureDialogTest, APlainDesktopIsCapturedAndARefusedGrabIsStillSaid)
+{
+    const auto plain = [](QRgb colour) {
+        QImage image(1366, 768, QImage::Format_RGB32);
+        image.fill(colour);
+        return image;
+    };
+    QMainWindow window;
+    window.resize(600, 400);
+    struct SCase
+    {
+        const char* what;
+        bool windowShown;
+        QImage firstGrab;
+        QImage desktop;
+        bool refused;
+    } cases[] = {
+        {"a plain blue desktop", false, QImage(), plain(qRgb(30, 60, 120)), false},
+        {"a black desktop, the window in the first grab", true, FakeScreen(QSize(1366, 768)), plain(qRgb(0, 0, 0)),
+         false},
+        {"a session that gives black grabs", true, plain(qRgb(0, 0, 0)), plain(qRgb(0, 0, 0)), true},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        window.setVisible(c.windowShown);
+        int grabs = 0;
+        SetScreenGrabber([&] { return ++grabs == 1 && c.windowShown ? c.firstGrab : c.desktop; });
+        if (c.refused)
+            CMessageBox::QueueAnswer(QMessageBox::No);
+        QString path;
+        const bool saved = Run(path, [](CScreenSpyDlg& d) { d.Save(); });
+        EXPECT_EQ(saved, !c.refused);
+        EXPECT_EQ(CMessageBox::TakeShownTexts().size(), c.refused ? 1 : 0);
+        EXPECT_EQ(CMessageBox::TakeShownDialogs().size(), c.refused ? 0 : 1);
+        // The window is back once the grab is done.
+        EXPECT_EQ(window.isVisible(), c.windowShown);
+    }
 }
 
 TEST_F(CaptureDialogTest, ATmpFolderThatCannotBeMadeEndsWithAMessageAndNoResult)
