@@ -9,6 +9,7 @@
 #include "core/CMainData.h"
 #include "settings/CRestart.h"
 #include "widgets/CMessageBox.h"
+#include "widgets/CScreenFit.h"
 
 #include <QApplication>
 #include <QFile>
@@ -111,6 +112,7 @@ int CQuillmarkApp::Run(const QStringList& arguments)
 
 void CQuillmarkApp::ApplyStyle()
 {
+    CScreenFit::Install();
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(fusion);
     QFile sheet(QStringLiteral(":/style/quillmark.qss"));

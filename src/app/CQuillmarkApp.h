@@ -24,7 +24,8 @@ public:
     int Run(const QStringList& arguments);
     // Brings the login dialog or main window forward, restoring it when minimised.
     bool ActivateWindow();
-    // The program's one look: the Fusion style dressed by the program's style sheet.
+    // The program's one look: the Fusion style dressed by the program's style sheet, and every
+    // window kept within its screen (CScreenFit).
     static void ApplyStyle();
 
 private:

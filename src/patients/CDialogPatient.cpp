@@ -24,7 +24,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -87,13 +86,6 @@ CDialogPatient::CDialogPatient(CMainData& data, const QString& id, QWidget* pare
     connect(&m_data, &CMainData::connectedDevicesChanged, this, &CDialogPatient::FillDevices);
     connect(&m_data.Photos(), &CPhotoNotifier::patientPhotoChanged, this,
             [this](const QString& path, const QString&, EPhotoChange change) { OnImageNotice(path, change); });
-
-    // A dialog taller than the screen opens fitted to it; the layout shrinks the boxes.
-    if (const QScreen* screen = this->screen()) {
-        const QSize available = screen->availableSize();
-        const QSize hint = sizeHint();
-        resize(qMin(hint.width(), available.width()), qMin(hint.height(), available.height()));
-    }
 }
 
 CDialogPatient::~CDialogPatient() = default;
