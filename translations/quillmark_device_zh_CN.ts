@@ -148,6 +148,10 @@ Exit</source>
             <source>Not used: its code cannot name a folder</source>
             <translation>未使用：其编码不能用作文件夹名称</translation>
         </message>
+        <message>
+            <source>Not used: its photos would go to the folder of screen pushes, which is emptied at every start</source>
+            <translation>未使用：其照片会存入同屏推送的文件夹，而该文件夹每次启动时都会清空</translation>
+        </message>
     </context>
     <context>
         <name>CDeviceSessionList</name>

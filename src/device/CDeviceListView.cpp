@@ -126,12 +126,13 @@ QString CDeviceListView::GetItemText(int row, int item) const
         return session->Code();
     case ItemName:
         return session->Name();
+    // A camera that cannot be used has nothing to connect, browse or open.
     case ItemOperation:
-        return session->ConnectCaption();
+        return session->IsUsable() ? session->ConnectCaption() : QString();
     case ItemBrowse:
-        return tr("Browse photos");
+        return session->IsUsable() ? tr("Browse photos") : QString();
     case ItemDirectory:
-        return tr("Directory");
+        return session->IsUsable() ? tr("Directory") : QString();
     case ItemInfo:
         return session->InfoText();
     default:
@@ -176,7 +177,7 @@ CToolBarTableView::EItemKind CDeviceListView::GetItemKind(int row, int item) con
     case ItemOperation:
     case ItemBrowse:
     case ItemDirectory:
-        return ItemButton;
+        return session && session->IsUsable() ? ItemButton : ItemText;
     default:
         return ItemText;
     }

@@ -30,7 +30,7 @@ CDeviceSession::CDeviceSession(CMainData& data, const QString& code, const QStri
     m_bUsable = IsUsableCode(code);
     if (!m_bUsable) {
         // Shown with its reason; its DeviceInfo row is neither read nor written.
-        m_nInfo = InfoUnusableCode;
+        m_nInfo = CFolderName::IsSafe(code, CDeviceSearch::kMaxCodeLength) ? InfoReservedCode : InfoUnusableCode;
         return;
     }
     QString name;
@@ -90,6 +90,8 @@ QString CDeviceSession::InfoText(int info)
         return tr("Device Busy");
     case InfoUnusableCode:
         return tr("Not used: its code cannot name a folder");
+    case InfoReservedCode:
+        return tr("Not used: its photos would go to the folder of screen pushes, which is emptied at every start");
     default:
         return QString();
     }

@@ -41,7 +41,10 @@ public:
         InfoConnectionFail = 1061,
         InfoDeviceBusy = 1062,
         // The code cannot name the camera's folder: the row is shown, never connected.
-        InfoUnusableCode = 1063
+        InfoUnusableCode = 1063,
+        // The code names the folder of screen pushes, which is emptied at every start: shown, never
+        // connected.
+        InfoReservedCode = 1064
     };
 
     static constexpr int kKeepAliveMs = 2000;

@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 CReportItemDelegate::CReportItemDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
 
 QRect CReportItemDelegate::ButtonRect(const QRect& cell)
@@ -50,6 +52,26 @@ void CReportItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         return;
     }
     QStyledItemDelegate::paint(painter, option, index);
+}
+
+QSize CReportItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const QSize text = QStyledItemDelegate::sizeHint(option, index);
+    if (index.data(CToolBarTableView::ItemKindRole).toInt() != CToolBarTableView::ItemButton)
+        return text;
+    QStyleOptionButton button;
+    button.text = index.data(Qt::DisplayRole).toString();
+    button.icon = index.data(Qt::DecorationRole).value<QIcon>();
+    button.iconSize = button.icon.isNull() ? QSize() : QSize(16, 16);
+    button.fontMetrics = option.fontMetrics;
+    const QWidget* widget = option.widget;
+    const QStyle* style = widget ? widget->style() : QApplication::style();
+    QSize contents = option.fontMetrics.size(Qt::TextShowMnemonic, button.text);
+    if (!button.icon.isNull())
+        contents.rwidth() += button.iconSize.width() + 4;
+    const QSize needed = style->sizeFromContents(QStyle::CT_PushButton, &button, contents, widget);
+    // ButtonRect leaves a pixel on each side of the button.
+    return QSize(needed.width() + 2, std::max(text.height(), needed.height()));
 }
 
 bool CReportItemDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 #include <QTimerEvent>
@@ -81,6 +83,12 @@ void CToolBarTableView::Create()
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { m_selectionOrder.clear(); });
     connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { m_selectionOrder.clear(); });
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] { m_selectionOrder.clear(); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, &CToolBarTableView::WidenColumnsSoon);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &CToolBarTableView::WidenColumnsSoon);
+    connect(m_model, &QAbstractItemModel::columnsInserted, this, &CToolBarTableView::WidenColumnsSoon);
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, &CToolBarTableView::WidenColumnsSoon);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, &CToolBarTableView::WidenColumnsSoon);
+    connect(m_wndReport->verticalScrollBar(), &QScrollBar::valueChanged, this, &CToolBarTableView::WidenColumnsSoon);
 
     m_page = Page();
     m_bPlainItemText = m_bPlainItemText || m_page.plainItemText;
@@ -363,6 +371,39 @@ void CToolBarTableView::InsertRows(int first, int count, const std::function<voi
 void CToolBarTableView::RemoveRows(int first, int count, const std::function<void()>& change)
 {
     m_model->RemoveRows(first, count, change);
+}
+
+void CToolBarTableView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    WidenColumnsSoon();
+}
+
+void CToolBarTableView::WidenColumnsSoon()
+{
+    if (m_bWidenPending || !m_wndReport)
+        return;
+    m_bWidenPending = true;
+    QTimer::singleShot(0, this, &CToolBarTableView::WidenColumns);
+}
+
+void CToolBarTableView::WidenColumns()
+{
+    m_bWidenPending = false;
+    if (!m_wndReport || !m_model)
+        return;
+    QHeaderView* header = m_wndReport->horizontalHeader();
+    // Room for the sort arrow a click on the caption shows.
+    const int arrow = header->sectionsClickable() ? header->style()->pixelMetric(QStyle::PM_HeaderMarkSize) +
+                                                        header->style()->pixelMetric(QStyle::PM_HeaderMargin)
+                                                  : 0;
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        // The rows on screen only: a long list is read as it scrolls, never whole for a width.
+        const auto* view = static_cast<const QAbstractItemView*>(m_wndReport);
+        const int needed = std::max(header->sectionSizeHint(column) + arrow, view->sizeHintForColumn(column));
+        if (m_wndReport->columnWidth(column) < needed)
+            m_wndReport->setColumnWidth(column, needed);
+    }
 }
 
 void CToolBarTableView::timerEvent(QTimerEvent* event)

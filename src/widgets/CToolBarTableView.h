@@ -114,6 +114,7 @@ protected:
     void RemoveRows(int first, int count, const std::function<void()>& change = {});
 
     void timerEvent(QTimerEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
     CMainData& m_data;
     QToolBar* m_wndToolBar = nullptr;
@@ -128,9 +129,14 @@ private:
     QString ColumnWidthKey() const;
     void LoadColumnWidths();
     void SaveColumnWidths();
+    // Columns are at least as wide as their caption and the texts of the rows on screen, in the
+    // language in use (never narrowed); the full text is also each cell's tool tip. Coalesced.
+    void WidenColumnsSoon();
+    void WidenColumns();
 
     bool m_bCreated = false;
     bool m_bDestroyed = false;
+    bool m_bWidenPending = false;
     SListPage m_page;
     QList<int> m_selectionOrder;
     int m_nSortColumn = -1;

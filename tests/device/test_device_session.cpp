@@ -618,7 +618,12 @@ TEST_F(SessionListTest, ACameraWhoseCodeCannotNameAFolderIsListedButNeverUsed)
         SCOPED_TRACE(qPrintable(session->Code()));
         EXPECT_FALSE(session->IsUsable());
         EXPECT_EQ(session->State(), EState::Idle);
-        EXPECT_EQ(session->InfoText(), QStringLiteral("Not used: its code cannot name a folder"));
+        // Each with its own reason: "tmp" could name a folder, but it is the one emptied at every start.
+        EXPECT_EQ(session->InfoText(),
+                  session->Code() == QLatin1String("tmp")
+                      ? QStringLiteral("Not used: its photos would go to the folder of screen pushes, which is "
+                                       "emptied at every start")
+                      : QStringLiteral("Not used: its code cannot name a folder"));
         session->ToggleConnection();
         session->SetAutoConnectFlag(true);
         session->ApplySettings(QStringLiteral("name"), true);

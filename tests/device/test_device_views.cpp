@@ -20,9 +20,11 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTcpServer>
 
@@ -117,9 +119,16 @@ TEST_F(DeviceViews, CellsFollowTheSessionAndRepaintOnlyTheirRow)
     EXPECT_EQ(view.GetItemKind(ok, CDeviceListView::ItemOperation), CToolBarTableView::ItemButton);
     EXPECT_FALSE(view.GetItemIcon(ok, CDeviceListView::ItemAutoConnect).isNull());
     EXPECT_FALSE(view.GetItemIcon(ok, CDeviceListView::ItemShare).isNull());
+    // A camera that cannot be used says why, and offers nothing to press.
     EXPECT_EQ(view.GetItemText(tmp, CDeviceListView::ItemInfo),
-              QStringLiteral("Not used: its code cannot name a folder"));
-    EXPECT_EQ(view.GetItemKind(tmp, CDeviceListView::ItemName), CToolBarTableView::ItemText);
+              QStringLiteral("Not used: its photos would go to the folder of screen pushes, which is emptied at every "
+                             "start"));
+    for (const int item : {CDeviceListView::ItemName, CDeviceListView::ItemOperation, CDeviceListView::ItemBrowse,
+                           CDeviceListView::ItemDirectory}) {
+        SCOPED_TRACE(item);
+        EXPECT_EQ(view.GetItemKind(tmp, item), CToolBarTableView::ItemText);
+    }
+    EXPECT_EQ(texts(tmp).mid(4, 3), QStringList({QString(), QString(), QString()}));
 
     QSignalSpy repaint(view.GetModel(), &QAbstractItemModel::dataChanged);
     view.OnItemButtonClick(ok, CDeviceListView::ItemOperation);
@@ -301,6 +310,71 @@ TEST_F(DeviceViews, ARenameCarriesTheBindingsAndANameInUseIsRefused)
     CTablePatient ann(Data().Database());
     ASSERT_TRUE(ann.Load(QStringLiteral("20240131001")));
     EXPECT_EQ(ann.m_strBindDevice, QStringLiteral("Chair 9"));
+}
+
+// Every column of the camera list is at least as wide as its caption and the texts of its rows,
+// in English and in Chinese, and each cell's tool tip holds its whole text.
+TEST_F(DeviceViews, ColumnsShowTheirWholeTextsInEitherLanguage)
+{
+    QM_REQUIRE_LOOPBACK_ONLY();
+    auto normal = Camera("COL-OK", Address(30), EBehaviour::Normal);
+    auto busy = Camera("COL-BUSY", Address(31), EBehaviour::Busy);
+    auto never = Camera("COL-WAIT", Address(32), EBehaviour::NeverAccept);
+    for (const ELanguage language : {ELanguage::English, ELanguage::Chinese}) {
+        SCOPED_TRACE(language == ELanguage::English ? "English" : "Chinese");
+        Data().ApplyUiLanguage(language);
+        CDeviceListView view(Data());
+        view.Create();
+        view.resize(1250, 400);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        view.Sessions().MergeSearchResults(Results({{QStringLiteral("COL-OK"), Address(30)},
+                                                    {QStringLiteral("COL-BUSY"), Address(31)},
+                                                    {QStringLiteral("COL-WAIT"), Address(32)},
+                                                    {QStringLiteral("COL-GONE"), Address(33)},
+                                                    {QStringLiteral("Tmp"), Address(34)}}));
+        for (const char* code : {"COL-OK", "COL-BUSY", "COL-WAIT", "COL-GONE"})
+            view.Sessions().Find(QString::fromLatin1(code))->ToggleConnection();
+        // Connected, Busy, Connection Fail (nothing listens there); the last one still connecting.
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                return view.Sessions().Find(QStringLiteral("COL-OK"))->State() == EState::Established &&
+                       view.Sessions().Find(QStringLiteral("COL-BUSY"))->State() == EState::Busy &&
+                       view.Sessions().Find(QStringLiteral("COL-GONE"))->Info() == CDeviceSession::InfoConnectionFail;
+            },
+            8000));
+        ASSERT_EQ(view.Sessions().Find(QStringLiteral("COL-WAIT"))->State(), EState::Connecting);
+        QTableView* report = view.GetReportControl();
+        QAbstractItemModel* model = report->model();
+        // The list widens its columns once the changes are in.
+        QCoreApplication::processEvents();
+        const auto needed = [&](const QModelIndex& index) {
+            QStyleOptionViewItem option;
+            option.initFrom(report);
+            option.font = report->font();
+            option.fontMetrics = QFontMetrics(report->font());
+            option.rect = report->visualRect(index);
+            option.widget = report;
+            return report->itemDelegateForIndex(index)->sizeHint(option, index).width();
+        };
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QString caption = model->headerData(column, Qt::Horizontal).toString();
+            SCOPED_TRACE(qPrintable(caption));
+            const int width = report->columnWidth(column);
+            EXPECT_GE(width, report->horizontalHeader()->sectionSizeHint(column));
+            EXPECT_EQ(model->headerData(column, Qt::Horizontal, Qt::ToolTipRole).toString(), caption);
+            for (int row = 0; row < model->rowCount(); ++row) {
+                const QModelIndex index = model->index(row, column);
+                const QString text = index.data().toString();
+                EXPECT_GE(width, needed(index)) << qPrintable(text);
+                if (!text.isEmpty()) {
+                    EXPECT_EQ(index.data(Qt::ToolTipRole).toString(), text);
+                }
+            }
+        }
+        view.Destroy();
+    }
+    Data().ApplyUiLanguage(ELanguage::English);
 }
 
 TEST_F(DeviceViews, DirectoryPageListsEveryFolderUnderThePhotoRoot)
