@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTest>
 
 #include <cmath>
@@ -59,14 +60,16 @@ int main(int argc, char** argv)
     }
     data.ApplyUiLanguage(parser.value(QStringLiteral("lang")) == QLatin1String("zh") ? ELanguage::Chinese
                                                                                      : ELanguage::English);
-    data.SetParamInt(EParam::ScreenPushRatio, 0);
+    // The ratio the program starts with (5:4), on the screen it runs on (a laptop's under the script).
+    const QSize screenSize =
+        QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry().size() : QSize(1366, 768);
 
     // The "screen" is the program's own main window, as a dentist would share it.
     CMainFrame frame(data);
-    frame.setGeometry(0, 0, 1280, 800);
+    frame.setGeometry(QRect(QPoint(0, 0), screenSize));
     frame.show();
     QTest::qWait(300);
-    const QImage screen = frame.grab().toImage().scaled(1280, 800);
+    const QImage screen = frame.grab().toImage().scaled(screenSize);
     frame.hide();
 
     CScreenSpyDlg dialog(data, screen);
@@ -74,16 +77,18 @@ int main(int argc, char** argv)
     QTest::qWait(100);
     const QRect sel = dialog.Selection();
     const QPoint o = sel.topLeft();
+    // Annotations in proportion to the selection.
+    const auto at = [&](double x, double y) { return o + QPoint(int(x * sel.width()), int(y * sel.height())); };
     Choose(dialog, CCatchTool::CmdRectangle, 1, 8);
-    Stroke(dialog, {o + QPoint(60, 60), o + QPoint(420, 240)});
+    Stroke(dialog, {at(0.06, 0.1), at(0.42, 0.4)});
     Choose(dialog, CCatchTool::CmdEllipse, 2, 6);
-    Stroke(dialog, {o + QPoint(560, 120), o + QPoint(900, 330)});
+    Stroke(dialog, {at(0.55, 0.2), at(0.9, 0.55)});
     Choose(dialog, CCatchTool::CmdArrow, 1, 10);
-    Stroke(dialog, {o + QPoint(700, 520), o + QPoint(480, 250)});
+    Stroke(dialog, {at(0.7, 0.85), at(0.48, 0.42)});
     Choose(dialog, CCatchTool::CmdPen, 1, 4);
     QList<QPoint> wave;
     for (int x = 0; x <= 300; x += 6)
-        wave.append(o + QPoint(80 + x, 430 + int(25 * std::sin(x / 30.0))));
+        wave.append(at(0.08, 0.72) + QPoint(x * sel.width() / 1000, int(25 * std::sin(x / 30.0))));
     Stroke(dialog, wave);
     // The mouse rests on the toolbar's ScreenShare button.
     Mouse(dialog, QEvent::MouseMove, dialog.ToolBar().ButtonRect(CCatchTool::CmdSave).center());

@@ -2,6 +2,7 @@
 //   quillmark-shots-patients OUT_DIR en|zh
 // Runs on a throw-away data folder with a few patients, photos and accounts; run it under Xvfb
 // inside the loopback-only namespace.
+#include "app/CQuillmarkApp.h"
 #include "base/CClock.h"
 #include "core/CMainData.h"
 #include "core/CPhotoNotifier.h"
@@ -24,7 +25,6 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
-#include <QStyleFactory>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -77,11 +77,8 @@ int main(int argc, char** argv)
     QDir().mkpath(out);
     const QString suffix = zh ? QStringLiteral("-zh.png") : QStringLiteral("-en.png");
 
-    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
-        QApplication::setStyle(fusion);
-    QFile sheet(QStringLiteral(":/style/quillmark.qss"));
-    if (sheet.open(QIODevice::ReadOnly | QIODevice::Text))
-        qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    // The program's look, and its windows fitted to the screen as they are there.
+    CQuillmarkApp::ApplyStyle();
 
     QTemporaryDir dir;
     CMainData data(dir.path());
@@ -163,8 +160,8 @@ int main(int argc, char** argv)
     accounts.hide();
 
     {
+        // As large as it asks to be, as far as the screen allows.
         CDialogPatient dialog(data, firstId, &frame);
-        dialog.resize(1180, 760);
         dialog.show();
         dialog.GetPicPanel()->GetStrip()->WaitForThumbnails();
         Settle(500);
