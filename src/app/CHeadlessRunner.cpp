@@ -2,6 +2,7 @@
 
 #include "app/CBackupCommand.h"
 #include "app/CCommandLine.h"
+#include "app/CExportCommand.h"
 #include "app/CSingleInstance.h"
 #include "app/CStartup.h"
 #include "base/CSignalWatcher.h"
@@ -72,6 +73,8 @@ int CHeadlessRunner::Main(const QStringList& arguments)
     }
     if (options.IsBackupCommand())
         return CBackupCommand::Run(options);
+    if (options.IsExportCommand())
+        return CExportCommand::Run(options);
     const QString folder = CMainData::ResolveDataFolder(options.m_strHome);
     CSingleInstance instance(folder);
     instance.SetActivationHandler([] { return CSingleInstance::Headless; });

@@ -53,6 +53,18 @@ QString CSettings::Key(EParam param)
         return QStringLiteral("HttpMaxConnections");
     case EParam::HttpMaxConnectionsPerPeer:
         return QStringLiteral("HttpMaxConnectionsPerPeer");
+    case EParam::PracticeName:
+        return QStringLiteral("PracticeName");
+    case EParam::PacsAeTitle:
+        return QStringLiteral("PacsAeTitle");
+    case EParam::PacsHost:
+        return QStringLiteral("PacsHost");
+    case EParam::PacsPort:
+        return QStringLiteral("PacsPort");
+    case EParam::PacsOwnAeTitle:
+        return QStringLiteral("PacsOwnAeTitle");
+    case EParam::DicomUidSalt:
+        return QStringLiteral("DicomUidSalt");
     }
     return QString();
 }

@@ -28,6 +28,14 @@ enum class EParam
     HttpMinBodyRate,
     HttpMaxConnections,
     HttpMaxConnectionsPerPeer,
+    // Export: the practice's name on reports; the PACS (its AE title, host, port) and the AE title
+    // we call it from; the secret that makes this installation's DICOM identifiers its own.
+    PracticeName,
+    PacsAeTitle,
+    PacsHost,
+    PacsPort,
+    PacsOwnAeTitle,
+    DicomUidSalt,
 };
 
 // The settings store: one row per key in SysParam, keys compared without regard to case. A missing

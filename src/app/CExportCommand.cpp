@@ -1,0 +1,79 @@
+#include "CExportCommand.h"
+
+#include "app/CCommandLine.h"
+#include "app/CHeadlessRunner.h"
+#include "core/CMainData.h"
+#include "export/CExport.h"
+#include "export/CExportSettings.h"
+#include "export/CPatientPhotos.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace {
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("CExportCommand", text);
+}
+
+int Fail(const QString& reason, int code = 1)
+{
+    // One line: the reason's own line breaks would make it several.
+    QString line = reason.simplified();
+    std::fprintf(stderr, "%s\n", qUtf8Printable(line));
+    return code;
+}
+} // namespace
+
+int CExportCommand::Run(const CCommandLine& options)
+{
+    CPacsPeer peer;
+    QString error;
+    if (!options.m_strDicomSend.isEmpty() && !CPacsPeer::Parse(options.m_strDicomSend, peer, error))
+        return Fail(error, 2);
+    CExport::EFormat format = CExport::EFormat::Dicom;
+    if (!CExport::ParseFormat(options.m_strFormat, format))
+        return Fail(Tr("Unknown format '%1': use dicom, pdf or zip.").arg(options.m_strFormat), 2);
+
+    const QString folder = CMainData::ResolveDataFolder(options.m_strHome);
+    // An export reads an existing data folder; it never makes an empty one where there was none.
+    if (!QFileInfo::exists(QDir(folder).filePath(QStringLiteral("appinfo.adb"))))
+        return Fail(Tr("There is no Quillmark database in %1.").arg(QDir::toNativeSeparators(folder)));
+    CMainData data(folder);
+    if (!data.OpenDatabase())
+        return Fail(Tr("The database in %1 cannot be opened: %2")
+                        .arg(QDir::toNativeSeparators(folder), data.GetOpenError()));
+    data.ApplyUiLanguage(CMainData::LanguageFromValue(
+        options.m_nLanguage >= 0 ? options.m_nLanguage : data.GetParamInt(EParam::Language, -1)));
+
+    const QString photoRoot =
+        QDir::cleanPath(QDir::fromNativeSeparators(data.GetParam(EParam::HttpPath, data.GetImagesFolder())));
+    SExportGroup group;
+    if (!CPatientPhotos::Load(data.Database(), data.GetPatientFolder(), photoRoot, options.m_strPatient, group, error))
+        return Fail(error);
+    CExportSettings settings(data.Settings());
+    CExport::SOptions exportOptions;
+    exportOptions.strPractice = settings.Practice();
+    exportOptions.uidSalt = settings.UidSalt();
+    CExport job({group}, exportOptions);
+
+    if (!options.m_strDicomSend.isEmpty()) {
+        peer.strOurAeTitle = settings.Pacs().strOurAeTitle;
+        if (!job.SendTo(peer))
+            return Fail(Tr("Sending to %1 failed: %2").arg(peer.Describe(), job.Error()));
+        CHeadlessRunner::Line(QCoreApplication::translate("CExportCommand", "%n photo(s) of patient %1 sent to %2.", nullptr, job.PhotoCount())
+                                  .arg(group.patient.strId, peer.Describe()));
+        return 0;
+    }
+    const QString target = QDir(options.m_strExport).absolutePath();
+    if (!QDir().mkpath(target))
+        return Fail(Tr("The folder %1 cannot be made.").arg(QDir::toNativeSeparators(target)));
+    if (!job.ExportTo(format, target))
+        return Fail(Tr("Export failed: %1").arg(job.Error()));
+    CHeadlessRunner::Line(QCoreApplication::translate("CExportCommand", "%n photo(s) of patient %1 exported to %2.", nullptr, job.PhotoCount())
+                              .arg(group.patient.strId, QDir::toNativeSeparators(job.Written().value(0))));
+    return 0;
+}
