@@ -101,8 +101,8 @@ bool CCommandLine::Parse(const QStringList& arguments)
         return false;
     }
     if ((parser.isSet(patient) && !IsExportCommand()) || (parser.isSet(format) && !parser.isSet(exportTo))) {
-        m_strError = QCoreApplication::translate("CCommandLine",
-                                                 "--patient goes with --export or --dicom-send, --format with --export.");
+        m_strError = QCoreApplication::translate(
+            "CCommandLine", "--patient goes with --export or --dicom-send, --format with --export.");
         return false;
     }
     if (parser.isSet(format)) {

@@ -44,8 +44,8 @@ int CExportCommand::Run(const CCommandLine& options)
         return Fail(Tr("There is no Quillmark database in %1.").arg(QDir::toNativeSeparators(folder)));
     CMainData data(folder);
     if (!data.OpenDatabase())
-        return Fail(Tr("The database in %1 cannot be opened: %2")
-                        .arg(QDir::toNativeSeparators(folder), data.GetOpenError()));
+        return Fail(
+            Tr("The database in %1 cannot be opened: %2").arg(QDir::toNativeSeparators(folder), data.GetOpenError()));
     data.ApplyUiLanguage(CMainData::LanguageFromValue(
         options.m_nLanguage >= 0 ? options.m_nLanguage : data.GetParamInt(EParam::Language, -1)));
 
@@ -64,7 +64,8 @@ int CExportCommand::Run(const CCommandLine& options)
         peer.strOurAeTitle = settings.Pacs().strOurAeTitle;
         if (!job.SendTo(peer))
             return Fail(Tr("Sending to %1 failed: %2").arg(peer.Describe(), job.Error()));
-        CHeadlessRunner::Line(QCoreApplication::translate("CExportCommand", "%n photo(s) of patient %1 sent to %2.", nullptr, job.PhotoCount())
+        CHeadlessRunner::Line(QCoreApplication::translate("CExportCommand", "%n photo(s) of patient %1 sent to %2.",
+                                                          nullptr, job.PhotoCount())
                                   .arg(group.patient.strId, peer.Describe()));
         return 0;
     }
@@ -73,7 +74,8 @@ int CExportCommand::Run(const CCommandLine& options)
         return Fail(Tr("The folder %1 cannot be made.").arg(QDir::toNativeSeparators(target)));
     if (!job.ExportTo(format, target))
         return Fail(Tr("Export failed: %1").arg(job.Error()));
-    CHeadlessRunner::Line(QCoreApplication::translate("CExportCommand", "%n photo(s) of patient %1 exported to %2.", nullptr, job.PhotoCount())
+    CHeadlessRunner::Line(QCoreApplication::translate("CExportCommand", "%n photo(s) of patient %1 exported to %2.",
+                                                      nullptr, job.PhotoCount())
                               .arg(group.patient.strId, QDir::toNativeSeparators(job.Written().value(0))));
     return 0;
 }

@@ -118,9 +118,8 @@ bool PutPixelData(DcmDataset& dataset, const SPixels& pixels)
     sequence->insert(new DcmPixelItem(DcmTag(DCM_Item, EVR_OB))); // the empty basic offset table
     DcmOffsetList offsets;
     // One fragment: the JPEG as it is (an odd length gets the standard's padding byte).
-    const OFCondition stored =
-        sequence->storeCompressedFrame(offsets, reinterpret_cast<Uint8*>(const_cast<char*>(pixels.jpeg.constData())),
-                                       Uint32(pixels.jpeg.size()), 0);
+    const OFCondition stored = sequence->storeCompressedFrame(
+        offsets, reinterpret_cast<Uint8*>(const_cast<char*>(pixels.jpeg.constData())), Uint32(pixels.jpeg.size()), 0);
     if (stored.bad()) {
         delete sequence;
         return false;

@@ -83,8 +83,8 @@ bool CDicomSender::Echo(QString& error)
 {
     if (!Connect(false, error))
         return false;
-    const T_ASC_PresentationContextID context = m_scu->findPresentationContextID(
-        UID_VerificationSOPClass, UID_LittleEndianImplicitTransferSyntax);
+    const T_ASC_PresentationContextID context =
+        m_scu->findPresentationContextID(UID_VerificationSOPClass, UID_LittleEndianImplicitTransferSyntax);
     const OFCondition result = context ? m_scu->sendECHORequest(context) : OFCondition(EC_IllegalCall);
     Close();
     if (context == 0) {
@@ -126,9 +126,7 @@ bool CDicomSender::Store(DcmDataset& dataset, QString& error)
     }
     // 0x0000 success; 0xB000, 0xB006, 0xB007 stored with a warning.
     if (status != 0 && (status & 0xF000) != 0xB000) {
-        error = Tr("%1 refused the photo (status 0x%2).")
-                    .arg(m_peer.Describe())
-                    .arg(status, 4, 16, QLatin1Char('0'));
+        error = Tr("%1 refused the photo (status 0x%2).").arg(m_peer.Describe()).arg(status, 4, 16, QLatin1Char('0'));
         return false;
     }
     return true;

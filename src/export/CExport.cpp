@@ -17,9 +17,9 @@
 #include <dcmtk/dcmdata/dcfilefo.h>
 
 #include <algorithm>
-#include <numeric>
 #include <filesystem>
 #include <memory>
+#include <numeric>
 
 namespace {
 QString Tr(const char* text)

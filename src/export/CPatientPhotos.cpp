@@ -52,8 +52,7 @@ SExportPhoto CPatientPhotos::Photo(CADODatabase& db, const QString& path, const 
         photo.dtTaken = file.lastModified();
     if (!photoRoot.isEmpty()) {
         const QDir root(photoRoot);
-        if (file.absolutePath() != root.absolutePath() &&
-            file.absolutePath().startsWith(root.absolutePath() + u'/')) {
+        if (file.absolutePath() != root.absolutePath() && file.absolutePath().startsWith(root.absolutePath() + u'/')) {
             // A photo in a camera's own folder.
             photo.strCamera = file.dir().dirName();
         } else {

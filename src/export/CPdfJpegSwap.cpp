@@ -171,7 +171,8 @@ bool CPdfJpegSwap::Rewrite(const QByteArray& pdf, const QList<SJpeg>& jpegs, QIO
         else
             table += "0000000000 65535 f \n";
     }
-    const QByteArray tail = pdf.mid(trailer, start - trailer) + "startxref\n" + QByteArray::number(position) + "\n%%EOF\n";
+    const QByteArray tail =
+        pdf.mid(trailer, start - trailer) + "startxref\n" + QByteArray::number(position) + "\n%%EOF\n";
     if (!WriteAll(out, table) || !WriteAll(out, tail)) {
         error = out.errorString();
         return false;

@@ -153,8 +153,8 @@ void CReportPainter::PaintHeader(QPainter& painter, const QRectF& area, qreal mm
     const QString age = patient.nAge > 0 ? QString::number(patient.nAge) : QString();
     const QString date = m_options.dtReport.date().toString(QStringLiteral("yyyy-MM-dd"));
     const QList<QStringList> rows = {
-        {Tr("Name: %1").arg(patient.strName), Tr("ID: %1").arg(patient.strId),
-         Tr("Sex: %1").arg(SexText(patient.sex)), Tr("Age: %1").arg(age)},
+        {Tr("Name: %1").arg(patient.strName), Tr("ID: %1").arg(patient.strId), Tr("Sex: %1").arg(SexText(patient.sex)),
+         Tr("Age: %1").arg(age)},
         {Tr("Doctor: %1").arg(patient.strDoctor), Tr("Date: %1").arg(date)},
     };
     // Where each field starts, as a share of the width: the name and the doctor need the most.
@@ -172,8 +172,7 @@ void CReportPainter::PaintHeader(QPainter& painter, const QRectF& area, qreal mm
     painter.drawLine(QPointF(area.left(), y + mm), QPointF(area.right(), y + mm));
 }
 
-void CReportPainter::PaintPage(QPainter& painter, const QRectF& paper, qreal dpi, int page,
-                               IReportImages& images) const
+void CReportPainter::PaintPage(QPainter& painter, const QRectF& paper, qreal dpi, int page, IReportImages& images) const
 {
     if (page < 0 || page >= PageCount())
         return;

@@ -49,8 +49,8 @@ bool CToothCodes::Find(int fdi, SCode& code)
     static const std::array<const char*, 8> permanent = {"central incisor", "lateral incisor", "canine",
                                                          "first premolar",  "second premolar", "first molar",
                                                          "second molar",    "third molar"};
-    static const std::array<const char*, 5> deciduous = {"central incisor", "lateral incisor", "canine",
-                                                         "first molar", "second molar"};
+    static const std::array<const char*, 5> deciduous = {"central incisor", "lateral incisor", "canine", "first molar",
+                                                         "second molar"};
     int value = 0;
     QString meaning;
     if (quadrant >= 1 && quadrant <= 4 && tooth >= 1 && tooth <= 8) {

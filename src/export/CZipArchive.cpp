@@ -62,8 +62,8 @@ struct SCallbacks
 void OnProgress(zip_t*, double fraction, void* state)
 {
     auto* callbacks = static_cast<SCallbacks*>(state);
-    if (*callbacks->step && !(*callbacks->step)(callbacks->base + int(fraction * (callbacks->total - callbacks->base)),
-                                               callbacks->total))
+    if (*callbacks->step &&
+        !(*callbacks->step)(callbacks->base + int(fraction * (callbacks->total - callbacks->base)), callbacks->total))
         callbacks->cancelled = true;
 }
 
