@@ -14,11 +14,6 @@
 #include <cstdio>
 
 namespace {
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("CExportCommand", text);
-}
-
 int Fail(const QString& reason, int code = 1)
 {
     // One line: the reason's own line breaks would make it several.
@@ -36,16 +31,16 @@ int CExportCommand::Run(const CCommandLine& options)
         return Fail(error, 2);
     CExport::EFormat format = CExport::EFormat::Dicom;
     if (!CExport::ParseFormat(options.m_strFormat, format))
-        return Fail(Tr("Unknown format '%1': use dicom, pdf or zip.").arg(options.m_strFormat), 2);
+        return Fail(CExportCommand::tr("Unknown format '%1': use dicom, pdf or zip.").arg(options.m_strFormat), 2);
 
     const QString folder = CMainData::ResolveDataFolder(options.m_strHome);
     // An export reads an existing data folder; it never makes an empty one where there was none.
     if (!QFileInfo::exists(QDir(folder).filePath(QStringLiteral("appinfo.adb"))))
-        return Fail(Tr("There is no Quillmark database in %1.").arg(QDir::toNativeSeparators(folder)));
+        return Fail(CExportCommand::tr("There is no Quillmark database in %1.").arg(QDir::toNativeSeparators(folder)));
     CMainData data(folder);
     if (!data.OpenDatabase())
         return Fail(
-            Tr("The database in %1 cannot be opened: %2").arg(QDir::toNativeSeparators(folder), data.GetOpenError()));
+            CExportCommand::tr("The database in %1 cannot be opened: %2").arg(QDir::toNativeSeparators(folder), data.GetOpenError()));
     data.ApplyUiLanguage(CMainData::LanguageFromValue(
         options.m_nLanguage >= 0 ? options.m_nLanguage : data.GetParamInt(EParam::Language, -1)));
 
@@ -63,18 +58,18 @@ int CExportCommand::Run(const CCommandLine& options)
     if (!options.m_strDicomSend.isEmpty()) {
         peer.strOurAeTitle = settings.Pacs().strOurAeTitle;
         if (!job.SendTo(peer))
-            return Fail(Tr("Sending to %1 failed: %2").arg(peer.Describe(), job.Error()));
-        CHeadlessRunner::Line(QCoreApplication::translate("CExportCommand", "%n photo(s) of patient %1 sent to %2.",
+            return Fail(CExportCommand::tr("Sending to %1 failed: %2").arg(peer.Describe(), job.Error()));
+        CHeadlessRunner::Line(CExportCommand::tr("%n photo(s) of patient %1 sent to %2.",
                                                           nullptr, job.PhotoCount())
                                   .arg(group.patient.strId, peer.Describe()));
         return 0;
     }
     const QString target = QDir(options.m_strExport).absolutePath();
     if (!QDir().mkpath(target))
-        return Fail(Tr("The folder %1 cannot be made.").arg(QDir::toNativeSeparators(target)));
+        return Fail(CExportCommand::tr("The folder %1 cannot be made.").arg(QDir::toNativeSeparators(target)));
     if (!job.ExportTo(format, target))
-        return Fail(Tr("Export failed: %1").arg(job.Error()));
-    CHeadlessRunner::Line(QCoreApplication::translate("CExportCommand", "%n photo(s) of patient %1 exported to %2.",
+        return Fail(CExportCommand::tr("Export failed: %1").arg(job.Error()));
+    CHeadlessRunner::Line(CExportCommand::tr("%n photo(s) of patient %1 exported to %2.",
                                                       nullptr, job.PhotoCount())
                               .arg(group.patient.strId, QDir::toNativeSeparators(job.Written().value(0))));
     return 0;

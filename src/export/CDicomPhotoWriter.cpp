@@ -20,11 +20,6 @@
 #include <dcmtk/dcmdata/dcxfer.h>
 
 namespace {
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("CDicomPhotoWriter", text);
-}
-
 OFString Ofs(const QString& text)
 {
     const QByteArray utf8 = text.toUtf8();
@@ -59,7 +54,7 @@ bool ReadPixels(const QString& path, SPixels& pixels, QString& error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        error = Tr("%1 cannot be read: %2").arg(path, file.errorString());
+        error = CDicomPhotoWriter::tr("%1 cannot be read: %2").arg(path, file.errorString());
         return false;
     }
     pixels.jpeg = file.readAll();
@@ -82,7 +77,7 @@ bool ReadPixels(const QString& path, SPixels& pixels, QString& error)
     reader.setAutoTransform(true);
     const QImage image = reader.read();
     if (image.isNull()) {
-        error = Tr("%1 is not a picture: %2").arg(path, reader.errorString());
+        error = CDicomPhotoWriter::tr("%1 is not a picture: %2").arg(path, reader.errorString());
         return false;
     }
     QByteArray encoded;
@@ -93,7 +88,7 @@ bool ReadPixels(const QString& path, SPixels& pixels, QString& error)
     const bool gray = image.isGrayscale();
     if (!writer.write(image.convertToFormat(gray ? QImage::Format_Grayscale8 : QImage::Format_RGB888)) ||
         !pixels.info.Parse(encoded)) {
-        error = Tr("%1 could not be converted to JPEG: %2").arg(path, writer.errorString());
+        error = CDicomPhotoWriter::tr("%1 could not be converted to JPEG: %2").arg(path, writer.errorString());
         return false;
     }
     pixels.jpeg = encoded;
@@ -247,7 +242,7 @@ std::unique_ptr<DcmFileFormat> CDicomPhotoWriter::Build(const SExportPatient& pa
     d.insertEmptyElement(DCM_AcquisitionContextSequence);
     PutTeeth(d, photo.teeth);
     if (!PutPixelData(d, pixels)) {
-        error = Tr("%1 could not be stored in a DICOM object.").arg(photo.strPath);
+        error = CDicomPhotoWriter::tr("%1 could not be stored in a DICOM object.").arg(photo.strPath);
         return nullptr;
     }
     // The dataset's transfer syntax follows the pixel data's: what Save and a C-STORE use.
@@ -260,7 +255,7 @@ bool CDicomPhotoWriter::Save(DcmFileFormat& object, const QString& path, QString
     const E_TransferSyntax syntax = object.getDataset()->getOriginalXfer();
     const OFCondition saved = object.saveFile(OFFilename(QFile::encodeName(path).constData()), syntax);
     if (saved.bad()) {
-        error = Tr("%1 cannot be written: %2").arg(path, QString::fromLocal8Bit(saved.text()));
+        error = CDicomPhotoWriter::tr("%1 cannot be written: %2").arg(path, QString::fromLocal8Bit(saved.text()));
         return false;
     }
     return true;

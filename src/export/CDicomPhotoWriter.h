@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 #include "export/SExportPatient.h"
 #include "export/SExportPhoto.h"
 
@@ -15,6 +17,8 @@ class DcmFileFormat;
 // once as baseline JPEG. Text is UTF-8 (ISO_IR 192).
 class CDicomPhotoWriter
 {
+    Q_DECLARE_TR_FUNCTIONS(CDicomPhotoWriter)
+
 public:
     // The identifiers and numbers the caller chooses for the object.
     struct SIds

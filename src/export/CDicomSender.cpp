@@ -10,11 +10,6 @@
 #include <dcmtk/dcmnet/scu.h>
 
 namespace {
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("CDicomSender", text);
-}
-
 OFString Ofs(const QString& text)
 {
     const QByteArray bytes = text.toLatin1();
@@ -72,7 +67,7 @@ bool CDicomSender::Connect(bool storage, QString& error)
     if (result.good())
         result = m_scu->negotiateAssociation();
     if (result.bad()) {
-        error = Tr("No association with %1: %2").arg(m_peer.Describe(), Why(result));
+        error = CDicomSender::tr("No association with %1: %2").arg(m_peer.Describe(), Why(result));
         m_scu.reset();
         return false;
     }
@@ -88,11 +83,11 @@ bool CDicomSender::Echo(QString& error)
     const OFCondition result = context ? m_scu->sendECHORequest(context) : OFCondition(EC_IllegalCall);
     Close();
     if (context == 0) {
-        error = Tr("%1 does not accept verification (C-ECHO).").arg(m_peer.Describe());
+        error = CDicomSender::tr("%1 does not accept verification (C-ECHO).").arg(m_peer.Describe());
         return false;
     }
     if (result.bad()) {
-        error = Tr("C-ECHO to %1 failed: %2").arg(m_peer.Describe(), Why(result));
+        error = CDicomSender::tr("C-ECHO to %1 failed: %2").arg(m_peer.Describe(), Why(result));
         return false;
     }
     return true;
@@ -106,27 +101,27 @@ bool CDicomSender::Open(QString& error)
 bool CDicomSender::Store(DcmDataset& dataset, QString& error)
 {
     if (!m_scu || !m_scu->isConnected()) {
-        error = Tr("The association with %1 is closed.").arg(m_peer.Describe());
+        error = CDicomSender::tr("The association with %1 is closed.").arg(m_peer.Describe());
         return false;
     }
     const OFString syntax = DcmXfer(dataset.getOriginalXfer()).getXferID();
     const T_ASC_PresentationContextID context =
         m_scu->findPresentationContextID(CDicomPhotoWriter::SopClassUid(), syntax);
     if (context == 0) {
-        error = Tr("%1 does not accept photographs in %2.")
+        error = CDicomSender::tr("%1 does not accept photographs in %2.")
                     .arg(m_peer.Describe(), QString::fromLatin1(DcmXfer(dataset.getOriginalXfer()).getXferName()));
         return false;
     }
     Uint16 status = 0;
     const OFCondition result = m_scu->sendSTORERequest(context, OFFilename(), &dataset, status);
     if (result.bad()) {
-        error = Tr("C-STORE to %1 failed: %2").arg(m_peer.Describe(), Why(result));
+        error = CDicomSender::tr("C-STORE to %1 failed: %2").arg(m_peer.Describe(), Why(result));
         Close();
         return false;
     }
     // 0x0000 success; 0xB000, 0xB006, 0xB007 stored with a warning.
     if (status != 0 && (status & 0xF000) != 0xB000) {
-        error = Tr("%1 refused the photo (status 0x%2).").arg(m_peer.Describe()).arg(status, 4, 16, QLatin1Char('0'));
+        error = CDicomSender::tr("%1 refused the photo (status 0x%2).").arg(m_peer.Describe()).arg(status, 4, 16, QLatin1Char('0'));
         return false;
     }
     return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 #include "export/CPacsPeer.h"
 
 #include <QString>
@@ -13,6 +15,8 @@ class DcmDataset;
 // time limits, meant for a worker thread or the command line.
 class CDicomSender
 {
+    Q_DECLARE_TR_FUNCTIONS(CDicomSender)
+
 public:
     explicit CDicomSender(const CPacsPeer& peer);
     ~CDicomSender();

@@ -22,11 +22,6 @@
 #include <numeric>
 
 namespace {
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("CExport", text);
-}
-
 QDateTime TakenOf(const SExportPhoto& photo)
 {
     return photo.dtTaken.isValid() ? photo.dtTaken : QFileInfo(photo.strPath).lastModified();
@@ -39,7 +34,7 @@ bool Replace(const QString& from, const QString& to, QString& error)
     std::filesystem::rename(std::filesystem::path(QFile::encodeName(from).toStdString()),
                             std::filesystem::path(QFile::encodeName(to).toStdString()), code);
     if (code) {
-        error = Tr("%1 cannot be written: %2").arg(to, QString::fromLocal8Bit(code.message().c_str()));
+        error = CExport::tr("%1 cannot be written: %2").arg(to, QString::fromLocal8Bit(code.message().c_str()));
         QFile::remove(from);
         return false;
     }
@@ -179,7 +174,7 @@ bool CExport::WriteDicom(const QString& folder)
         const QString patientFolder = QDir(folder).filePath(FolderName(group.patient));
         if (!madeFolders.contains(item.nGroup)) {
             if (!QDir().mkpath(patientFolder))
-                return Fail(Tr("The folder %1 cannot be made.").arg(QDir::toNativeSeparators(patientFolder)));
+                return Fail(CExport::tr("The folder %1 cannot be made.").arg(QDir::toNativeSeparators(patientFolder)));
             madeFolders.insert(item.nGroup);
             if (!m_written.contains(patientFolder))
                 m_written << patientFolder;
@@ -198,7 +193,7 @@ bool CExport::WriteDicom(const QString& folder)
         if (!Replace(partial, target, error))
             return Fail(error);
         if (!Step(i + 1, int(plan.size())))
-            return Fail(Tr("Cancelled."));
+            return Fail(CExport::tr("Cancelled."));
     }
     return true;
 }
@@ -208,9 +203,9 @@ bool CExport::ExportTo(EFormat format, const QString& folder, const QString& nam
     m_strError.clear();
     m_written.clear();
     if (PhotoCount() == 0)
-        return Fail(Tr("There are no photos to export."));
+        return Fail(CExport::tr("There are no photos to export."));
     if (!QFileInfo(folder).isDir())
-        return Fail(Tr("The folder %1 does not exist.").arg(QDir::toNativeSeparators(folder)));
+        return Fail(CExport::tr("The folder %1 does not exist.").arg(QDir::toNativeSeparators(folder)));
     const QString base = name.isEmpty() ? FolderName(m_groups.constFirst().patient) : name;
     if (format == EFormat::Dicom)
         return WriteDicom(folder);
@@ -225,7 +220,7 @@ bool CExport::ExportTo(EFormat format, const QString& folder, const QString& nam
         ok = CZipArchive::Write(m_groups, target, step, error);
     }
     if (!ok)
-        return Fail(Cancelled() ? Tr("Cancelled.") : error);
+        return Fail(Cancelled() ? CExport::tr("Cancelled.") : error);
     m_written << target;
     return true;
 }
@@ -235,7 +230,7 @@ bool CExport::SendTo(const CPacsPeer& peer)
     m_strError.clear();
     m_written.clear();
     if (PhotoCount() == 0)
-        return Fail(Tr("There are no photos to send."));
+        return Fail(CExport::tr("There are no photos to send."));
     CDicomSender sender(peer);
     QString error;
     if (!sender.Open(error))
@@ -250,7 +245,7 @@ bool CExport::SendTo(const CPacsPeer& peer)
             return Fail(error);
         m_written << item.ids.strInstanceUid;
         if (!Step(i + 1, int(plan.size())))
-            return Fail(Tr("Cancelled."));
+            return Fail(CExport::tr("Cancelled."));
     }
     sender.Close();
     return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 #include "export/CDicomPhotoWriter.h"
 #include "export/CPacsPeer.h"
 #include "export/SExportGroup.h"
@@ -18,6 +20,8 @@
 // callback and a flag cancels between steps; nothing half written is ever left under a final name.
 class CExport
 {
+    Q_DECLARE_TR_FUNCTIONS(CExport)
+
 public:
     enum class EFormat
     {

@@ -2,13 +2,6 @@
 
 #include <QCoreApplication>
 
-namespace {
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("CPacsPeer", text);
-}
-} // namespace
-
 bool CPacsPeer::IsAeTitle(const QString& title)
 {
     if (title.isEmpty() || title.size() > 16 || title.trimmed().isEmpty())
@@ -25,7 +18,7 @@ bool CPacsPeer::Parse(const QString& text, CPacsPeer& peer, QString& error)
     const qsizetype at = text.indexOf(u'@');
     const qsizetype colon = text.lastIndexOf(u':');
     if (at <= 0 || colon <= at + 1) {
-        error = Tr("'%1' is not AET@HOST:PORT.").arg(text);
+        error = CPacsPeer::tr("'%1' is not AET@HOST:PORT.").arg(text);
         return false;
     }
     CPacsPeer parsed;
@@ -47,19 +40,19 @@ bool CPacsPeer::Parse(const QString& text, CPacsPeer& peer, QString& error)
 bool CPacsPeer::Check(QString& error) const
 {
     if (!IsAeTitle(strAeTitle)) {
-        error = Tr("The PACS's AE title '%1' is not 1 to 16 plain characters.").arg(strAeTitle);
+        error = CPacsPeer::tr("The PACS's AE title '%1' is not 1 to 16 plain characters.").arg(strAeTitle);
         return false;
     }
     if (!IsAeTitle(strOurAeTitle)) {
-        error = Tr("Our AE title '%1' is not 1 to 16 plain characters.").arg(strOurAeTitle);
+        error = CPacsPeer::tr("Our AE title '%1' is not 1 to 16 plain characters.").arg(strOurAeTitle);
         return false;
     }
     if (strHost.trimmed().isEmpty()) {
-        error = Tr("The PACS's host is missing.");
+        error = CPacsPeer::tr("The PACS's host is missing.");
         return false;
     }
     if (nPort < 1 || nPort > 65535) {
-        error = Tr("The PACS's port must be a number from 1 to 65535.");
+        error = CPacsPeer::tr("The PACS's port must be a number from 1 to 65535.");
         return false;
     }
     return true;

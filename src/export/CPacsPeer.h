@@ -1,10 +1,15 @@
 #pragma once
 
+#include <QCoreApplication>
+
 #include <QString>
 
 // A DICOM peer to send to: its AE title, host and port, and the AE title we call from.
 struct CPacsPeer
 {
+    Q_DECLARE_TR_FUNCTIONS(CPacsPeer)
+
+public:
     QString strAeTitle;
     QString strHost;
     int nPort = 104;

@@ -7,13 +7,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace {
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("CPatientPhotos", text);
-}
-} // namespace
-
 SExportPatient CPatientPhotos::Patient(const CTablePatient& record)
 {
     SExportPatient patient;
@@ -78,14 +71,14 @@ bool CPatientPhotos::Load(CADODatabase& db, const QString& patientRoot, const QS
 {
     CTablePatient record(db);
     if (id.trimmed().isEmpty() || !record.Load(id.trimmed())) {
-        error = Tr("There is no patient with the ID %1.").arg(id);
+        error = CPatientPhotos::tr("There is no patient with the ID %1.").arg(id);
         return false;
     }
     group = SExportGroup();
     group.patient = Patient(record);
     const QString folder = record.GetFolder(patientRoot);
     if (folder.isEmpty()) {
-        error = Tr("The photo folder of patient %1 cannot be found.").arg(id);
+        error = CPatientPhotos::tr("The photo folder of patient %1 cannot be found.").arg(id);
         return false;
     }
     const QStringList names = record.m_strMedicalImage.split(u',');

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 #include "export/SExportGroup.h"
 
 #include <QDateTime>
@@ -11,6 +13,8 @@ class CTablePatient;
 // A patient and the photos of the patient's record, as the export takes them.
 class CPatientPhotos
 {
+    Q_DECLARE_TR_FUNCTIONS(CPatientPhotos)
+
 public:
     // `patientRoot` is the data folder's Patient folder, `photoRoot` the cameras' photo root (for
     // the camera a photo came from). False with `error` set when there is no such patient.

@@ -9,11 +9,6 @@
 #include <algorithm>
 
 namespace {
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("CPdfJpegSwap", text);
-}
-
 struct SObject
 {
     qint64 nOffset = 0;
@@ -69,14 +64,14 @@ bool CopyJpeg(const CPdfJpegSwap::SJpeg& jpeg, QIODevice& out, QString& error)
         return WriteAll(out, jpeg.bytes);
     QFile file(jpeg.strPath);
     if (!file.open(QIODevice::ReadOnly)) {
-        error = Tr("%1 cannot be read: %2").arg(jpeg.strPath, file.errorString());
+        error = CPdfJpegSwap::tr("%1 cannot be read: %2").arg(jpeg.strPath, file.errorString());
         return false;
     }
     QByteArray block;
     while (!file.atEnd()) {
         block = file.read(1 << 20);
         if (block.isEmpty() || !WriteAll(out, block)) {
-            error = Tr("%1 cannot be copied: %2").arg(jpeg.strPath, file.errorString());
+            error = CPdfJpegSwap::tr("%1 cannot be copied: %2").arg(jpeg.strPath, file.errorString());
             return false;
         }
     }
@@ -87,7 +82,7 @@ bool CopyJpeg(const CPdfJpegSwap::SJpeg& jpeg, QIODevice& out, QString& error)
 bool CPdfJpegSwap::Rewrite(const QByteArray& pdf, const QList<SJpeg>& jpegs, QIODevice& out,
                            const std::function<bool(int)>& step, QString& error)
 {
-    const QString notUnderstood = Tr("The PDF writer's output was not understood.");
+    const QString notUnderstood = CPdfJpegSwap::tr("The PDF writer's output was not understood.");
     const qsizetype start = pdf.lastIndexOf("startxref");
     if (start < 0) {
         error = notUnderstood;
@@ -143,13 +138,13 @@ bool CPdfJpegSwap::Rewrite(const QByteArray& pdf, const QList<SJpeg>& jpegs, QIO
                 return false;
             }
             if (out.pos() - before != opening.size() + length + closing.size()) {
-                error = Tr("%1 changed while it was copied.").arg(jpeg.strPath);
+                error = CPdfJpegSwap::tr("%1 changed while it was copied.").arg(jpeg.strPath);
                 return false;
             }
             position += opening.size() + length + closing.size();
             swapped[index] = true;
             if (step && !step(++done)) {
-                error = Tr("Cancelled.");
+                error = CPdfJpegSwap::tr("Cancelled.");
                 return false;
             }
         } else {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -13,6 +15,8 @@ class QIODevice;
 // stand-in's stream replaced by the photo's own JPEG bytes (DCTDecode), copied from its file.
 class CPdfJpegSwap
 {
+    Q_DECLARE_TR_FUNCTIONS(CPdfJpegSwap)
+
 public:
     struct SJpeg
     {

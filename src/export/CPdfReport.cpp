@@ -15,11 +15,6 @@
 #include <QSaveFile>
 
 namespace {
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("CPdfReport", text);
-}
-
 // Stand-ins for the PDF writer and the JPEG each one becomes.
 class CStandIns final : public IReportImages
 {
@@ -70,7 +65,7 @@ private:
         reader.setAutoTransform(true);
         const QImage image = reader.read();
         if (image.isNull()) {
-            error = Tr("%1 is not a picture: %2").arg(path, reader.errorString());
+            error = CPdfReport::tr("%1 is not a picture: %2").arg(path, reader.errorString());
             return false;
         }
         const bool gray = image.isGrayscale();
@@ -79,7 +74,7 @@ private:
         QImageWriter writer(&buffer, "jpeg");
         writer.setQuality(92);
         if (!writer.write(image.convertToFormat(gray ? QImage::Format_Grayscale8 : QImage::Format_RGB888))) {
-            error = Tr("%1 could not be converted to JPEG: %2").arg(path, writer.errorString());
+            error = CPdfReport::tr("%1 could not be converted to JPEG: %2").arg(path, writer.errorString());
             return false;
         }
         jpeg.nWidth = image.width();
@@ -109,10 +104,10 @@ bool CPdfReport::Write(const CReportPainter& report, const QString& path, const 
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         writer.setResolution(300);
         writer.setCreator(QStringLiteral("Quillmark " QUILLMARK_VERSION));
-        writer.setTitle(Tr("Photo report"));
+        writer.setTitle(CPdfReport::tr("Photo report"));
         QPainter painter;
         if (!painter.begin(&writer)) {
-            error = Tr("The PDF writer could not start.");
+            error = CPdfReport::tr("The PDF writer could not start.");
             return false;
         }
         const QRectF paper(0, 0, writer.width(), writer.height());
@@ -121,7 +116,7 @@ bool CPdfReport::Write(const CReportPainter& report, const QString& path, const 
                 writer.newPage();
             report.PaintPage(painter, paper, writer.resolution(), page, standIns);
             if (step && !step(page + 1, total)) {
-                error = Tr("Cancelled.");
+                error = CPdfReport::tr("Cancelled.");
                 return false;
             }
         }
@@ -130,14 +125,14 @@ bool CPdfReport::Write(const CReportPainter& report, const QString& path, const 
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        error = Tr("%1 cannot be written: %2").arg(path, file.errorString());
+        error = CPdfReport::tr("%1 cannot be written: %2").arg(path, file.errorString());
         return false;
     }
     const auto photoStep = [&](int done) { return !step || step(report.PageCount() + done, total); };
     if (!CPdfJpegSwap::Rewrite(painted, standIns.Jpegs(), file, photoStep, error))
         return false; // the unfinished file is discarded with `file`
     if (!file.commit()) {
-        error = Tr("%1 cannot be written: %2").arg(path, file.errorString());
+        error = CPdfReport::tr("%1 cannot be written: %2").arg(path, file.errorString());
         return false;
     }
     return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 #include <QString>
 
 #include <functional>
@@ -11,6 +13,8 @@ class CReportPainter;
 // when complete, so a cancelled or failed report leaves nothing under its name.
 class CPdfReport
 {
+    Q_DECLARE_TR_FUNCTIONS(CPdfReport)
+
 public:
     // Called as the work advances; false from it cancels.
     using StepFn = std::function<bool(int done, int total)>;

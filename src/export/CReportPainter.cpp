@@ -8,11 +8,6 @@
 #include <QPainter>
 
 namespace {
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("CReportPainter", text);
-}
-
 QFont ReportFont(qreal points, bool bold = false)
 {
     QFont font;
@@ -32,9 +27,9 @@ QString SexText(SExportPatient::ESex sex)
 {
     switch (sex) {
     case SExportPatient::ESex::Male:
-        return Tr("Male");
+        return CReportPainter::tr("Male");
     case SExportPatient::ESex::Female:
-        return Tr("Female");
+        return CReportPainter::tr("Female");
     default:
         return QString();
     }
@@ -113,7 +108,7 @@ QList<SExportPhoto> CReportPainter::Photos() const
 
 QString CReportPainter::PageLabel(int page) const
 {
-    return Tr("Page %1 of %2").arg(page + 1).arg(PageCount());
+    return CReportPainter::tr("Page %1 of %2").arg(page + 1).arg(PageCount());
 }
 
 QString CReportPainter::TeethLabel(const QList<int>& teeth)
@@ -121,7 +116,7 @@ QString CReportPainter::TeethLabel(const QList<int>& teeth)
     QStringList numbers;
     for (int tooth : teeth)
         numbers << QString::number(tooth);
-    return numbers.isEmpty() ? QString() : Tr("Teeth: %1").arg(numbers.join(QStringLiteral(", ")));
+    return numbers.isEmpty() ? QString() : CReportPainter::tr("Teeth: %1").arg(numbers.join(QStringLiteral(", ")));
 }
 
 QString CReportPainter::PhotoLabel(const SExportPhoto& photo)
@@ -130,7 +125,7 @@ QString CReportPainter::PhotoLabel(const SExportPhoto& photo)
     if (photo.dtTaken.isValid())
         parts << photo.dtTaken.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
     if (!photo.strCamera.isEmpty())
-        parts << Tr("Camera: %1").arg(photo.strCamera);
+        parts << CReportPainter::tr("Camera: %1").arg(photo.strCamera);
     const QString teeth = TeethLabel(photo.teeth);
     if (!teeth.isEmpty())
         parts << teeth;
@@ -141,7 +136,7 @@ void CReportPainter::PaintHeader(QPainter& painter, const QRectF& area, qreal mm
 {
     painter.setPen(Qt::black);
     painter.setFont(ReportFont(16, true));
-    painter.drawText(area, Qt::AlignLeft | Qt::AlignTop, Tr("Photo report"));
+    painter.drawText(area, Qt::AlignLeft | Qt::AlignTop, CReportPainter::tr("Photo report"));
     painter.setFont(ReportFont(11, true));
     painter.drawText(area, Qt::AlignRight | Qt::AlignTop, m_options.strPractice);
 
@@ -153,9 +148,9 @@ void CReportPainter::PaintHeader(QPainter& painter, const QRectF& area, qreal mm
     const QString age = patient.nAge > 0 ? QString::number(patient.nAge) : QString();
     const QString date = m_options.dtReport.date().toString(QStringLiteral("yyyy-MM-dd"));
     const QList<QStringList> rows = {
-        {Tr("Name: %1").arg(patient.strName), Tr("ID: %1").arg(patient.strId), Tr("Sex: %1").arg(SexText(patient.sex)),
-         Tr("Age: %1").arg(age)},
-        {Tr("Doctor: %1").arg(patient.strDoctor), Tr("Date: %1").arg(date)},
+        {CReportPainter::tr("Name: %1").arg(patient.strName), CReportPainter::tr("ID: %1").arg(patient.strId), CReportPainter::tr("Sex: %1").arg(SexText(patient.sex)),
+         CReportPainter::tr("Age: %1").arg(age)},
+        {CReportPainter::tr("Doctor: %1").arg(patient.strDoctor), CReportPainter::tr("Date: %1").arg(date)},
     };
     // Where each field starts, as a share of the width: the name and the doctor need the most.
     static constexpr qreal starts[] = {0, 0.38, 0.66, 0.83, 1};

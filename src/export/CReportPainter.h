@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 #include "export/SExportGroup.h"
 
 #include <QDateTime>
@@ -17,6 +19,8 @@ class QPainter;
 // the practice's name and its number.
 class CReportPainter
 {
+    Q_DECLARE_TR_FUNCTIONS(CReportPainter)
+
 public:
     struct SOptions
     {

@@ -10,16 +10,11 @@
 #include <zip.h>
 
 namespace {
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("CZipArchive", text);
-}
-
 bool HashFile(const QString& path, QByteArray& digest, QString& error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        error = Tr("%1 cannot be read: %2").arg(path, file.errorString());
+        error = CZipArchive::tr("%1 cannot be read: %2").arg(path, file.errorString());
         return false;
     }
     CSha256 sha;
@@ -27,7 +22,7 @@ bool HashFile(const QString& path, QByteArray& digest, QString& error)
     for (;;) {
         const qint64 n = file.read(block.data(), block.size());
         if (n < 0) {
-            error = Tr("%1 cannot be read: %2").arg(path, file.errorString());
+            error = CZipArchive::tr("%1 cannot be read: %2").arg(path, file.errorString());
             return false;
         }
         if (n == 0)
@@ -117,7 +112,7 @@ bool CZipArchive::Write(const QList<SExportGroup>& groups, const QString& path, 
                         QString::fromLatin1(digest) + u'\n';
             entries.append({name, photo.strPath});
             if (step && !step(++done, total)) {
-                error = Tr("Cancelled.");
+                error = CZipArchive::tr("Cancelled.");
                 return false;
             }
         }
@@ -128,12 +123,12 @@ bool CZipArchive::Write(const QList<SExportGroup>& groups, const QString& path, 
     if (!archive) {
         zip_error_t why;
         zip_error_init_with_code(&why, code);
-        error = Tr("%1 cannot be written: %2").arg(path, QString::fromLocal8Bit(zip_error_strerror(&why)));
+        error = CZipArchive::tr("%1 cannot be written: %2").arg(path, QString::fromLocal8Bit(zip_error_strerror(&why)));
         zip_error_fini(&why);
         return false;
     }
     const auto fail = [&](const QString& what) {
-        error = what.isEmpty() ? Tr("%1 cannot be written: %2").arg(path, QString::fromLocal8Bit(zip_strerror(archive)))
+        error = what.isEmpty() ? CZipArchive::tr("%1 cannot be written: %2").arg(path, QString::fromLocal8Bit(zip_strerror(archive)))
                                : what;
         zip_discard(archive);
         return false;
@@ -160,6 +155,6 @@ bool CZipArchive::Write(const QList<SExportGroup>& groups, const QString& path, 
     zip_register_progress_callback_with_state(archive, 0.01, OnProgress, nullptr, &callbacks);
     zip_register_cancel_callback_with_state(archive, OnCancel, nullptr, &callbacks);
     if (zip_close(archive) < 0)
-        return fail(callbacks.cancelled ? Tr("Cancelled.") : QString());
+        return fail(callbacks.cancelled ? CZipArchive::tr("Cancelled.") : QString());
     return true;
 }

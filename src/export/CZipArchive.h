@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 #include "export/SExportGroup.h"
 
 #include <QList>
@@ -12,6 +14,8 @@
 // target and renamed over it when complete (libzip's own commit).
 class CZipArchive
 {
+    Q_DECLARE_TR_FUNCTIONS(CZipArchive)
+
 public:
     // Called as the work advances (0..total); false from it cancels.
     using StepFn = std::function<bool(int done, int total)>;
