@@ -178,8 +178,9 @@ void CReportPainter::PaintPage(QPainter& painter, const QRectF& paper, qreal dpi
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const SExportPatient patient = p.nGroup < m_groups.size() ? m_groups[p.nGroup].patient : SExportPatient();
-    const QRectF header(area.left(), area.top(), area.width(), 28 * mm);
-    PaintHeader(painter, header, mm, patient);
+    const QRectF header(area.left(), area.top(), area.width(), m_options.bHeader ? 28 * mm : 0);
+    if (m_options.bHeader)
+        PaintHeader(painter, header, mm, patient);
 
     const QFont small = ReportFont(8.5);
     const QFontMetricsF smallMetrics(small, painter.device());
@@ -190,8 +191,8 @@ void CReportPainter::PaintPage(QPainter& painter, const QRectF& paper, qreal dpi
     painter.drawText(footer, Qt::AlignLeft | Qt::AlignVCenter,
                      smallMetrics.elidedText(m_options.strPractice, Qt::ElideRight, area.width() / 3));
 
-    const QRectF grid(area.left(), header.bottom() + 4 * mm, area.width(),
-                      footer.top() - 4 * mm - header.bottom() - 4 * mm);
+    const qreal top = m_options.bHeader ? header.bottom() + 4 * mm : area.top();
+    const QRectF grid(area.left(), top, area.width(), footer.top() - 4 * mm - top);
     const QSize cells = Grid(m_options.nPerPage);
     const qreal gap = 5 * mm;
     const qreal cellWidth = (grid.width() - gap * (cells.width() - 1)) / cells.width();

@@ -27,6 +27,8 @@ public:
         QString strPractice;
         QDateTime dtReport;
         int nPerPage = 4;
+        // Off for printing photos: no title or patient lines, the photos take the page.
+        bool bHeader = true;
     };
 
     CReportPainter(const QList<SExportGroup>& groups, const SOptions& options);

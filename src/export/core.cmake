@@ -1,5 +1,6 @@
 list(APPEND QM_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/CDcmtk.cpp ${CMAKE_CURRENT_LIST_DIR}/CDcmtk.h
+    ${CMAKE_CURRENT_LIST_DIR}/CDecodedImages.cpp ${CMAKE_CURRENT_LIST_DIR}/CDecodedImages.h
     ${CMAKE_CURRENT_LIST_DIR}/CDicomPhotoWriter.cpp ${CMAKE_CURRENT_LIST_DIR}/CDicomPhotoWriter.h
     ${CMAKE_CURRENT_LIST_DIR}/CDicomSender.cpp ${CMAKE_CURRENT_LIST_DIR}/CDicomSender.h
     ${CMAKE_CURRENT_LIST_DIR}/CDicomUid.cpp ${CMAKE_CURRENT_LIST_DIR}/CDicomUid.h
