@@ -83,6 +83,148 @@
         </message>
     </context>
     <context>
+        <name>CExportDialog</name>
+        <message>
+            <source>Export photos</source>
+            <translation>导出照片</translation>
+        </message>
+        <message>
+            <source>%1 (%2)</source>
+            <translation>%1（%2）</translation>
+        </message>
+        <message numerus="yes">
+            <source>%n photo(s) chosen.</source>
+            <translation>
+                <numerusform>已选 %n 张照片。</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%n photo(s) of %1 chosen.</source>
+            <translation>
+                <numerusform>已选 %1 的 %n 张照片。</numerusform>
+            </translation>
+        </message>
+        <message>
+            <source>PDF report</source>
+            <translation>PDF 报告</translation>
+        </message>
+        <message>
+            <source>DICOM files (a folder per patient)</source>
+            <translation>DICOM 文件（每位患者一个文件夹）</translation>
+        </message>
+        <message>
+            <source>ZIP archive of the original photos</source>
+            <translation>原始照片的 ZIP 压缩包</translation>
+        </message>
+        <message>
+            <source>Send to the PACS</source>
+            <translation>发送到 PACS</translation>
+        </message>
+        <message>
+            <source>No PACS is set up (Settings, System).</source>
+            <translation>尚未设置 PACS（设置，系统）。</translation>
+        </message>
+        <message>
+            <source>Photos per page:</source>
+            <translation>每页照片数：</translation>
+        </message>
+        <message>
+            <source>Browse...</source>
+            <translation>浏览...</translation>
+        </message>
+        <message>
+            <source>Into the folder:</source>
+            <translation>导出到文件夹：</translation>
+        </message>
+        <message>
+            <source>Export</source>
+            <translation>导出</translation>
+        </message>
+        <message>
+            <source>Print preview...</source>
+            <translation>打印预览...</translation>
+        </message>
+        <message>
+            <source>Send</source>
+            <translation>发送</translation>
+        </message>
+        <message>
+            <source>Export into</source>
+            <translation>导出到</translation>
+        </message>
+        <message>
+            <source>Choose an existing folder.</source>
+            <translation>请选择一个已有的文件夹。</translation>
+        </message>
+        <message>
+            <source>Sending to %1...</source>
+            <translation>正在发送到 %1...</translation>
+        </message>
+        <message>
+            <source>Exporting...</source>
+            <translation>正在导出...</translation>
+        </message>
+        <message numerus="yes">
+            <source>%n photo(s) sent to %1.</source>
+            <translation>
+                <numerusform>已将 %n 张照片发送到 %1。</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%n photo(s) exported to %1.</source>
+            <translation>
+                <numerusform>已将 %n 张照片导出到 %1。</numerusform>
+            </translation>
+        </message>
+        <message>
+            <source>Cancelling...</source>
+            <translation>正在取消...</translation>
+        </message>
+    </context>
+    <context>
+        <name>CExportSettingsBox</name>
+        <message>
+            <source>Reports and PACS</source>
+            <translation>报告与 PACS</translation>
+        </message>
+        <message>
+            <source>Practice name:</source>
+            <translation>诊所名称：</translation>
+        </message>
+        <message>
+            <source>PACS AE title:</source>
+            <translation>PACS AE 名称：</translation>
+        </message>
+        <message>
+            <source>Port:</source>
+            <translation>端口：</translation>
+        </message>
+        <message>
+            <source>PACS host:</source>
+            <translation>PACS 主机：</translation>
+        </message>
+        <message>
+            <source>Our AE title:</source>
+            <translation>本机 AE 名称：</translation>
+        </message>
+        <message>
+            <source>Test connection</source>
+            <translation>测试连接</translation>
+        </message>
+        <message>
+            <source>Our AE title must be 1 to 16 plain characters.</source>
+            <translation>本机 AE 名称须为 1 到 16 个普通字符。</translation>
+        </message>
+        <message>
+            <source>Connecting to %1...</source>
+            <translation>正在连接 %1...</translation>
+        </message>
+        <message>
+            <source>%1 answered.</source>
+            <translation>%1 已应答。</translation>
+        </message>
+    </context>
+    <context>
         <name>CPacsPeer</name>
         <message>
             <source>'%1' is not AET@HOST:PORT.</source>
@@ -215,6 +357,13 @@
         <message>
             <source>Date: %1</source>
             <translation>日期：%1</translation>
+        </message>
+    </context>
+    <context>
+        <name>CReportPrinter</name>
+        <message>
+            <source>Print preview</source>
+            <translation>打印预览</translation>
         </message>
     </context>
     <context>

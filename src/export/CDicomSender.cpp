@@ -121,7 +121,9 @@ bool CDicomSender::Store(DcmDataset& dataset, QString& error)
     }
     // 0x0000 success; 0xB000, 0xB006, 0xB007 stored with a warning.
     if (status != 0 && (status & 0xF000) != 0xB000) {
-        error = CDicomSender::tr("%1 refused the photo (status 0x%2).").arg(m_peer.Describe()).arg(status, 4, 16, QLatin1Char('0'));
+        error = CDicomSender::tr("%1 refused the photo (status 0x%2).")
+                    .arg(m_peer.Describe())
+                    .arg(status, 4, 16, QLatin1Char('0'));
         return false;
     }
     return true;

@@ -39,10 +39,10 @@ CExportDialog::CExportDialog(const QList<SExportGroup>& groups, CSettings& setti
     setWindowTitle(tr("Export photos"));
     auto* layout = new QVBoxLayout(this);
     const int photos = PhotoCount(m_groups);
-    const QString whose = m_groups.size() == 1 && m_groups.constFirst().patient.IsKnown()
-                              ? tr("%1 (%2)").arg(m_groups.constFirst().patient.strName,
-                                                   m_groups.constFirst().patient.strId)
-                              : QString();
+    const QString whose =
+        m_groups.size() == 1 && m_groups.constFirst().patient.IsKnown()
+            ? tr("%1 (%2)").arg(m_groups.constFirst().patient.strName, m_groups.constFirst().patient.strId)
+            : QString();
     auto* summary = new QLabel(whose.isEmpty() ? tr("%n photo(s) chosen.", nullptr, photos)
                                                : tr("%n photo(s) of %1 chosen.", nullptr, photos).arg(whose),
                                this);
@@ -80,8 +80,7 @@ CExportDialog::CExportDialog(const QList<SExportGroup>& groups, CSettings& setti
     form->addRow(tr("Photos per page:"), m_pPerPage);
     m_pFolder = new QLineEdit(this);
     m_pFolder->setObjectName(QStringLiteral("exportFolder"));
-    m_pFolder->setText(
-        QDir::toNativeSeparators(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)));
+    m_pFolder->setText(QDir::toNativeSeparators(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)));
     m_pBrowse = new QPushButton(tr("Browse..."), this);
     m_pBrowse->setObjectName(QStringLiteral("exportBrowse"));
     connect(m_pBrowse, &QPushButton::clicked, this, &CExportDialog::Browse);
@@ -222,11 +221,11 @@ void CExportDialog::Start()
                                                       : choice == Pdf ? CExport::EFormat::Pdf
                                                                       : CExport::EFormat::Zip,
                                                       folder);
-        const QString text =
-            !ok                ? job.Error()
-            : choice == Pacs   ? tr("%n photo(s) sent to %1.", nullptr, job.PhotoCount()).arg(pacs.Describe())
-                               : tr("%n photo(s) exported to %1.", nullptr, job.PhotoCount())
-                                   .arg(QDir::toNativeSeparators(job.Written().value(0)));
+        const QString text = !ok ? job.Error()
+                             : choice == Pacs
+                                 ? tr("%n photo(s) sent to %1.", nullptr, job.PhotoCount()).arg(pacs.Describe())
+                                 : tr("%n photo(s) exported to %1.", nullptr, job.PhotoCount())
+                                       .arg(QDir::toNativeSeparators(job.Written().value(0)));
         QMetaObject::invokeMethod(
             qApp,
             [self, ok, text] {

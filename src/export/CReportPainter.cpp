@@ -148,8 +148,8 @@ void CReportPainter::PaintHeader(QPainter& painter, const QRectF& area, qreal mm
     const QString age = patient.nAge > 0 ? QString::number(patient.nAge) : QString();
     const QString date = m_options.dtReport.date().toString(QStringLiteral("yyyy-MM-dd"));
     const QList<QStringList> rows = {
-        {CReportPainter::tr("Name: %1").arg(patient.strName), CReportPainter::tr("ID: %1").arg(patient.strId), CReportPainter::tr("Sex: %1").arg(SexText(patient.sex)),
-         CReportPainter::tr("Age: %1").arg(age)},
+        {CReportPainter::tr("Name: %1").arg(patient.strName), CReportPainter::tr("ID: %1").arg(patient.strId),
+         CReportPainter::tr("Sex: %1").arg(SexText(patient.sex)), CReportPainter::tr("Age: %1").arg(age)},
         {CReportPainter::tr("Doctor: %1").arg(patient.strDoctor), CReportPainter::tr("Date: %1").arg(date)},
     };
     // Where each field starts, as a share of the width: the name and the doctor need the most.

@@ -128,8 +128,10 @@ bool CZipArchive::Write(const QList<SExportGroup>& groups, const QString& path, 
         return false;
     }
     const auto fail = [&](const QString& what) {
-        error = what.isEmpty() ? CZipArchive::tr("%1 cannot be written: %2").arg(path, QString::fromLocal8Bit(zip_strerror(archive)))
-                               : what;
+        error =
+            what.isEmpty()
+                ? CZipArchive::tr("%1 cannot be written: %2").arg(path, QString::fromLocal8Bit(zip_strerror(archive)))
+                : what;
         zip_discard(archive);
         return false;
     };

@@ -41,7 +41,8 @@ int main(int argc, char** argv)
     }
     CQuillmarkApp::ApplyStyle();
     CExportSettings settings(data.Settings());
-    settings.SetPractice(lang == QLatin1String("zh") ? QStringLiteral("阳光牙科诊所") : QStringLiteral("Sunshine Dental"));
+    settings.SetPractice(lang == QLatin1String("zh") ? QStringLiteral("阳光牙科诊所")
+                                                     : QStringLiteral("Sunshine Dental"));
     CPacsPeer peer;
     peer.strAeTitle = QStringLiteral("ORTHO_PACS");
     peer.strHost = QStringLiteral("pacs.practice.lan");

@@ -50,9 +50,9 @@ public:
             return false;
         m_nPort = probe.serverPort();
         probe.close();
-        m_process.start(QStringLiteral("storescp"), {QStringLiteral("+xa"), QStringLiteral("-aet"),
-                                                      QStringLiteral("PACS"), QStringLiteral("-od"), folder,
-                                                      QString::number(m_nPort)});
+        m_process.start(QStringLiteral("storescp"),
+                        {QStringLiteral("+xa"), QStringLiteral("-aet"), QStringLiteral("PACS"), QStringLiteral("-od"),
+                         folder, QString::number(m_nPort)});
         if (!m_process.waitForStarted(10000))
             return false;
         QElapsedTimer waited;
@@ -185,14 +185,14 @@ TEST(ExportSettingsBox, StoresThePacsAndTestsItWithEcho)
     QTest::mouseClick(box.findChild<QPushButton*>(QStringLiteral("pacsTest")), Qt::LeftButton);
     ASSERT_TRUE(echo.wait(30000) || !echo.isEmpty());
     EXPECT_FALSE(echo.first().at(0).toBool());
-    EXPECT_TRUE(echo.first().at(1).toString().contains(QStringLiteral("No association"))) <<
-        echo.first().at(1).toString().toStdString();
+    EXPECT_TRUE(echo.first().at(1).toString().contains(QStringLiteral("No association")))
+        << echo.first().at(1).toString().toStdString();
 }
 
 TEST(ReportPrinter, ThePreviewShowsThePagesOfTheReport)
 {
     QTemporaryDir photos;
-    for (auto [perPage, pages] : {std::pair{6, 2}, std::pair{4, 3}, std::pair{1, 7}}) {
+    for (auto [perPage, pages] : {std::pair{6, 2}, std::pair{4, 2}, std::pair{2, 4}, std::pair{1, 7}}) {
         SCOPED_TRACE(perPage);
         const CReportPainter report({Photos(photos.path(), 7)}, {QStringLiteral("阳光牙科"), {}, perPage});
         int shown = -1;
