@@ -212,7 +212,9 @@ void CReportPainter::PaintPage(QPainter& painter, const QRectF& paper, qreal dpi
                 DrawUpright(painter, picture, image);
         }
         painter.setPen(Qt::black);
-        const QRectF label(cell.left(), cell.bottom() - caption, cell.width(), caption);
+        // The label right under its photo (or at the cell's foot when the photo cannot be read).
+        const qreal labelTop = picture.isEmpty() ? cell.bottom() - caption : picture.bottom();
+        const QRectF label(cell.left(), labelTop, cell.width(), caption);
         painter.drawText(label, Qt::AlignHCenter | Qt::AlignVCenter,
                          smallMetrics.elidedText(PhotoLabel(photo), Qt::ElideRight, label.width()));
     }
