@@ -102,6 +102,15 @@ void CListenSocket::Stop()
     Bury();
 }
 
+void CListenSocket::StopListening()
+{
+    m_resumeTimer.stop();
+    delete m_pAcceptNotifier;
+    m_pAcceptNotifier = nullptr;
+    close();
+    m_bListening = false;
+}
+
 void CListenSocket::ConnectionEnded(quint64 key)
 {
     const SConnection connection = m_mapConnections.take(key);

@@ -40,6 +40,8 @@ public:
     bool Start();
     // Closes the listening socket and every connection.
     void Stop();
+    // Takes no new connection; the open ones go on to their end (the program is closing).
+    void StopListening();
     int ConnectionCount() const { return int(m_mapConnections.size()); }
 
     int m_nPort = 80;
