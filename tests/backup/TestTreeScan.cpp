@@ -86,7 +86,7 @@ TEST(TreeScan, ListsFilesAndLinksByTheirBytesAndNeverLeavesTheRoot)
                                        "Images/\xE5\xBC\xA0\xE4\xB8\x89/b.jpg file"}));
 }
 
-TEST(TreeScan, ARootThatIsALinkIsFollowedAndAFolderThatCannotBeReadIsNamed)
+TEST(TreeScan, ARootThatIsALinkIsFollowed)
 {
     // A photo root set to a folder on another disk may be reached through a link.
     QTemporaryDir dir;
@@ -99,12 +99,22 @@ TEST(TreeScan, ARootThatIsALinkIsFollowedAndAFolderThatCannotBeReadIsNamed)
     ASSERT_EQ(files.size(), 1);
     EXPECT_EQ(files.constFirst().path, "Images/CAM1/a.jpg");
     EXPECT_TRUE(unreadable.isEmpty());
+}
 
+TEST(TreeScan, AFolderThatCannotBeReadIsNamed)
+{
     if (::geteuid() == 0)
         GTEST_SKIP() << "root reads every folder";
-    ASSERT_EQ(::chmod(QFile::encodeName(dir.filePath(QStringLiteral("disk/CAM1"))).constData(), 0), 0);
-    files.clear();
+    QTemporaryDir dir;
+    ASSERT_TRUE(Write(dir.filePath(QStringLiteral("Images/CAM1/a.jpg")), "a"));
+    ASSERT_TRUE(Write(dir.filePath(QStringLiteral("Images/CAM2/b.jpg")), "b"));
+    const QByteArray locked = QFile::encodeName(dir.filePath(QStringLiteral("Images/CAM1")));
+    ASSERT_EQ(::chmod(locked.constData(), 0), 0);
+    QList<CTreeScan::SFile> files;
+    QList<QByteArray> unreadable;
     CTreeScan::Scan(dir.filePath(QStringLiteral("Images")), "Images/", files, unreadable);
-    ::chmod(QFile::encodeName(dir.filePath(QStringLiteral("disk/CAM1"))).constData(), 0755);
+    ::chmod(locked.constData(), 0755);
     EXPECT_EQ(unreadable, QList<QByteArray>{"Images/CAM1"});
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(files.constFirst().path, "Images/CAM2/b.jpg");
 }
