@@ -57,6 +57,21 @@ inline QByteArray Jpeg(int seed, int width = 640, int height = 360, bool progres
     return bytes;
 }
 
+// The same JPEG with an EXIF block saying how to turn it upright (6: a quarter turn clockwise).
+inline QByteArray WithOrientation(const QByteArray& jpeg, int orientation)
+{
+    QByteArray tiff("II*\0\x08\0\0\0", 8);
+    tiff += QByteArray("\x01\0", 2);                                           // one entry
+    tiff += QByteArray("\x12\x01\x03\0\x01\0\0\0", 8);                         // Orientation, SHORT, 1
+    tiff += char(orientation) + QByteArray("\0\0\0", 3) + QByteArray(4, '\0'); // value; no next IFD
+    const QByteArray body = QByteArray("Exif\0\0", 6) + tiff;
+    const int length = int(body.size()) + 2;
+    QByteArray segment("\xFF\xE1", 2);
+    segment += char(length >> 8);
+    segment += char(length & 0xFF);
+    return jpeg.left(2) + segment + body + jpeg.mid(2);
+}
+
 inline bool WriteFile(const QString& path, const QByteArray& bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());

@@ -2,6 +2,7 @@
 // PACS addresses, the manifest's fields, the DICOM plan, and what a cancelled or failed export
 // leaves behind.
 #include "ExportTestSupport.h"
+#include "export/CDecodedImages.h"
 #include "export/CDicomPhotoWriter.h"
 #include "export/CDicomUid.h"
 #include "export/CExport.h"
@@ -382,4 +383,20 @@ TEST(ReportPainter, PagesFollowPatientsAndPhotosPerPage)
     photo.strCamera = QStringLiteral("CAM1");
     photo.teeth = {11, 21};
     EXPECT_EQ(CReportPainter::PhotoLabel(photo), QStringLiteral("2024-01-31 10:20   Camera: CAM1   Teeth: 11, 21"));
+}
+
+// A photo the camera took upright but stored on its side: laid out, previewed and printed upright.
+TEST(ReportPainter, TurnsPhotosUprightAsTheirExifSays)
+{
+    QTemporaryDir dir;
+    SExportPhoto photo;
+    photo.strPath = dir.filePath(QStringLiteral("turned.jpg"));
+    ASSERT_TRUE(WriteFile(photo.strPath, WithOrientation(Jpeg(1, 64, 32), 6)));
+    CJpegInfo info;
+    ASSERT_TRUE(info.ParseFile(photo.strPath));
+    EXPECT_EQ(info.Width(), 64);
+    CDecodedImages images({photo});
+    EXPECT_EQ(images.Size(0), QSize(32, 64));
+    EXPECT_EQ(images.Image(0, QSize(16, 32)).image.size(), QSize(16, 32));
+    EXPECT_EQ(images.Image(0, QSize()).image.size(), QSize(32, 64));
 }
