@@ -4,7 +4,7 @@
 #include "CDateTreeModel.h"
 #include "CDateTreeView.h"
 #include "base/CClock.h"
-#include "core/CMainData.h"
+#include "db/CDeviceNames.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -12,15 +12,14 @@
 #include <QFileInfo>
 #include <QIcon>
 
-namespace {
-CDeviceImageDialog::ScreenPushHandler g_screenPush;
-}
-
-CDeviceImageDialog::CDeviceImageDialog(CMainData& data, const QString& code, QWidget* parent)
-    : CImageBrowserDialog(data, parent), m_strCode(code.trimmed())
+CDeviceImageDialog::CDeviceImageDialog(const SPieces& pieces, const CDeviceNames& names, const QString& code,
+                                       const QString& folder, QWidget* parent)
+    : CImageBrowserDialog(pieces, parent), m_strCode(code.trimmed())
 {
     setObjectName(QStringLiteral("CDeviceImageDialog"));
-    m_strName = m_data.GetDeviceName(m_strCode);
+    m_strName = names.Name(m_strCode);
+    if (!folder.isEmpty())
+        m_list->SetFolder(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
     setWindowTitle(DeviceTitle(m_strName, m_strCode));
     m_tree->SetPatientMode(0);
 
@@ -34,16 +33,10 @@ CDeviceImageDialog::CDeviceImageDialog(CMainData& data, const QString& code, QWi
     UpdateCommandUi();
 
     // The photo service's notices, with the real path; the connection ends with the window.
-    connect(&m_data.Photos(), &CPhotoNotifier::cameraPhotoChanged, this, &CDeviceImageDialog::OnImageChanged);
+    connect(&m_pieces.photos, &CPhotoNotifier::cameraPhotoChanged, this, &CDeviceImageDialog::OnImageChanged);
 }
 
 CDeviceImageDialog::~CDeviceImageDialog() = default;
-
-bool CDeviceImageDialog::OpenDeviceImageBrowser(CMainData& data, const QString& code, QWidget* parent)
-{
-    CDeviceImageDialog dialog(data, code, parent);
-    return dialog.exec() == QDialog::Accepted;
-}
 
 QString CDeviceImageDialog::DeviceTitle(const QString& name, const QString& code)
 {
@@ -55,12 +48,13 @@ QString CDeviceImageDialog::DeviceTitle(const QString& name, const QString& code
 
 void CDeviceImageDialog::SetScreenPushHandler(ScreenPushHandler handler)
 {
-    g_screenPush = std::move(handler);
+    m_screenPush = std::move(handler);
+    UpdateCommandUi();
 }
 
 bool CDeviceImageDialog::IsCommandAvailable(int id) const
 {
-    return id != CmdScreenPush || bool(g_screenPush);
+    return id != CmdScreenPush || bool(m_screenPush);
 }
 
 void CDeviceImageDialog::OnCommand(int id)
@@ -76,9 +70,9 @@ void CDeviceImageDialog::OnCommand(int id)
 void CDeviceImageDialog::PushSelected()
 {
     const QString path = m_list->GetSelectedPath();
-    if (path.isEmpty() || !g_screenPush)
+    if (path.isEmpty() || !m_screenPush)
         return;
-    g_screenPush(this, m_strCode, path);
+    m_screenPush(this, m_strCode, path);
     Refresh();
 }
 
@@ -92,14 +86,6 @@ void CDeviceImageDialog::Refresh()
     // Today always has a node, so today's uploads always have a day to land in.
     const QString today = CClock::Now().date().toString(QStringLiteral("yyyyMMdd"));
     m_index.insert(today, {});
-    if (m_list->Folder().isEmpty()) {
-        // Before the photo service has started, the root it will take.
-        QString root = m_data.GetHttpRoot();
-        if (root.isEmpty())
-            root = QDir::cleanPath(
-                QDir::fromNativeSeparators(m_data.GetParam(EParam::HttpPath, m_data.GetImagesFolder())));
-        m_list->SetFolder(root + QLatin1Char('/') + m_strCode + QLatin1Char('/'));
-    }
     QStringList dayKeys{today};
     const int count = CImageStore::ScanImageFolder(m_list->Folder(), m_index, QString(), dayKeys);
     CImageStore::SortDayKeys(dayKeys);

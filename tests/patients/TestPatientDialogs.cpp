@@ -1,5 +1,6 @@
 #include "CSimHttpClient.h"
 #include "CTempDataFolder.h"
+#include "GuiPieces.h"
 #include "base/CClock.h"
 #include "db/CTablePatient.h"
 #include "db/CTableUserInfo.h"
@@ -63,7 +64,7 @@ protected:
         return path;
     }
 
-    QString Root() { return m_folder.Data().GetPatientFolder(); }
+    QString Root() { return m_folder.Data().Folders().Patient(); }
 
     // Fills the account dialog and presses OK; returns whether it was accepted.
     bool SubmitUser(CDialogUser& dialog, const QString& code, const QString& name, const QString* password = nullptr)
@@ -188,7 +189,7 @@ TEST_F(Dialogs, ThePatientDialogAddsEditsRenamesAndMovesTheBinding)
     // Add with pictures from files.
     QString annId;
     {
-        CDialogPatient dialog(m_folder.Data());
+        CDialogPatient dialog(PatientPieces(m_folder.Data()));
         Child<QLineEdit>(dialog, "patientName")->setText(QStringLiteral("  test "));
         Child<QLineEdit>(dialog, "patientAge")->setText(QStringLiteral("42"));
         dialog.AddImages({Picture(QStringLiteral("a.jpg")), Picture(QStringLiteral("b.jpg"))});
@@ -209,7 +210,7 @@ TEST_F(Dialogs, ThePatientDialogAddsEditsRenamesAndMovesTheBinding)
     m_now = m_now.addSecs(3600);
     QString bobId;
     {
-        CDialogPatient dialog(m_folder.Data());
+        CDialogPatient dialog(PatientPieces(m_folder.Data()));
         Child<QLineEdit>(dialog, "patientName")->setText(QStringLiteral("Bob"));
         Child<QLineEdit>(dialog, "selectedDevice")->setText(QStringLiteral("Chair 1"));
         dialog.OnOK();
@@ -222,7 +223,7 @@ TEST_F(Dialogs, ThePatientDialogAddsEditsRenamesAndMovesTheBinding)
     // Edit: the record shows its pictures; a rename moves the folder; ID and creation stay.
     m_now = m_now.addDays(1);
     {
-        CDialogPatient dialog(m_folder.Data(), annId);
+        CDialogPatient dialog(PatientPieces(m_folder.Data()), annId);
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Modify - [20240131001]"));
         EXPECT_EQ(dialog.GetPicPanel()->GetStrip()->rowCount(), 2);
         EXPECT_EQ(Child<QLineEdit>(dialog, "patientAge")->text(), QStringLiteral("42"));
@@ -241,7 +242,7 @@ TEST_F(Dialogs, ThePatientDialogAddsEditsRenamesAndMovesTheBinding)
 
     // An empty name keeps the dialog open.
     {
-        CDialogPatient dialog(m_folder.Data(), bobId);
+        CDialogPatient dialog(PatientPieces(m_folder.Data()), bobId);
         Child<QLineEdit>(dialog, "patientName")->setText(QStringLiteral("   "));
         dialog.OnOK();
         EXPECT_NE(dialog.result(), QDialog::Accepted);
@@ -261,11 +262,11 @@ TEST_F(Dialogs, APhotoFromTheBoundCameraAppearsInTheOpenRecord)
     ann.m_strBindDevice = QStringLiteral("CAM1");
     ASSERT_TRUE(ann.Add());
 
-    CHttpService http(m_folder.Data());
+    CHttpService http(m_folder.Data().HttpPieces());
     ASSERT_TRUE(http.Start(18140));
     // The camera's folder exists once its session has started.
-    ASSERT_TRUE(QDir().mkpath(m_folder.Data().GetHttpRoot() + QStringLiteral("/CAM1")));
-    CDialogPatient dialog(m_folder.Data(), ann.m_strID);
+    ASSERT_TRUE(QDir().mkpath(m_folder.Data().Http().Root() + QStringLiteral("/CAM1")));
+    CDialogPatient dialog(PatientPieces(m_folder.Data()), ann.m_strID);
     CPicStripModel* strip = dialog.GetPicPanel()->GetStrip();
     ASSERT_EQ(strip->rowCount(), 0);
 
@@ -277,7 +278,7 @@ TEST_F(Dialogs, APhotoFromTheBoundCameraAppearsInTheOpenRecord)
     image.save(&buffer, "JPG");
     CSimHttpClient camera(QHostAddress::LocalHost);
     QSignalSpy done(&camera, &CSimHttpClient::finished);
-    camera.Send("PUT", QHostAddress::LocalHost, static_cast<quint16>(m_folder.Data().HttpPort()),
+    camera.Send("PUT", QHostAddress::LocalHost, static_cast<quint16>(m_folder.Data().Http().Port()),
                 QStringLiteral("/CAM1/20240131093000.jpg"), jpeg);
     ASSERT_TRUE(done.wait(15000));
     EXPECT_EQ(camera.m_nStatus, 200);
@@ -287,7 +288,7 @@ TEST_F(Dialogs, APhotoFromTheBoundCameraAppearsInTheOpenRecord)
     // Deleted through the service: it leaves the strip.
     CSimHttpClient remover(QHostAddress::LocalHost);
     QSignalSpy removed(&remover, &CSimHttpClient::finished);
-    remover.Send("DELETE", QHostAddress::LocalHost, static_cast<quint16>(m_folder.Data().HttpPort()),
+    remover.Send("DELETE", QHostAddress::LocalHost, static_cast<quint16>(m_folder.Data().Http().Port()),
                  QStringLiteral("/CAM1/20240131093000.jpg"));
     ASSERT_TRUE(removed.wait(15000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return strip->rowCount() == 0; }, 5000));
