@@ -275,9 +275,9 @@ int main(int argc, char** argv)
         return 1;
     const QString upCamera = QStringLiteral("cam2");
     QDir().mkpath(data.Http().DeviceFolder(upCamera));
-    CDeviceImageDialog browser(
-        CImageBrowserDialog::SPieces{data.Database(), data.Photos(), data.Desktop()}, data.DeviceNames(), upCamera,
-        data.Http().RootOrConfigured(data.Settings(), data.Folders()) + QStringLiteral("/") + upCamera);
+    CDeviceImageDialog browser(CImageBrowserDialog::SPieces{data.Database(), data.Photos(), data.Desktop()},
+                               data.DeviceNames(), upCamera,
+                               data.Http().RootOrConfigured(data.Settings(), data.Folders()));
     browser.List()->SetThumbnailMode(false);
     browser.show();
     WaitUntil([&] { return browser.IsRefreshed(); });

@@ -20,10 +20,10 @@ CWindowActions::CWindowActions(CMainData& data, std::function<CDeviceSessionList
 
 std::unique_ptr<CDeviceImageDialog> CWindowActions::MakeCameraBrowser(const QString& code, QWidget* parent)
 {
-    // Before the photo service has started, the folder under the root it will take.
+    // Before the photo service has started, the root it will take.
     const QString root = m_data.Http().RootOrConfigured(m_data.Settings(), m_data.Folders());
-    auto browser = std::make_unique<CDeviceImageDialog>(BrowserPieces(m_data), m_data.DeviceNames(), code,
-                                                        root + QLatin1Char('/') + code.trimmed(), parent);
+    auto browser =
+        std::make_unique<CDeviceImageDialog>(BrowserPieces(m_data), m_data.DeviceNames(), code, root, parent);
     browser->SetScreenPushHandler([this](QWidget* owner, const QString& camera, const QString& path) {
         CScreenPush::PushImageToDevice(m_data.Settings(), m_data.Folders(), m_sessions(), camera, path, owner);
     });

@@ -1,5 +1,6 @@
 #include "CHttpState.h"
 
+#include "base/CFolders.h"
 #include "core/CDataFolder.h"
 #include "db/CSettings.h"
 
@@ -10,6 +11,11 @@ QString CHttpState::RootOrConfigured(const CSettings& settings, const CDataFolde
     if (!m_root.isEmpty())
         return m_root;
     return QDir::cleanPath(QDir::fromNativeSeparators(settings.Get(EParam::HttpPath, folders.Images())));
+}
+
+QString CHttpState::DeviceFolder(const QString& code) const
+{
+    return CFolders::FindFolder(m_root, code);
 }
 
 void CHttpState::Set(int port, const QString& root)

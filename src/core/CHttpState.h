@@ -19,8 +19,8 @@ public:
 
     int Port() const { return m_port; }
     QString Root() const { return m_root; }
-    // A camera's folder under the photo root.
-    QString DeviceFolder(const QString& code) const { return m_root + QLatin1Char('/') + code; }
+    // A camera's folder under the photo root, found without regard to letter case.
+    QString DeviceFolder(const QString& code) const;
     // The photo root in use, else the one the service will take: the HttpPath setting, else Images.
     QString RootOrConfigured(const CSettings& settings, const CDataFolder& folders) const;
 

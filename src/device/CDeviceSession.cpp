@@ -11,7 +11,6 @@
 #include "device/CSocketTCPClientAsy.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
@@ -229,12 +228,6 @@ void CDeviceSession::OnDeviceMessage(const S_DEVICE_MSG& msg)
 void CDeviceSession::EnsureCameraFolder()
 {
     // An existing folder whose name differs only in letter case is the camera's folder: no second one.
-    const QString root = m_pieces.http.Root();
-    const QStringList folders = QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& folder : folders) {
-        if (folder.compare(m_strCode, Qt::CaseInsensitive) == 0)
-            return;
-    }
     CFolders::Ensure(m_pieces.http.DeviceFolder(m_strCode));
 }
 

@@ -168,15 +168,7 @@ QString CHttpFolders::ExistingCameraFolder(const QString& root, const QString& f
     qsizetype end = full.indexOf(QLatin1Char('/'), start);
     if (end < 0)
         end = full.size();
-    const QString segment = full.mid(start, end - start);
-    if (segment.isEmpty() || QFileInfo(root + QLatin1Char('/') + segment).isDir())
-        return full;
-    const QStringList folders = QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& folder : folders) {
-        if (folder.compare(segment, Qt::CaseInsensitive) == 0)
-            return root + QLatin1Char('/') + folder + full.mid(end);
-    }
-    return full;
+    return CFolders::FindFolder(root, full.mid(start, end - start)) + full.mid(end);
 }
 
 QString CHttpFolders::RealRoot(const QString& root) const

@@ -106,6 +106,15 @@ void CListenSocket::Stop()
     Bury();
 }
 
+void CListenSocket::StopListening()
+{
+    m_resumeTimer.stop();
+    delete m_pAcceptNotifier;
+    m_pAcceptNotifier = nullptr;
+    close();
+    m_bListening = false;
+}
+
 bool CListenSocket::RemoveConnection(quint64 key)
 {
     CRequestSocket* connection = m_mapConnections.take(key);

@@ -55,6 +55,8 @@ public:
     bool Start();
     // Closes the listening socket and every connection.
     void Stop();
+    // Takes no new connection; the open ones go on to their end (the program is closing).
+    void StopListening();
     bool RemoveConnection(quint64 key);
     int ConnectionCount() const { return int(m_mapConnections.size()); }
 

@@ -4,6 +4,7 @@
 #include "CDateTreeModel.h"
 #include "CDateTreeView.h"
 #include "base/CClock.h"
+#include "base/CFolders.h"
 #include "db/CDeviceNames.h"
 
 #include <QAction>
@@ -13,13 +14,11 @@
 #include <QIcon>
 
 CDeviceImageDialog::CDeviceImageDialog(const SPieces& pieces, const CDeviceNames& names, const QString& code,
-                                       const QString& folder, QWidget* parent)
-    : CImageBrowserDialog(pieces, parent), m_strCode(code.trimmed())
+                                       const QString& photoRoot, QWidget* parent)
+    : CImageBrowserDialog(pieces, parent), m_strCode(code.trimmed()), m_strRoot(photoRoot)
 {
     setObjectName(QStringLiteral("CDeviceImageDialog"));
     m_strName = names.Name(m_strCode);
-    if (!folder.isEmpty())
-        m_list->SetFolder(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
     setWindowTitle(DeviceTitle(m_strName, m_strCode));
     m_tree->SetPatientMode(0);
 
@@ -86,6 +85,8 @@ void CDeviceImageDialog::Refresh()
     // Today always has a node, so today's uploads always have a day to land in.
     const QString today = CClock::Now().date().toString(QStringLiteral("yyyyMMdd"));
     m_index.insert(today, {});
+    // Looked up at every refresh: the camera's folder may have been made again, in other capitals.
+    m_list->SetFolder(CFolders::FindFolder(m_strRoot, m_strCode) + QLatin1Char('/'));
     QStringList dayKeys{today};
     const int count = CImageStore::ScanImageFolder(m_list->Folder(), m_index, QString(), dayKeys);
     CImageStore::SortDayKeys(dayKeys);

@@ -23,9 +23,8 @@ public:
 
     using ScreenPushHandler = std::function<void(QWidget* parent, const QString& code, const QString& path)>;
 
-    // The photos of camera `code` in `folder` (its folder under the photo root), titled with its
-    // name from `names`.
-    CDeviceImageDialog(const SPieces& pieces, const CDeviceNames& names, const QString& code, const QString& folder,
+    // The photos of camera `code` in its folder under `photoRoot`, titled with its name from `names`.
+    CDeviceImageDialog(const SPieces& pieces, const CDeviceNames& names, const QString& code, const QString& photoRoot,
                        QWidget* parent = nullptr);
     ~CDeviceImageDialog() override;
 
@@ -51,6 +50,7 @@ private:
 
     QString m_strCode;
     QString m_strName;
+    QString m_strRoot;
     ScreenPushHandler m_screenPush;
     QMap<int, QString> m_notices;
     int m_nLastSerial = 0;

@@ -21,6 +21,9 @@ using namespace backup_test;
 namespace {
 const QString kQuillmark = QStringLiteral(QM_BINARY_DIR "/src/quillmark");
 const QString kSimulator = QStringLiteral(QM_BINARY_DIR "/tools/simulator/quillmark-simulator");
+// Tests run side by side in one network namespace: on the cameras' own search port, two headless
+// copies would find and take over each other's simulated cameras.
+constexpr int kSearchPort = 21743;
 const QString kRunner = QStringLiteral(QM_BINARY_DIR "/tests/backup/qm_backup_runner");
 
 struct SRun
@@ -231,7 +234,8 @@ TEST(BackupCommand, BackupsBesideARunningCopyReceivingPhotosAreWholeAndRestoreEx
     QProcess program;
     program.start(kQuillmark, {QStringLiteral("--headless"), QStringLiteral("--home"), home.path(),
                                QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("--http-port"),
-                               QStringLiteral("18420"), QStringLiteral("--search-interval"), QStringLiteral("2")});
+                               QStringLiteral("18420"), QStringLiteral("--search-interval"), QStringLiteral("2"),
+                               QStringLiteral("--search-port"), QString::number(kSearchPort)});
     ASSERT_TRUE(program.waitForStarted(10000));
     ASSERT_TRUE(program.waitForReadyRead(20000));
     QProcess simulator;
@@ -240,12 +244,15 @@ TEST(BackupCommand, BackupsBesideARunningCopyReceivingPhotosAreWholeAndRestoreEx
                     {QStringLiteral("--cameras"), QStringLiteral("2"), QStringLiteral("--photos"), QStringLiteral("40"),
                      QStringLiteral("--photo-interval"), QStringLiteral("50"), QStringLiteral("--photo-size"),
                      QStringLiteral("320x240"), QStringLiteral("--first-address"), QStringLiteral("127.0.9.2"),
-                     QStringLiteral("--seconds"), QStringLiteral("60")});
+                     QStringLiteral("--seconds"), QStringLiteral("60"), QStringLiteral("--discovery-port"),
+                     QString::number(kSearchPort)});
     ASSERT_TRUE(simulator.waitForStarted(10000));
     QByteArray simulatorOut;
+    // Whole lines only: a read may end inside a line.
+    const auto uploads = [&] { return simulatorOut.left(simulatorOut.lastIndexOf('\n') + 1).count(" uploaded "); };
     int backups = 0;
     QDeadlineTimer deadline(60000);
-    while (simulatorOut.count(" uploaded ") < 80 && !deadline.hasExpired()) {
+    while (uploads() < 80 && !deadline.hasExpired()) {
         const SRun run = Quillmark({QStringLiteral("--backup"), dest.path(), QStringLiteral("--home"), home.path(),
                                     QStringLiteral("--keep"), QStringLiteral("50")});
         EXPECT_EQ(run.exitCode, 0) << run.err.constData();
@@ -253,7 +260,7 @@ TEST(BackupCommand, BackupsBesideARunningCopyReceivingPhotosAreWholeAndRestoreEx
         simulator.waitForReadyRead(50);
         simulatorOut += simulator.readAll();
     }
-    ASSERT_EQ(simulatorOut.count(" uploaded "), 80) << simulatorOut.constData();
+    ASSERT_EQ(uploads(), 80) << simulatorOut.constData();
     EXPECT_EQ(simulatorOut.count(".jpg: 200\n"), 80) << simulatorOut.constData();
     EXPECT_GE(backups, 2);
     // Every backup made during the uploads is whole.

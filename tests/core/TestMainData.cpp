@@ -278,18 +278,21 @@ TEST(CommandLine, Options)
     CCommandLine cl;
     ASSERT_TRUE(parse({QStringLiteral("--home"), QStringLiteral("/d"), QStringLiteral("--headless"),
                        QStringLiteral("--lang"), QStringLiteral("zh"), QStringLiteral("--http-port"),
-                       QStringLiteral("8080"), QStringLiteral("--search-interval"), QStringLiteral("5")},
+                       QStringLiteral("8080"), QStringLiteral("--search-interval"), QStringLiteral("5"),
+                       QStringLiteral("--search-port"), QStringLiteral("21700")},
                       cl));
     EXPECT_EQ(cl.m_strHome, QStringLiteral("/d"));
     EXPECT_TRUE(cl.m_bHeadless);
     EXPECT_EQ(cl.m_nLanguage, 0);
     EXPECT_EQ(cl.m_nHttpPort, 8080);
     EXPECT_EQ(cl.m_nSearchInterval, 5);
+    EXPECT_EQ(cl.m_nSearchPort, 21700);
 
     const QStringList bad[] = {{QStringLiteral("--lang"), QStringLiteral("fr")},
                                {QStringLiteral("--http-port"), QStringLiteral("0")},
                                {QStringLiteral("--http-port"), QStringLiteral("x")},
                                {QStringLiteral("--search-interval"), QStringLiteral("-1")},
+                               {QStringLiteral("--search-port"), QStringLiteral("65536")},
                                {QStringLiteral("--bogus")},
                                {QStringLiteral("stray")}};
     for (const QStringList& args : bad) {

@@ -146,14 +146,13 @@ TEST_F(BrowserTest, DeviceTitleFollowsTheNameRule)
     EXPECT_EQ(CDeviceImageDialog::DeviceTitle(QStringLiteral("AB12"), QStringLiteral("AB12")), QStringLiteral("AB12"));
     ASSERT_TRUE(m_data->DeviceNames().Set(QStringLiteral("AB12"), QStringLiteral("Chair 2"), false));
     CDeviceImageDialog browser(BrowserPieces(*m_data, m_desktop), m_data->DeviceNames(), QStringLiteral(" AB12 "),
-                               CameraFolder(*m_data, QStringLiteral(" AB12 ")));
+                               PhotoRoot(*m_data));
     EXPECT_EQ(browser.windowTitle(), QStringLiteral("Chair 2(AB12)"));
 }
 
 TEST_F(BrowserTest, ACameraWithoutPhotosShowsTodayAndAnEmptyList)
 {
-    CDeviceImageDialog browser(BrowserPieces(*m_data, m_desktop), m_data->DeviceNames(), kCode,
-                               CameraFolder(*m_data, kCode));
+    CDeviceImageDialog browser(BrowserPieces(*m_data, m_desktop), m_data->DeviceNames(), kCode, PhotoRoot(*m_data));
     ShowAndRefresh(browser);
     CDateTreeModel* tree = browser.TreeModel();
     ASSERT_EQ(tree->TopCount(), 1);
@@ -169,8 +168,7 @@ TEST_F(BrowserTest, DaysNewestFirstAndThePhotosOfTheChosenDay)
 {
     WritePhotos(DeviceFolder(), {QStringLiteral("20240130080000.jpg"), QStringLiteral("20240131080000.jpg"),
                                  QStringLiteral("20240131170000.jpg"), QStringLiteral("abc.jpg")});
-    CDeviceImageDialog browser(BrowserPieces(*m_data, m_desktop), m_data->DeviceNames(), kCode,
-                               CameraFolder(*m_data, kCode));
+    CDeviceImageDialog browser(BrowserPieces(*m_data, m_desktop), m_data->DeviceNames(), kCode, PhotoRoot(*m_data));
     ShowAndRefresh(browser);
     CDateTreeModel* tree = browser.TreeModel();
     const QModelIndex top = tree->TopIndex(0);
@@ -199,8 +197,7 @@ TEST_F(BrowserTest, AThousandPhotosOpenOnTheNewestDayAndFewerOnAllDays)
         for (int i = 0; i < count; ++i)
             names.append(QStringLiteral("202401%1%2.jpg").arg(30 + i % 2).arg(100000 + i));
         WritePhotos(DeviceFolder(), names, QByteArray("x"));
-        CDeviceImageDialog browser(BrowserPieces(*m_data, m_desktop), m_data->DeviceNames(), kCode,
-                                   CameraFolder(*m_data, kCode));
+        CDeviceImageDialog browser(BrowserPieces(*m_data, m_desktop), m_data->DeviceNames(), kCode, PhotoRoot(*m_data));
         browser.List()->SetThumbnailMode(false);
         ShowAndRefresh(browser);
         const QModelIndex selected = browser.Tree()->SelectedNode();
@@ -218,8 +215,7 @@ TEST_F(BrowserTest, AThousandPhotosOpenOnTheNewestDayAndFewerOnAllDays)
 TEST_F(BrowserTest, NoticesForThisCameraShowAndOthersAreIgnored)
 {
     WritePhotos(DeviceFolder(), {QStringLiteral("20240130080000.jpg"), QStringLiteral("20240131080000.jpg")});
-    CDeviceImageDialog browser(BrowserPieces(*m_data, m_desktop), m_data->DeviceNames(), kCode,
-                               CameraFolder(*m_data, kCode));
+    CDeviceImageDialog browser(BrowserPieces(*m_data, m_desktop), m_data->DeviceNames(), kCode, PhotoRoot(*m_data));
     ShowAndRefresh(browser);
     ASSERT_EQ(browser.List()->Model()->rowCount(), 2);
 
@@ -258,8 +254,7 @@ TEST_F(BrowserTest, DeleteAsksThenLeavesALockedPhotoSelected)
     const QStringList names{QStringLiteral("20240131080000.jpg"), QStringLiteral("20240131090000.jpg"),
                             QStringLiteral("20240131100000.jpg")};
     WritePhotos(DeviceFolder(), names);
-    CDeviceImageDialog browser(BrowserPieces(*m_data, m_desktop), m_data->DeviceNames(), kCode,
-                               CameraFolder(*m_data, kCode));
+    CDeviceImageDialog browser(BrowserPieces(*m_data, m_desktop), m_data->DeviceNames(), kCode, PhotoRoot(*m_data));
     ShowAndRefresh(browser);
     SelectRows(browser, names);
     EXPECT_TRUE(browser.Action(CImageBrowserDialog::CmdDelete)->isEnabled());
@@ -288,8 +283,7 @@ TEST_F(BrowserTest, CtrlADeleteKeyAndOpen)
 {
     const QStringList names{QStringLiteral("20240131080000.jpg"), QStringLiteral("20240131090000.jpg")};
     WritePhotos(DeviceFolder(), names);
-    CDeviceImageDialog browser(BrowserPieces(*m_data, m_desktop), m_data->DeviceNames(), kCode,
-                               CameraFolder(*m_data, kCode));
+    CDeviceImageDialog browser(BrowserPieces(*m_data, m_desktop), m_data->DeviceNames(), kCode, PhotoRoot(*m_data));
     ShowAndRefresh(browser);
 
     // Open with nothing selected does nothing.
@@ -422,8 +416,7 @@ TEST_F(BrowserTest, AnOpenBrowserShowsAPhotoTheCameraUploads)
     ASSERT_TRUE(service.Start(30000 + 2 * int(QRandomGenerator::global()->bounded(10000))));
     ASSERT_TRUE(m_data->Http().Root().contains(QStringLiteral("Quillmark Data/Home")));
     WritePhotos(DeviceFolder(), {QStringLiteral("20240131080000.jpg")});
-    CDeviceImageDialog browser(BrowserPieces(*m_data, m_desktop), m_data->DeviceNames(), kCode,
-                               CameraFolder(*m_data, kCode));
+    CDeviceImageDialog browser(BrowserPieces(*m_data, m_desktop), m_data->DeviceNames(), kCode, PhotoRoot(*m_data));
     ShowAndRefresh(browser);
     ASSERT_EQ(browser.List()->Model()->rowCount(), 1);
 
@@ -440,6 +433,42 @@ TEST_F(BrowserTest, AnOpenBrowserShowsAPhotoTheCameraUploads)
             return !browser.List()->Model()->index(1, 0).data(CDateImageModel::ThumbnailRole).value<QImage>().isNull();
         },
         10000));
+}
+
+// A connected camera whose folder was deleted uploads with its code in other capitals: the service
+// makes the folder again as the URL spells it, and the browser and Directory find that folder.
+TEST_F(BrowserTest, AFolderMadeAgainInOtherCapitalsIsTheCamerasFolder)
+{
+    CHttpService service(m_data->HttpPieces());
+    ASSERT_TRUE(service.Start(30000 + 2 * int(QRandomGenerator::global()->bounded(10000))));
+    m_data->Cameras().SetConnected(kCode, kCode);
+    ASSERT_FALSE(QFileInfo::exists(DeviceFolder()));
+
+    CSimHttpClient camera(QHostAddress(QStringLiteral("127.0.0.1")));
+    QSignalSpy done(&camera, &CSimHttpClient::finished);
+    camera.Send("PUT", QHostAddress(QStringLiteral("127.0.0.1")), quint16(service.Port()),
+                QStringLiteral("/%1/20240131101500.jpg").arg(kCode.toUpper()), JpegBytes());
+    ASSERT_TRUE(done.wait(10000));
+    EXPECT_EQ(camera.m_nStatus, 200);
+    const QStringList folders = QDir(m_data->Http().Root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(folders, QStringList{kCode.toUpper()});
+
+    const QString made = m_data->Http().Root() + QLatin1Char('/') + kCode.toUpper();
+    EXPECT_EQ(m_data->Http().DeviceFolder(kCode), made);
+    CDeviceImageDialog browser(BrowserPieces(*m_data, m_desktop), m_data->DeviceNames(), kCode, PhotoRoot(*m_data));
+    ShowAndRefresh(browser);
+    EXPECT_EQ(Rows(browser), QStringList{QStringLiteral("20240131101500.jpg")});
+    EXPECT_EQ(browser.StatusText(), QStringLiteral("Total 1 images"));
+
+    // The next upload in the session's own capitals goes into that same folder.
+    CSimHttpClient again(QHostAddress(QStringLiteral("127.0.0.1")));
+    QSignalSpy doneAgain(&again, &CSimHttpClient::finished);
+    again.Send("PUT", QHostAddress(QStringLiteral("127.0.0.1")), quint16(service.Port()),
+               QStringLiteral("/%1/20240131101600.jpg").arg(kCode), JpegBytes());
+    ASSERT_TRUE(doneAgain.wait(10000));
+    EXPECT_EQ(again.m_nStatus, 200);
+    EXPECT_EQ(QDir(m_data->Http().Root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{kCode.toUpper()});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return browser.List()->Model()->rowCount() == 2; }, 2000));
 }
 
 // With QM_SCREENSHOT_DIR set, saves both browsers (thumbnails and details, English and Chinese).
@@ -510,7 +539,7 @@ TEST_F(BrowserTest, Screenshots)
         }
         {
             CDeviceImageDialog device(BrowserPieces(*m_data, m_desktop), m_data->DeviceNames(), kCode,
-                                      CameraFolder(*m_data, kCode));
+                                      PhotoRoot(*m_data));
             shoot(device, QStringLiteral("device-photos-") + lang);
         }
         {

@@ -21,9 +21,9 @@ inline CImageBrowserDialog::SPieces BrowserPieces(CMainData& data)
     return BrowserPieces(data, data.Desktop());
 }
 
-// The folder the program's top gives a camera's photo browser: under the photo root in use, or
-// the one the service will take.
-inline QString CameraFolder(CMainData& data, const QString& code)
+// The photo root the program's top gives a camera's photo browser: the one in use, or the one
+// the service will take.
+inline QString PhotoRoot(CMainData& data)
 {
-    return data.Http().RootOrConfigured(data.Settings(), data.Folders()) + QLatin1Char('/') + code.trimmed();
+    return data.Http().RootOrConfigured(data.Settings(), data.Folders());
 }
