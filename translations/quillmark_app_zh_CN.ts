@@ -31,6 +31,10 @@
             <source>Backup %1 restored into %2 and checked: %3 files.</source>
             <translation>备份 %1 已恢复到 %2 并已检查：%3 个文件。</translation>
         </message>
+        <message>
+            <source>%1 of the copied files were damaged or missing in the previous backup.</source>
+            <translation>复制的文件中有 %1 个在上一次备份中已损坏或缺失。</translation>
+        </message>
     </context>
     <context>
         <name>CCommandLine</name>

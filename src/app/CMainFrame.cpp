@@ -340,7 +340,7 @@ void CMainFrame::OpenSettings()
 {
     CSettingsSheet sheet(m_data.SystemPieces(), this);
     // The backup folder and its daily time sit on the system page and are stored with its OK.
-    auto* backup = new CBackupSettingsBox(m_data.Settings(), m_pBackup);
+    auto* backup = new CBackupSettingsBox(m_data.Settings(), m_data.Folders(), m_pBackup);
     sheet.GetSystemPage()->AddSection(backup, [backup] {
         backup->Save();
         return false;

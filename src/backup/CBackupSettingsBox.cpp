@@ -2,6 +2,7 @@
 
 #include "backup/CBackup.h"
 #include "backup/CBackupScheduler.h"
+#include "core/CDataFolder.h"
 #include "db/CSettings.h"
 #include "widgets/CMessageBox.h"
 
@@ -24,8 +25,9 @@ QStringList& BrowseAnswers()
 }
 } // namespace
 
-CBackupSettingsBox::CBackupSettingsBox(CSettings& settings, CBackupScheduler* scheduler, QWidget* parent)
-    : QGroupBox(tr("Backup"), parent), m_settings(settings), m_scheduler(scheduler)
+CBackupSettingsBox::CBackupSettingsBox(CSettings& settings, const CDataFolder& folders, CBackupScheduler* scheduler,
+                                       QWidget* parent)
+    : QGroupBox(tr("Backup"), parent), m_settings(settings), m_folders(folders), m_scheduler(scheduler)
 {
     setObjectName(QStringLiteral("backupSettings"));
     auto* form = new QFormLayout(this);
@@ -93,6 +95,12 @@ bool CBackupSettingsBox::Save()
     const QString folder = QDir::fromNativeSeparators(m_pFolder->text().trimmed());
     if (!folder.isEmpty() && !QFileInfo(folder).isDir()) {
         CMessageBox::Warning(this, tr("The backup folder %1 does not exist.").arg(QDir::toNativeSeparators(folder)));
+        return false;
+    }
+    const QString photoRoot = m_settings.Get(EParam::HttpPath, m_folders.Images());
+    if (const QString refusal = CBackup::FolderProblem(folder, m_folders.Root(), photoRoot);
+        !folder.isEmpty() && !refusal.isEmpty()) {
+        CMessageBox::Warning(this, refusal);
         return false;
     }
     const QString key = QLatin1String(CBackupScheduler::FolderKey);

@@ -3,6 +3,7 @@
 #include <QGroupBox>
 
 class CBackupScheduler;
+class CDataFolder;
 class CSettings;
 class QLabel;
 class QLineEdit;
@@ -18,8 +19,10 @@ class CBackupSettingsBox final : public QGroupBox
     Q_DISABLE_COPY_MOVE(CBackupSettingsBox)
 
 public:
-    // "Back up now" runs `scheduler`, the window's daily backup; without one it is disabled.
-    CBackupSettingsBox(CSettings& settings, CBackupScheduler* scheduler, QWidget* parent = nullptr);
+    // The settings of a backup of the data folder `folders`. "Back up now" runs `scheduler`, the
+    // window's daily backup; without one it is disabled.
+    CBackupSettingsBox(CSettings& settings, const CDataFolder& folders, CBackupScheduler* scheduler,
+                       QWidget* parent = nullptr);
 
     // False, with a message shown, when the folder typed does not exist.
     bool Save();
@@ -33,6 +36,7 @@ private:
     void ShowStatus(const QString& text);
 
     CSettings& m_settings;
+    const CDataFolder& m_folders;
     CBackupScheduler* m_scheduler = nullptr;
     QLineEdit* m_pFolder = nullptr;
     QTimeEdit* m_pTime = nullptr;

@@ -54,7 +54,7 @@ int main(int argc, char** argv)
 
     QDialog sheet(&frame);
     auto* layout = new QVBoxLayout(&sheet);
-    layout->addWidget(new CBackupSettingsBox(data.Settings(), frame.GetBackupScheduler(), &sheet));
+    layout->addWidget(new CBackupSettingsBox(data.Settings(), data.Folders(), frame.GetBackupScheduler(), &sheet));
     sheet.resize(520, 220);
     sheet.show();
     QTest::qWait(300);

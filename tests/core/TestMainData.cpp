@@ -4,6 +4,7 @@
 #include "base/CClock.h"
 #include "base/CFolderName.h"
 #include "base/CFolders.h"
+#include "core/CPeerPolicy.h"
 #include "db/CADORecordset.h"
 
 #include <QCoreApplication>
@@ -182,6 +183,17 @@ TEST(MainDataPeers, LoopbackAndDiscoveredOnly)
     EXPECT_FALSE(data.Peers().IsAllowed(QHostAddress(QStringLiteral("192.168.1.24"))));
     data.Settings().SetInt(EParam::HttpAllowAnyPeer, 1);
     EXPECT_TRUE(data.Peers().IsAllowed(QHostAddress(QStringLiteral("192.168.1.24"))));
+    // What each one is, for the connections kept for this PC and for the cameras: a camera on a
+    // loopback address (a simulated one) counts as a camera.
+    using EPeer = IPeerPolicy::EPeer;
+    const CPeerPolicy& peers = data.Peers();
+    EXPECT_EQ(peers.Classify(QHostAddress(QStringLiteral("::ffff:192.168.1.23"))), EPeer::Camera);
+    EXPECT_EQ(peers.Classify(QHostAddress(QStringLiteral("192.168.1.24"))), EPeer::Other);
+    EXPECT_EQ(peers.Classify(QHostAddress::LocalHost), EPeer::ThisPc);
+    data.Peers().AddDiscovered(QHostAddress(QStringLiteral("127.0.0.5")));
+    EXPECT_EQ(peers.Classify(QHostAddress(QStringLiteral("127.0.0.5"))), EPeer::Camera);
+    data.Settings().SetInt(EParam::HttpAllowAnyPeer, 0);
+    EXPECT_EQ(peers.Classify(QHostAddress(QStringLiteral("192.168.1.24"))), EPeer::Refused);
 }
 
 TEST(MainDataSystem, AutoStartEntry)

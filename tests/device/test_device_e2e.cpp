@@ -82,10 +82,13 @@ TEST_F(HeadlessWithCameras, PhotosArrivePushedPicturesAreFetchedAndStrangersAreR
     struct SPeers final : IPeerPolicy
     {
         explicit SPeers(const CPeerPolicy& program) : found(program) {}
-        bool IsAllowed(const QHostAddress& peer) const override
+        EPeer Classify(const QHostAddress& peer) const override
         {
-            return peer.isEqual(QHostAddress(QHostAddress::LocalHost), QHostAddress::TolerantConversion) ||
-                   found.IsDiscovered(peer);
+            if (found.IsDiscovered(peer))
+                return EPeer::Camera;
+            return peer.isEqual(QHostAddress(QHostAddress::LocalHost), QHostAddress::TolerantConversion)
+                       ? EPeer::ThisPc
+                       : EPeer::Refused;
         }
         const CPeerPolicy& found;
     } peers(Data().Peers());
