@@ -1,7 +1,7 @@
 // Makes the data folder the export benchmark works on:
 //   bench_export_fill HOME PHOTOS   patient BIG with PHOTOS camera-like JPEGs (1280x720, about 250 kB),
 //                                   patient SIX with six of them
-#include "core/CMainData.h"
+#include "app/CMainData.h"
 #include "db/CTablePatient.h"
 
 #include <QCoreApplication>
@@ -37,8 +37,8 @@ bool AddPatient(CMainData& data, const QString& id, int photos, int seed)
     patient.m_strName = QStringLiteral("患者 ") + id;
     patient.m_strDoctor = QStringLiteral("Dr. Li");
     patient.m_nAge = 40;
-    patient.m_strFolder = patient.ChooseFolder(data.GetPatientFolder());
-    const QString folder = QDir(data.GetPatientFolder()).filePath(patient.m_strFolder);
+    patient.m_strFolder = patient.ChooseFolder(data.Folders().Patient());
+    const QString folder = QDir(data.Folders().Patient()).filePath(patient.m_strFolder);
     if (!QDir().mkpath(folder))
         return false;
     for (int i = 0; i < photos; ++i) {

@@ -2,7 +2,7 @@
 
 #include "app/CCommandLine.h"
 #include "app/CHeadlessRunner.h"
-#include "core/CMainData.h"
+#include "app/CMainData.h"
 #include "export/CExport.h"
 #include "export/CExportSettings.h"
 #include "export/CPatientPhotos.h"
@@ -33,7 +33,7 @@ int CExportCommand::Run(const CCommandLine& options)
     if (!CExport::ParseFormat(options.m_strFormat, format))
         return Fail(CExportCommand::tr("Unknown format '%1': use dicom, pdf or zip.").arg(options.m_strFormat), 2);
 
-    const QString folder = CMainData::ResolveDataFolder(options.m_strHome);
+    const QString folder = CDataFolder::Resolve(options.m_strHome);
     // An export reads an existing data folder; it never makes an empty one where there was none.
     if (!QFileInfo::exists(QDir(folder).filePath(QStringLiteral("appinfo.adb"))))
         return Fail(CExportCommand::tr("There is no Quillmark database in %1.").arg(QDir::toNativeSeparators(folder)));
@@ -41,13 +41,13 @@ int CExportCommand::Run(const CCommandLine& options)
     if (!data.OpenDatabase())
         return Fail(
             CExportCommand::tr("The database in %1 cannot be opened: %2").arg(QDir::toNativeSeparators(folder), data.GetOpenError()));
-    data.ApplyUiLanguage(CMainData::LanguageFromValue(
-        options.m_nLanguage >= 0 ? options.m_nLanguage : data.GetParamInt(EParam::Language, -1)));
+    data.Language().Apply(CUiLanguage::FromValue(
+        options.m_nLanguage >= 0 ? options.m_nLanguage : data.Settings().GetInt(EParam::Language, -1)));
 
     const QString photoRoot =
-        QDir::cleanPath(QDir::fromNativeSeparators(data.GetParam(EParam::HttpPath, data.GetImagesFolder())));
+        QDir::cleanPath(QDir::fromNativeSeparators(data.Settings().Get(EParam::HttpPath, data.Folders().Images())));
     SExportGroup group;
-    if (!CPatientPhotos::Load(data.Database(), data.GetPatientFolder(), photoRoot, options.m_strPatient, group, error))
+    if (!CPatientPhotos::Load(data.Database(), data.Folders().Patient(), photoRoot, options.m_strPatient, group, error))
         return Fail(error);
     CExportSettings settings(data.Settings());
     CExport::SOptions exportOptions;

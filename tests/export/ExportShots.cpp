@@ -3,7 +3,7 @@
 #include "ExportTestSupport.h"
 #include "app/CQuillmarkApp.h"
 #include "app/CStartup.h"
-#include "core/CMainData.h"
+#include "app/CMainData.h"
 #include "export/CDecodedImages.h"
 #include "export/CExportDialog.h"
 #include "export/CExportSettings.h"

@@ -95,9 +95,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_out.isValid());
-        m_photos = AddPatient(m_home.Data().Database(), m_home.Data().GetPatientFolder(), kId, kName, 7);
+        m_photos = AddPatient(m_home.Data().Database(), m_home.Data().Folders().Patient(), kId, kName, 7);
         ASSERT_EQ(m_photos.size(), 7);
-        ASSERT_TRUE(m_home.Data().SetParam(EParam::PracticeName, kPractice));
+        ASSERT_TRUE(m_home.Data().Settings().Set(EParam::PracticeName, kPractice));
         for (const QString& photo : m_photos)
             m_originals.insert(QFileInfo(photo).fileName(), ReadFile(photo));
     }
