@@ -1,7 +1,9 @@
 #include "CFilmStripModel.h"
 
+#include <QColor>
 #include <QFileInfo>
 #include <QImage>
+#include <QPixmap>
 
 CFilmStripModel::CFilmStripModel(const QStringList& paths, QObject* parent)
     : QAbstractListModel(parent), m_paths(paths), m_loader(nullptr, 1)
@@ -15,6 +17,7 @@ void CFilmStripModel::ReplacePath(int row, const QString& path)
     if (row < 0 || row >= m_paths.size())
         return;
     m_asked.remove(m_paths[row]);
+    m_icons.remove(m_paths[row]);
     m_paths[row] = path;
     Q_EMIT dataChanged(index(row), index(row));
 }
@@ -25,6 +28,7 @@ void CFilmStripModel::Refresh(int row)
         return;
     m_loader.Forget(m_paths[row]);
     m_asked.remove(m_paths[row]);
+    m_icons.remove(m_paths[row]);
     Q_EMIT dataChanged(index(row), index(row));
 }
 
@@ -40,14 +44,20 @@ QVariant CFilmStripModel::data(const QModelIndex& index, int role) const
     const QString& path = m_paths[index.row()];
     switch (role) {
     case Qt::DecorationRole: {
-        QImage image;
-        if (m_loader.Cached(path, &image))
-            return image;
+        const auto icon = m_icons.constFind(path);
+        if (icon != m_icons.cend())
+            return *icon;
         if (!m_asked.contains(path)) {
             m_asked.insert(path);
             const_cast<CThumbnailLoader&>(m_loader).Request({{path, path}});
         }
-        return {};
+        // A grey cell meanwhile, so the row is laid out at its final size from the start.
+        static const QIcon placeholder = [] {
+            QPixmap cell(Cell);
+            cell.fill(QColor(0x3a, 0x3a, 0x3a));
+            return QIcon(cell);
+        }();
+        return placeholder;
     }
     case Qt::ToolTipRole:
         return QFileInfo(path).fileName();
@@ -58,8 +68,13 @@ QVariant CFilmStripModel::data(const QModelIndex& index, int role) const
     }
 }
 
-void CFilmStripModel::OnThumbnail(const QString& key, const QImage&)
+void CFilmStripModel::OnThumbnail(const QString& key, const QImage& image)
 {
+    const QPixmap pixmap = QPixmap::fromImage(image);
+    QIcon icon;
+    icon.addPixmap(pixmap, QIcon::Normal);
+    icon.addPixmap(pixmap, QIcon::Selected);
+    m_icons.insert(key, icon);
     for (int row = 0; row < m_paths.size(); ++row) {
         if (m_paths[row] == key)
             Q_EMIT dataChanged(index(row), index(row), {Qt::DecorationRole});

@@ -3,6 +3,8 @@
 #include "images/CThumbnailLoader.h"
 
 #include <QAbstractListModel>
+#include <QHash>
+#include <QIcon>
 #include <QSet>
 #include <QStringList>
 
@@ -39,4 +41,6 @@ private:
     // Thumbnails are asked for when a row is first drawn; the loader keeps them.
     CThumbnailLoader m_loader;
     mutable QSet<QString> m_asked;
+    // The thumbnails as icons that look the same chosen or not: the strip frames the chosen one.
+    QHash<QString, QIcon> m_icons;
 };

@@ -113,6 +113,7 @@ void CPhotoCanvas::SetZoom(double zoom, const QPointF& anchor)
     m_center = under - offset / m_zoom;
     Clamp();
     update();
+    Q_EMIT viewChanged();
 }
 
 void CPhotoCanvas::ZoomBy(double factor, const QPointF& anchor)
@@ -125,6 +126,7 @@ void CPhotoCanvas::Fit()
     m_fit = true;
     Clamp();
     update();
+    Q_EMIT viewChanged();
 }
 
 void CPhotoCanvas::ActualSize()
@@ -140,6 +142,7 @@ void CPhotoCanvas::PanBy(const QPointF& windowDelta)
     m_center -= windowDelta / m_zoom;
     Clamp();
     update();
+    Q_EMIT viewChanged();
 }
 
 double CPhotoCanvas::RelativeZoom() const
@@ -173,11 +176,6 @@ bool CPhotoCanvas::NeedsFull() const
         return false;
     const double scale = double(m_picture.image.width()) / m_picture.shownSize.width();
     return m_zoom > scale * 1.001;
-}
-
-void CPhotoCanvas::UserChangedView()
-{
-    Q_EMIT viewChanged();
 }
 
 void CPhotoCanvas::DrawPhoto(QPainter& painter)
@@ -258,6 +256,7 @@ void CPhotoCanvas::paintEvent(QPaintEvent*)
 void CPhotoCanvas::resizeEvent(QResizeEvent*)
 {
     Clamp();
+    Q_EMIT viewChanged();
 }
 
 void CPhotoCanvas::wheelEvent(QWheelEvent* event)
@@ -268,7 +267,6 @@ void CPhotoCanvas::wheelEvent(QWheelEvent* event)
         return;
     }
     ZoomBy(std::pow(kWheelStep, delta / 120.0), event->position());
-    UserChangedView();
     event->accept();
 }
 
@@ -293,7 +291,6 @@ void CPhotoCanvas::mouseMoveEvent(QMouseEvent* event)
     const QPointF delta = event->position() - m_dragFrom;
     m_dragFrom = event->position();
     PanBy(delta);
-    UserChangedView();
 }
 
 void CPhotoCanvas::mouseReleaseEvent(QMouseEvent* event)
@@ -314,5 +311,4 @@ void CPhotoCanvas::mouseDoubleClickEvent(QMouseEvent* event)
         SetZoom(1.0, event->position());
     else
         Fit();
-    UserChangedView();
 }

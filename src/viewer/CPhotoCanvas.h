@@ -69,7 +69,8 @@ public:
     int LastSource() const { return m_lastSource; }
 
 Q_SIGNALS:
-    // The user zoomed or panned (not emitted for SetRelativeView).
+    // The view was zoomed, panned, fitted or resized; not for SetRelativeView, which follows
+    // another view.
     void viewChanged();
 
 protected:
@@ -86,7 +87,6 @@ private:
     void DrawPhoto(QPainter& painter);
     void ApplyAdjustment(QImage& frame) const;
     void DrawCaption(QPainter& painter);
-    void UserChangedView();
 
     CPhotoDecoder::SPicture m_picture;
     COrientation m_extra;

@@ -55,6 +55,9 @@ CPhotoViewer::CPhotoViewer(const QStringList& paths, int index, const SPhotoCont
     m_strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_strip->setModel(m_model);
+    m_strip->setStyleSheet(QStringLiteral("QListView { background: #262626; border: none; }"
+                                          "QListView::item { padding: 2px; }"
+                                          "QListView::item:selected { background: #2f7dd1; }"));
     layout->addWidget(m_strip);
     setCentralWidget(central);
     m_status = new QLabel(this);

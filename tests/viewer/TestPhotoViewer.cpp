@@ -109,8 +109,16 @@ TEST_F(ViewerTest, GoesThroughItsListWithTheNeighboursDecodedAhead)
     EXPECT_EQ(viewer->Canvas()->PhotoSize(), QSize(600, 800));
     QTest::keyClick(viewer.get(), Qt::Key_Home);
     EXPECT_EQ(viewer->CurrentIndex(), 0);
-    // The film strip follows, and a click on it moves too.
+    // The film strip follows, with thumbnails, and a click on it moves too.
     EXPECT_EQ(viewer->FilmStrip()->currentIndex().row(), 0);
+    const QAbstractItemModel* strip = viewer->FilmStrip()->model();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QIcon icon = strip->data(strip->index(0, 0), Qt::DecorationRole).value<QIcon>();
+            return icon.availableSizes().value(0) == QSize(84, 63);
+        },
+        10000));
+    EXPECT_GT(viewer->FilmStrip()->visualRect(strip->index(1, 0)).width(), 50);
     viewer->FilmStrip()->setCurrentIndex(viewer->FilmStrip()->model()->index(2, 0));
     EXPECT_EQ(viewer->CurrentIndex(), 2);
 }

@@ -3,7 +3,10 @@
 #include <QBuffer>
 #include <QFile>
 #include <QPainter>
+#include <QPainterPath>
+
 #include <QtEndian>
+#include <cmath>
 
 namespace ViewerTest {
 QImage Marked(const QSize& size)
@@ -92,6 +95,64 @@ QByteArray JpegWithExifWithoutTag(const QSize& size, bool le)
     const int app0End = 4 + ((quint8(jpeg[4]) << 8) | quint8(jpeg[5]));
     jpeg.insert(app0End, segment);
     return jpeg;
+}
+
+QImage MouthPhoto(const QSize& size, int seed)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double w = size.width();
+    const double h = size.height();
+    QRadialGradient mouth(QPointF(w * 0.5, h * 0.55), w * 0.7);
+    mouth.setColorAt(0, QColor(120, 28, 36));
+    mouth.setColorAt(1, QColor(40, 8, 12));
+    p.fillRect(image.rect(), mouth);
+    // The gum: a wide band across the upper part, gently curved.
+    const double tilt = (seed % 5 - 2) * 0.02 * h;
+    QPainterPath gum;
+    gum.moveTo(-w * 0.1, h * 0.05);
+    gum.cubicTo(w * 0.3, h * 0.02 + tilt, w * 0.7, h * 0.02 - tilt, w * 1.1, h * 0.05);
+    gum.lineTo(w * 1.1, h * 0.48 - tilt);
+    gum.cubicTo(w * 0.7, h * 0.40, w * 0.3, h * 0.40, -w * 0.1, h * 0.48 + tilt);
+    gum.closeSubpath();
+    QLinearGradient gumShade(0, 0, 0, h * 0.5);
+    gumShade.setColorAt(0, QColor(196, 96, 110));
+    gumShade.setColorAt(1, QColor(226, 138, 148));
+    p.fillPath(gum, gumShade);
+    // The teeth, hanging from the gum line.
+    const int count = 5 + seed % 3;
+    const double spacing = w / (count + 0.6);
+    for (int i = 0; i < count; ++i) {
+        const double cx = spacing * (i + 0.8) + ((seed * 7 + i * 13) % 9 - 4) * w * 0.004;
+        const double tw = spacing * (0.82 + ((seed + i) % 3) * 0.04);
+        const double top = h * 0.30 + std::sin(i + seed) * h * 0.02;
+        const double th = h * (0.42 + ((seed * 3 + i) % 4) * 0.02);
+        QPainterPath tooth;
+        tooth.addRoundedRect(QRectF(cx - tw / 2, top, tw, th), tw * 0.35, tw * 0.45);
+        QRadialGradient enamel(QPointF(cx - tw * 0.15, top + th * 0.35), tw * 0.9);
+        enamel.setColorAt(0, QColor(252, 250, 240));
+        enamel.setColorAt(0.6, QColor(232, 224, 200));
+        enamel.setColorAt(1, QColor(190, 176, 150));
+        p.fillPath(tooth, enamel);
+        p.setPen(QPen(QColor(110, 60, 60, 120), w * 0.003));
+        p.drawPath(tooth);
+        if (i == (seed + 2) % count) {
+            // A dark spot on the biting edge, as caries shows.
+            p.setPen(Qt::NoPen);
+            QRadialGradient spot(QPointF(cx + tw * 0.1, top + th * 0.7), tw * 0.18);
+            spot.setColorAt(0, QColor(80, 50, 30, 230));
+            spot.setColorAt(1, QColor(120, 90, 60, 0));
+            p.setBrush(spot);
+            p.drawEllipse(QPointF(cx + tw * 0.1, top + th * 0.7), tw * 0.18, tw * 0.15);
+        }
+    }
+    // The camera's light falls off towards the corners.
+    QRadialGradient vignette(QPointF(w / 2, h / 2), w * 0.75);
+    vignette.setColorAt(0.6, QColor(0, 0, 0, 0));
+    vignette.setColorAt(1, QColor(0, 0, 0, 150));
+    p.fillRect(image.rect(), vignette);
+    return image;
 }
 
 bool WriteFile(const QString& path, const QByteArray& bytes)

@@ -15,6 +15,9 @@ QString RedCorner(const QImage& image);
 // A JPEG with an EXIF block whose first directory has no orientation tag but other entries,
 // one of them pointing to a second directory with a value stored by offset.
 QByteArray JpegWithExifWithoutTag(const QSize& size, bool littleEndian);
+// Something like an intraoral camera's photo (gum, a row of teeth, a dark spot on one), drawn, for
+// screenshots and benchmarks; `seed` moves and varies it.
+QImage MouthPhoto(const QSize& size, int seed);
 bool WriteFile(const QString& path, const QByteArray& bytes);
 QByteArray ReadFile(const QString& path);
 } // namespace ViewerTest
