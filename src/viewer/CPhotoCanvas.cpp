@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSysInfo>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -201,11 +202,17 @@ void CPhotoCanvas::DrawPhoto(QPainter& painter)
 
 void CPhotoCanvas::ApplyAdjustment(QImage& frame) const
 {
+    // Byte by byte through the table: the three colour bytes of each pixel, its alpha left alone.
+    const int alpha = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? 3 : 0;
+    const uchar* lut = m_lut.data();
     for (int y = 0; y < frame.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(frame.scanLine(y));
-        for (int x = 0; x < frame.width(); ++x) {
-            const QRgb c = line[x];
-            line[x] = qRgb(m_lut[size_t(qRed(c))], m_lut[size_t(qGreen(c))], m_lut[size_t(qBlue(c))]);
+        uchar* p = frame.scanLine(y);
+        uchar* end = p + 4 * frame.width();
+        for (; p != end; p += 4) {
+            for (int i = 0; i < 4; ++i) {
+                if (i != alpha)
+                    p[i] = lut[p[i]];
+            }
         }
     }
 }
@@ -239,16 +246,19 @@ void CPhotoCanvas::paintEvent(QPaintEvent*)
         painter.fillRect(rect(), kBackground);
         DrawPhoto(painter);
     } else {
-        // Adjusted on what is drawn only: the photo itself is never changed.
-        QImage frame(size() * devicePixelRatioF(), QImage::Format_RGB32);
-        frame.setDevicePixelRatio(devicePixelRatioF());
-        frame.fill(kBackground);
+        // Adjusted on what is drawn only: the photo itself is never changed. The frame is kept
+        // from paint to paint, so a drag does not allocate a screenful of pixels per step.
+        const QSize pixels = size() * devicePixelRatioF();
+        if (m_frame.size() != pixels)
+            m_frame = QImage(pixels, QImage::Format_RGB32);
+        m_frame.setDevicePixelRatio(devicePixelRatioF());
+        m_frame.fill(kBackground);
         {
-            QPainter framePainter(&frame);
+            QPainter framePainter(&m_frame);
             DrawPhoto(framePainter);
         }
-        ApplyAdjustment(frame);
-        painter.drawImage(QPointF(0, 0), frame);
+        ApplyAdjustment(m_frame);
+        painter.drawImage(QPointF(0, 0), m_frame);
     }
     DrawCaption(painter);
 }

@@ -98,6 +98,7 @@ private:
     int m_brightness = 0;
     int m_contrast = 0;
     std::array<uchar, 256> m_lut{};
+    QImage m_frame;
     bool m_dragging = false;
     QPointF m_dragFrom;
     int m_lastSource = 0;

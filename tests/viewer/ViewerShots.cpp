@@ -89,7 +89,8 @@ int main(int argc, char** argv)
         viewer.show();
         if (!QTest::qWaitForWindowExposed(&viewer) || !QTest::qWaitFor([&] { return viewer.IsShown(); }, 20000))
             return 1;
-        QTest::qWaitFor([&] { return viewer.Canvas()->Picture().full; }, 20000);
+        if (!QTest::qWaitFor([&] { return viewer.Canvas()->Picture().full; }, 20000))
+            return 1;
         QTest::qWait(300); // the film strip's thumbnails
         CPhotoCanvas* canvas = viewer.Canvas();
         canvas->SetZoom(0.34, QPointF(canvas->width() * 0.62, canvas->height() * 0.6));
