@@ -31,6 +31,10 @@
             <source>Backup %1 restored into %2 and checked: %3 files.</source>
             <translation>备份 %1 已恢复到 %2 并已检查：%3 个文件。</translation>
         </message>
+        <message>
+            <source>%1 of the copied files were damaged or missing in the previous backup.</source>
+            <translation>复制的文件中有 %1 个在上一次备份中已损坏或缺失。</translation>
+        </message>
     </context>
     <context>
         <name>CCommandLine</name>
@@ -121,6 +125,10 @@
         <message>
             <source>--keep goes with --backup and must be a positive number.</source>
             <translation>--keep 只能与 --backup 一起使用，且必须是正数。</translation>
+        </message>
+        <message>
+            <source>UDP port of the camera search in headless mode (cameras answer on 21600; another port keeps simulated cameras of two runs apart).</source>
+            <translation>无窗口模式下搜索相机所用的 UDP 端口（相机在 21600 上应答；换一个端口可使两次运行的模拟相机互不干扰）。</translation>
         </message>
     </context>
     <context>
@@ -260,6 +268,14 @@ Settings</source>
         <message>
             <source>The photo %1 could not be filed for patient %2: %3</source>
             <translation>照片 %1 无法归入患者 %2：%3</translation>
+        </message>
+        <message>
+            <source>A camera is connected. Photos it takes after Quillmark has closed are not received. Close Quillmark?</source>
+            <translation>有设备已连接。Quillmark 关闭后，设备拍摄的照片将无法接收。是否关闭 Quillmark？</translation>
+        </message>
+        <message>
+            <source>Closing once the running uploads have arrived (%1)...</source>
+            <translation>正在等待进行中的上传完成后关闭（%1）…</translation>
         </message>
     </context>
     <context>

@@ -190,5 +190,9 @@ Exit</source>
             <source>Fail to save</source>
             <translation>保存失败</translation>
         </message>
+        <message>
+            <source>Another camera is already called %1. Give this camera a name of its own.</source>
+            <translation>已有另一台设备名为 %1。请为此设备另取一个名称。</translation>
+        </message>
     </context>
 </TS>

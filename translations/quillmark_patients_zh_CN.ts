@@ -187,12 +187,16 @@ Delete</source>
             <translation>姓名不能包含 / \ : * ? " &lt; &gt; |，也不能只由点组成。</translation>
         </message>
         <message>
-            <source>The photo folder of this patient cannot be moved to the new name.</source>
-            <translation>无法将该患者的影像文件夹移到新名称下。</translation>
-        </message>
-        <message>
             <source>Fail to save</source>
             <translation>保存失败</translation>
+        </message>
+        <message>
+            <source>The patient was saved, but the photo folder could not be renamed. The photos stay in the folder %1.</source>
+            <translation>患者已保存，但影像文件夹无法重命名。影像仍保留在文件夹 %1 中。</translation>
+        </message>
+        <message>
+            <source>No photo folder can be made for this name. Choose another name.</source>
+            <translation>无法为此姓名创建影像文件夹。请换一个姓名。</translation>
         </message>
     </context>
     <context>

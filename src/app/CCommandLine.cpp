@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 
 #include <cstring>
+#include <utility>
 
 bool CCommandLine::Parse(const QStringList& arguments)
 {
@@ -31,6 +32,12 @@ bool CCommandLine::Parse(const QStringList& arguments)
         QStringLiteral("search-interval"),
         QCoreApplication::translate("CCommandLine", "Seconds between camera searches in headless mode."),
         QStringLiteral("S"));
+    const QCommandLineOption searchPort(
+        QStringLiteral("search-port"),
+        QCoreApplication::translate("CCommandLine",
+                                    "UDP port of the camera search in headless mode (cameras answer on 21600; another "
+                                    "port keeps simulated cameras of two runs apart)."),
+        QStringLiteral("N"));
     const QCommandLineOption backup(
         QStringLiteral("backup"),
         QCoreApplication::translate("CCommandLine", "Back up the data folder into DEST (a new generation there)."),
@@ -50,7 +57,8 @@ bool CCommandLine::Parse(const QStringList& arguments)
     const QCommandLineOption keep(QStringLiteral("keep"),
                                   QCoreApplication::translate("CCommandLine", "Backup generations kept in DEST."),
                                   QStringLiteral("N"));
-    parser.addOptions({help, version, home, headless, lang, port, interval, backup, verify, restore, generation, keep});
+    parser.addOptions(
+        {help, version, home, headless, lang, port, interval, searchPort, backup, verify, restore, generation, keep});
     m_strHelpText = parser.helpText();
 
     if (!parser.parse(arguments)) {
@@ -107,10 +115,12 @@ bool CCommandLine::Parse(const QStringList& arguments)
             return false;
         }
     }
-    if (parser.isSet(port)) {
+    for (const auto& [option, value] : {std::pair{&port, &m_nHttpPort}, std::pair{&searchPort, &m_nSearchPort}}) {
+        if (!parser.isSet(*option))
+            continue;
         bool ok = false;
-        m_nHttpPort = parser.value(port).toInt(&ok);
-        if (!ok || m_nHttpPort < 1 || m_nHttpPort > 65535) {
+        *value = parser.value(*option).toInt(&ok);
+        if (!ok || *value < 1 || *value > 65535) {
             m_strError = QCoreApplication::translate("CCommandLine", "The port must be a number from 1 to 65535.");
             return false;
         }

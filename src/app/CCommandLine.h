@@ -3,7 +3,8 @@
 #include <QString>
 #include <QStringList>
 
-// The program's options: quillmark [--home DIR] [--headless] [--lang en|zh] [--http-port N] [--search-interval S],
+// The program's options: quillmark [--home DIR] [--headless] [--lang en|zh] [--http-port N] [--search-interval S]
+// [--search-port N],
 // and the backup commands: --backup DEST [--keep N], --verify DEST, --restore DEST --home DIR [--generation NAME].
 class CCommandLine
 {
@@ -17,6 +18,8 @@ public:
     // 0 keeps the default port sequence.
     int m_nHttpPort = 0;
     int m_nSearchInterval = 60;
+    // 0 searches on the cameras' own port.
+    int m_nSearchPort = 0;
     // At most one of the backup commands, each with its backup folder.
     QString m_strBackup;
     QString m_strVerify;

@@ -51,6 +51,7 @@ bool CHeadlessRunner::Start()
     m_pHttp->Start(m_options.httpPort);
     // Cameras: a search now and every --search-interval seconds; every camera found is connected.
     m_devices = new CHeadlessDevices(m_data, m_options.searchInterval, &CHeadlessRunner::Line, this);
+    m_devices->SetSearchPort(m_options.searchPort);
     m_devices->Start();
     return true;
 }
@@ -89,7 +90,7 @@ int CHeadlessRunner::Main(const QStringList& arguments)
         std::fprintf(stderr, "%s\n", qUtf8Printable(error));
         return 1;
     }
-    CHeadlessRunner runner(data, {options.m_nHttpPort, options.m_nSearchInterval});
+    CHeadlessRunner runner(data, {options.m_nHttpPort, options.m_nSearchInterval, options.m_nSearchPort});
     if (!runner.Start())
         return 1;
     const int code = QCoreApplication::exec();

@@ -21,6 +21,8 @@ public:
     {
         int httpPort = 0;
         int searchInterval = 60;
+        // 0: the cameras' own discovery port.
+        int searchPort = 0;
     };
 
     CHeadlessRunner(CMainData& data, const SOptions& options, QObject* parent = nullptr);

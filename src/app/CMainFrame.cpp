@@ -17,6 +17,8 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QCloseEvent>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -32,6 +34,7 @@ namespace {
 const char* const kStatusCaptionColor = "#365f91";
 const char* const kGreen = "Green";
 const char* const kRed = "Red";
+int g_uploadWaitMs = CMainFrame::kUploadWaitMs;
 } // namespace
 
 CMainFrame::CMainFrame(CMainData& data, int firstHttpPort, QWidget* parent) : QMainWindow(parent), m_data(data)
@@ -342,6 +345,63 @@ void CMainFrame::OpenSettings()
     sheet.resize(520, 560);
     if (CMessageBox::Exec(sheet) == QDialog::Accepted && sheet.RestartRequested())
         Q_EMIT restartRequested();
+}
+
+void CMainFrame::SetUploadWaitMs(int ms)
+{
+    g_uploadWaitMs = ms;
+}
+
+void CMainFrame::Shutdown()
+{
+    if (m_eClosing == EClosing::Open)
+        m_eClosing = EClosing::Shutdown;
+    close();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    if (m_eClosing == EClosing::Closed) {
+        QMainWindow::closeEvent(event);
+        Q_EMIT closed();
+        return;
+    }
+    event->ignore();
+    if (m_eClosing == EClosing::Waiting)
+        return;
+    // Photos a camera takes once the program has gone are not received: the user decides.
+    if (m_eClosing == EClosing::Open && !m_data.ConnectedDevices().isEmpty() &&
+        !CMessageBox::Question(this, tr("A camera is connected. Photos it takes after Quillmark has closed are not "
+                                        "received. Close Quillmark?")))
+        return;
+    CloseOnceUploadsEnd();
+}
+
+void CMainFrame::CloseOnceUploadsEnd()
+{
+    m_eClosing = EClosing::Waiting;
+    if (QWidget* central = centralWidget())
+        central->setEnabled(false);
+    // No new request is taken; those under way are received and answered.
+    CListenSocket* listener = m_pHttp ? m_pHttp->Listener() : nullptr;
+    if (listener)
+        listener->StopListening();
+    const QDeadlineTimer deadline(g_uploadWaitMs);
+    auto* poll = new QTimer(this);
+    poll->setInterval(50);
+    const auto check = [this, poll, listener, deadline] {
+        const int running = listener ? listener->ConnectionCount() : 0;
+        if (running > 0 && !deadline.hasExpired()) {
+            SetStatus(QLatin1String(kGreen), tr("Closing once the running uploads have arrived (%1)...").arg(running));
+            return;
+        }
+        poll->stop();
+        m_eClosing = EClosing::Closed;
+        close();
+    };
+    connect(poll, &QTimer::timeout, this, check);
+    // The close event that started this is still being handled: the window closes from the loop.
+    poll->start();
 }
 
 void CMainFrame::showEvent(QShowEvent* event)

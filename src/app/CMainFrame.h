@@ -48,6 +48,12 @@ public:
     int CheckedShortcut() const;
     // Runs a shortcut item's command as a click does.
     void OnShortcut(int command);
+    // Closes as the close box does, without asking: the session ends, a signal asked, a restart.
+    void Shutdown();
+    // How long uploads that are running when the window closes may take to finish.
+    static constexpr int kUploadWaitMs = 10000;
+    // Tests shorten it.
+    static void SetUploadWaitMs(int ms);
 
     // Width five ninths and height three fifths of the work area, at least 1000 x 720, but never
     // more than the work area less 10 pixels.
@@ -61,9 +67,14 @@ public:
 Q_SIGNALS:
     // The user changed a setting that needs a restart and agreed to restart now.
     void restartRequested();
+    // The window has closed for good: running uploads have finished (or their time was up).
+    void closed();
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Logout and the close box: asks first while a camera is connected, then lets running uploads
+    // finish (at most kUploadWaitMs) before the window closes.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     struct SShortcut
@@ -83,6 +94,7 @@ private:
     void SetStatus(const QString& color, const QString& text, int port = 0);
     void SetCaption(const SShortcut& item);
     void OpenSettings();
+    void CloseOnceUploadsEnd();
     // Gives the photo browsers their other ends: the screen push and the patient query.
     void WireBrowsers();
     static QList<SShortcut> Shortcuts();
@@ -99,4 +111,14 @@ private:
     QLabel* m_pBackupPane = nullptr;
 
     bool m_bShownOnce = false;
+    enum class EClosing
+    {
+        Open,
+        // Asked to close without the question.
+        Shutdown,
+        // Waiting for running uploads.
+        Waiting,
+        Closed
+    };
+    EClosing m_eClosing = EClosing::Open;
 };

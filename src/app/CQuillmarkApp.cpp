@@ -5,6 +5,7 @@
 #include "app/CMainFrame.h"
 #include "app/CSingleInstance.h"
 #include "app/CStartup.h"
+#include "base/CSignalWatcher.h"
 #include "core/CMainData.h"
 #include "settings/CRestart.h"
 #include "widgets/CMessageBox.h"
@@ -65,6 +66,15 @@ int CQuillmarkApp::Run(const QStringList& arguments)
     }
 
     ApplyStyle();
+    // A shutdown, a kill or a closed session ends the run as Logout does: the window unbinds the
+    // patients and lets running uploads finish.
+    CSignalWatcher signalWatcher;
+    connect(&signalWatcher, &CSignalWatcher::terminationRequested, this, [this](int) {
+        if (auto* frame = qobject_cast<CMainFrame*>(m_window.data()))
+            frame->Shutdown();
+        else if (auto* dialog = qobject_cast<QDialog*>(m_window.data()))
+            dialog->reject();
+    });
     {
         // A second start during the login raises this dialog.
         CDialogLogin login(*m_data);
@@ -78,15 +88,12 @@ int CQuillmarkApp::Run(const QStringList& arguments)
     auto* frame = new CMainFrame(*m_data, options.m_nHttpPort);
     m_window = frame;
     bool restart = false;
-    connect(frame, &CMainFrame::restartRequested, this, [this, &restart] {
+    connect(frame, &CMainFrame::restartRequested, this, [frame, &restart] {
         restart = true;
         // After the sheet has gone, as a posted close would.
-        QTimer::singleShot(0, this, [this] {
-            if (m_window)
-                m_window->close();
-            QCoreApplication::quit();
-        });
+        QTimer::singleShot(0, frame, &CMainFrame::Shutdown);
     });
+    connect(frame, &CMainFrame::closed, this, [] { QCoreApplication::quit(); });
     frame->show();
     const int code = QApplication::exec();
     // The frame unbinds the patients and stops the service while the database is still open.

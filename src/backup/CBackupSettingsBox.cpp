@@ -96,6 +96,12 @@ bool CBackupSettingsBox::Save()
         CMessageBox::Warning(this, tr("The backup folder %1 does not exist.").arg(QDir::toNativeSeparators(folder)));
         return false;
     }
+    const QString photoRoot = m_data.GetParam(EParam::HttpPath, m_data.GetImagesFolder());
+    if (const QString refusal = CBackup::FolderProblem(folder, m_data.GetAppFolder(), photoRoot);
+        !folder.isEmpty() && !refusal.isEmpty()) {
+        CMessageBox::Warning(this, refusal);
+        return false;
+    }
     const QString key = QLatin1String(CBackupScheduler::FolderKey);
     if (folder != m_data.GetParam(key, QString())) {
         m_data.SetParam(key, folder);

@@ -19,6 +19,19 @@ bool CFolders::Ensure(const QString& path)
     return QDir(info.absolutePath()).mkdir(info.fileName());
 }
 
+QString CFolders::FindFolder(const QString& root, const QString& name)
+{
+    const QString given = root + QLatin1Char('/') + name;
+    if (name.isEmpty() || QFileInfo(given).isDir())
+        return given;
+    const QStringList folders = QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QString& folder : folders) {
+        if (folder.compare(name, Qt::CaseInsensitive) == 0)
+            return root + QLatin1Char('/') + folder;
+    }
+    return given;
+}
+
 bool CFolders::Delete(const QString& path)
 {
     if (path.isEmpty())

@@ -9,6 +9,10 @@ public:
     // Makes `path` when it is missing, exactly one level: a missing parent is an error, not
     // something to create. True when the path exists afterwards.
     static bool Ensure(const QString& path);
+    // The folder `name` right under `root` as it is on disk, in whatever letter case: camera codes
+    // are case-blind, the file system may not be, and a camera must never get a second folder or
+    // look into an empty one. The folder written as given wins; `root/name` when there is none.
+    static QString FindFolder(const QString& root, const QString& name);
     // Deletes a file, a link (never what it points to) or a folder with everything in it. False
     // when nothing was there or something stayed.
     static bool Delete(const QString& path);

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 namespace {
+const int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 int g_fds[2] = {-1, -1};
 
 extern "C" void OnTerminationSignal(int number)
@@ -36,16 +37,16 @@ CSignalWatcher::CSignalWatcher(QObject* parent) : QObject(parent)
     action.sa_handler = OnTerminationSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    ::sigaction(SIGINT, &action, nullptr);
-    ::sigaction(SIGTERM, &action, nullptr);
+    for (const int number : kSignals)
+        ::sigaction(number, &action, nullptr);
 #endif
 }
 
 CSignalWatcher::~CSignalWatcher()
 {
 #ifdef Q_OS_UNIX
-    ::signal(SIGINT, SIG_DFL);
-    ::signal(SIGTERM, SIG_DFL);
+    for (const int number : kSignals)
+        ::signal(number, SIG_DFL);
     delete m_notifier;
     m_notifier = nullptr;
     for (int& fd : g_fds) {

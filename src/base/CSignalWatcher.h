@@ -4,7 +4,8 @@
 
 class QSocketNotifier;
 
-// Turns SIGINT and SIGTERM into a Qt signal on the main thread, so the run ends through the event loop.
+// Turns SIGINT, SIGTERM and SIGHUP (a shutdown, a kill, a closed session) into a Qt signal on the main
+// thread, so the run ends through the event loop and cleans up as a normal end does.
 class CSignalWatcher final : public QObject
 {
     Q_OBJECT

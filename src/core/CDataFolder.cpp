@@ -52,7 +52,7 @@ QString CDataFolder::DatabasePath() const
 
 QString CDataFolder::DeviceFolder(const QString& code) const
 {
-    return m_httpRoot + QLatin1Char('/') + code;
+    return CFolders::FindFolder(m_httpRoot, code);
 }
 
 QString CDataFolder::NewCaptureFilePath() const

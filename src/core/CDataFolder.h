@@ -23,7 +23,7 @@ public:
     // The folder the HTTP service serves, set while it runs; empty when it is not running.
     QString HttpRoot() const { return m_httpRoot; }
     void SetHttpRoot(const QString& root) { m_httpRoot = root; }
-    // A camera's folder under the HTTP root.
+    // A camera's folder under the HTTP root, found without regard to letter case.
     QString DeviceFolder(const QString& code) const;
     // A new, not yet existing file in Tmp named after the time: yyyyMMddHHmmss"p"[n].jpg; empty
     // when Tmp cannot be made.

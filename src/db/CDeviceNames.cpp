@@ -2,10 +2,17 @@
 
 #include "CADODatabase.h"
 #include "CADORecordset.h"
+#include "CTablePatient.h"
+
+#include <QSqlDatabase>
 
 namespace {
 const char* const kCreateDeviceInfo = "CREATE TABLE %1([Code] text (50) NOT NULL,[Name] text (250),[Auto] Int, "
                                       "CONSTRAINT [Index1] PRIMARY KEY ([Code]));";
+// Codes compare without regard to letter case also where an older database declared the column
+// without that collation; of two rows that differ only in case, the newer one counts.
+const char* const kRowOfCode = "Select [Code],[Name],[Auto] From [%1] Where [Code]=? COLLATE NOCASE "
+                               "Order By rowid DESC";
 } // namespace
 
 QString CDeviceNames::Table() const
@@ -25,11 +32,11 @@ bool CDeviceNames::Get(const QString& code, QString& name, bool& autoConnect) co
     if (table.isEmpty())
         return false;
     CADORecordset rs(m_db);
-    if (!rs.Open(QStringLiteral("Select [Name],[Auto] From [%1] Where [Code]=?").arg(table), {key}))
+    if (!rs.Open(QString::fromLatin1(kRowOfCode).arg(table), {key}))
         return false;
     QString storedName;
     int flag = 0;
-    if (rs.GetRecordCount() != 1 || !rs.GetFieldValue(QStringLiteral("Name"), storedName) ||
+    if (rs.GetRecordCount() < 1 || !rs.GetFieldValue(QStringLiteral("Name"), storedName) ||
         !rs.GetFieldValue(QStringLiteral("Auto"), flag))
         return false;
     name = storedName;
@@ -44,6 +51,26 @@ QString CDeviceNames::Name(const QString& code) const
     return Get(code, name, autoConnect) ? name : QString();
 }
 
+QString CDeviceNames::BindingKey(const QString& code) const
+{
+    const QString name = Name(code).trimmed();
+    return name.isEmpty() ? code.trimmed() : name;
+}
+
+bool CDeviceNames::IsNameTaken(const QString& code, const QString& name) const
+{
+    const QString wanted = name.trimmed();
+    const QString table = Table();
+    if (wanted.isEmpty() || table.isEmpty())
+        return false;
+    CADORecordset rs(m_db);
+    return rs.Open(QStringLiteral("Select [Code] From [%1] Where [Code]<>? COLLATE NOCASE And "
+                                  "(trim([Name])=? COLLATE NOCASE Or [Code]=? COLLATE NOCASE)")
+                       .arg(table),
+                   {Key(code), wanted, wanted}) &&
+           rs.GetRecordCount() > 0;
+}
+
 bool CDeviceNames::Set(const QString& code, const std::optional<QString>& name, bool autoConnect)
 {
     const QString key = Key(code);
@@ -52,13 +79,30 @@ bool CDeviceNames::Set(const QString& code, const std::optional<QString>& name, 
     const QString table = Table();
     if (table.isEmpty())
         return false;
+    const QString oldBinding = BindingKey(code);
+    const QString newBinding = name ? name->trimmed() : oldBinding;
+    const bool rename = !newBinding.isEmpty() && newBinding != oldBinding;
+    if (rename && IsNameTaken(code, newBinding))
+        return false;
+    // The row and the bindings change together or not at all: a patient never stays bound to a
+    // name no camera has any more.
+    QSqlDatabase connection = m_db->Connection();
+    const bool inTransaction = rename && connection.transaction();
+    if (rename && !inTransaction)
+        return false;
     CADORecordset rs(m_db);
-    if (!rs.Open(QStringLiteral("Select [Code],[Name],[Auto] From [%1] Where [Code]=?").arg(table), {key}))
-        return false;
-    if (!rs.EditOrAddNew(QStringLiteral("Code"), key))
-        return false;
-    if (name)
-        rs.SetFieldValue(QStringLiteral("Name"), *name);
-    rs.SetFieldValue(QStringLiteral("Auto"), autoConnect ? 1 : 0);
-    return rs.Update();
+    bool ok =
+        rs.Open(QString::fromLatin1(kRowOfCode).arg(table), {key}) && rs.EditOrAddNew(QStringLiteral("Code"), key);
+    if (ok) {
+        if (name)
+            rs.SetFieldValue(QStringLiteral("Name"), *name);
+        rs.SetFieldValue(QStringLiteral("Auto"), autoConnect ? 1 : 0);
+        ok = rs.Update();
+    }
+    if (rename) {
+        ok = ok && CTablePatient(*m_db).MoveBindings(oldBinding, newBinding) && connection.commit();
+        if (!ok)
+            connection.rollback();
+    }
+    return ok;
 }

@@ -383,9 +383,7 @@ bool CTablePatient::LoadLatestByDevice(EBindKind kind, const QString& value)
         return false;
     QString key;
     if (kind == EBindKind::DeviceCode && !value.isEmpty()) {
-        key = CDeviceNames(*Database()).Name(value);
-        if (key.isEmpty())
-            key = value;
+        key = CDeviceNames(*Database()).BindingKey(value);
     } else if (kind == EBindKind::Key) {
         key = value;
     }
@@ -476,6 +474,15 @@ void CTablePatient::ClearAllBindings()
     Database()->Execute(QStringLiteral("UPDATE [%1] SET [%2]=?, [%3]=NULL WHERE [%3] IS NOT NULL")
                             .arg(GetTableName(), GetFieldName(FieldModifyDate), GetFieldName(FieldBindDevice)),
                         {Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+}
+
+bool CTablePatient::MoveBindings(const QString& from, const QString& to)
+{
+    if (!EnsureTable(true) || from.isEmpty())
+        return false;
+    return Database()->Execute(
+        QStringLiteral("UPDATE [%1] SET [%2]=? WHERE [%2]=?").arg(GetTableName(), GetFieldName(FieldBindDevice)),
+        {to, from});
 }
 
 bool CTablePatient::Delete(const QString& id)

@@ -89,6 +89,8 @@ public:
     bool ListIdNames(const std::optional<CSqlCondition>& where, QStringList& list);
     // Unbinds every patient from its camera.
     void ClearAllBindings();
+    // Every patient bound by key `from` is bound by `to` instead (the camera was renamed).
+    bool MoveBindings(const QString& from, const QString& to);
     // Deletes `id`, or m_strID when `id` is empty; an ID without a row counts as done.
     bool Delete(const QString& id = QString());
 

@@ -9,7 +9,6 @@
 #include "device/CSocketTCPClientAsy.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
@@ -227,12 +226,6 @@ void CDeviceSession::OnDeviceMessage(const S_DEVICE_MSG& msg)
 void CDeviceSession::EnsureCameraFolder()
 {
     // An existing folder whose name differs only in letter case is the camera's folder: no second one.
-    const QString root = m_data.GetHttpRoot();
-    const QStringList folders = QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& folder : folders) {
-        if (folder.compare(m_strCode, Qt::CaseInsensitive) == 0)
-            return;
-    }
     CFolders::Ensure(m_data.GetDeviceFolder(m_strCode));
 }
 

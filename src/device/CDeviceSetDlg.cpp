@@ -58,6 +58,14 @@ void CDeviceSetDlg::accept()
         return;
     }
     const bool autoConnect = m_autoCheck->isChecked();
+    // Patients are bound to a camera by its name: a second camera of that name would take its photos.
+    if (m_data.DeviceNames().IsNameTaken(m_strCode, name)) {
+        CMessageBox::Warning(this,
+                             tr("Another camera is already called %1. Give this camera a name of its own.").arg(name));
+        m_nameEdit->setFocus();
+        m_nameEdit->selectAll();
+        return;
+    }
     if (!m_data.SetDeviceInfo(m_strCode, name, autoConnect)) {
         CMessageBox::Information(this, tr("Fail to save"));
         return;

@@ -168,15 +168,7 @@ QString CHttpFolders::ExistingCameraFolder(const QString& root, const QString& f
     qsizetype end = full.indexOf(QLatin1Char('/'), start);
     if (end < 0)
         end = full.size();
-    const QString segment = full.mid(start, end - start);
-    if (segment.isEmpty() || QFileInfo(root + QLatin1Char('/') + segment).isDir())
-        return full;
-    const QStringList folders = QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& folder : folders) {
-        if (folder.compare(segment, Qt::CaseInsensitive) == 0)
-            return root + QLatin1Char('/') + folder + full.mid(end);
-    }
-    return full;
+    return CFolders::FindFolder(root, full.mid(start, end - start)) + full.mid(end);
 }
 
 QString CHttpFolders::RealRoot(const QString& root) const
@@ -228,6 +220,41 @@ bool CHttpFolders::IsRoot(const QString& path) const
 {
     const QString clean = QDir::cleanPath(path);
     return clean == m_strImagesRoot || clean == m_strPatientRoot || clean == m_strTmpRoot;
+}
+
+bool CHttpFolders::IsInTmp(const QString& path) const
+{
+    return !m_strTmpRoot.isEmpty() && (path == m_strTmpRoot || (path.startsWith(m_strTmpRoot) &&
+                                                                path.at(m_strTmpRoot.size()) == QLatin1Char('/')));
+}
+
+bool CHttpFolders::IsPrivate(const QString& url)
+{
+    const auto isPrivate = [](QStringView segment) {
+        static const QLatin1String database("appinfo.adb");
+        if (segment.startsWith(database, Qt::CaseInsensitive) &&
+            (segment.size() == database.size() || segment.at(database.size()) == QLatin1Char('-')))
+            return true;
+        if (segment.compare(QLatin1String("wifiQRCode.png"), Qt::CaseInsensitive) == 0)
+            return true;
+        // A generation, also while it is written or deleted.
+        for (const QLatin1String prefix : {QLatin1String(".partial-"), QLatin1String(".trash-")}) {
+            if (segment.startsWith(prefix, Qt::CaseInsensitive)) {
+                segment = segment.mid(prefix.size());
+                break;
+            }
+        }
+        return segment.startsWith(QLatin1String("quillmark-"), Qt::CaseInsensitive);
+    };
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= url.size(); ++i) {
+        if (i < url.size() && url.at(i) != QLatin1Char('/') && url.at(i) != QLatin1Char('\\'))
+            continue;
+        if (i > start && isPrivate(QStringView(url).mid(start, i - start)))
+            return true;
+        start = i + 1;
+    }
+    return false;
 }
 
 QStringList CHttpFolders::SplitSegments(const QString& url)

@@ -118,6 +118,7 @@ CListenSocket::SLimits CHttpService::ReadLimits(CMainData& data)
     limits.idleMs = read(EParam::HttpIdleSeconds, limits.idleMs, 1000);
     limits.headMs = read(EParam::HttpHeadSeconds, limits.headMs, 1000);
     limits.minBodyRate = read(EParam::HttpMinBodyRate, limits.minBodyRate, 1);
+    limits.minSendRate = read(EParam::HttpMinSendRate, limits.minSendRate, 1);
     limits.maxConnections = int(read(EParam::HttpMaxConnections, limits.maxConnections, 1));
     limits.maxPerPeer = int(read(EParam::HttpMaxConnectionsPerPeer, limits.maxPerPeer, 1));
     return limits;

@@ -38,8 +38,8 @@ public:
     // unless set. The policy must outlive the service.
     void SetPeerPolicy(const IPeerPolicy* policy) { m_policy = policy; }
     // The limits the settings ask for (HttpMaxBodyMB, HttpIdleSeconds, HttpHeadSeconds,
-    // HttpMinBodyRate, HttpMaxConnections, HttpMaxConnectionsPerPeer); a value of 0 or less, or
-    // none, keeps the default.
+    // HttpMinBodyRate, HttpMinSendRate, HttpMaxConnections, HttpMaxConnectionsPerPeer); a value of
+    // 0 or less, or none, keeps the default.
     static CListenSocket::SLimits ReadLimits(CMainData& data);
     void Stop();
     EStatus Status() const { return m_eStatus; }

@@ -61,6 +61,9 @@ private:
     bool MakeLiveCameraFolder(const QString& url, const QString& path) const;
     // The latest patient bound to the camera of `code`, with a name that can be a folder.
     std::optional<CTablePatient> BoundPatient(const QString& code);
+    // Where a bound camera's request for a file ("/<code>/<file>") or its folder ("/<code>") leads
+    // in the patient's folder; empty for other paths and for a patient without a folder name.
+    static QString PatientURL(const CTablePatient& patient, const QStringList& segments);
 
     CMainData& m_data;
     CHttpFolders m_folders;

@@ -4,6 +4,7 @@
 #include "CDateTreeModel.h"
 #include "CDateTreeView.h"
 #include "base/CClock.h"
+#include "base/CFolders.h"
 #include "core/CMainData.h"
 
 #include <QAction>
@@ -92,14 +93,12 @@ void CDeviceImageDialog::Refresh()
     // Today always has a node, so today's uploads always have a day to land in.
     const QString today = CClock::Now().date().toString(QStringLiteral("yyyyMMdd"));
     m_index.insert(today, {});
-    if (m_list->Folder().isEmpty()) {
-        // Before the photo service has started, the root it will take.
-        QString root = m_data.GetHttpRoot();
-        if (root.isEmpty())
-            root = QDir::cleanPath(
-                QDir::fromNativeSeparators(m_data.GetParam(EParam::HttpPath, m_data.GetImagesFolder())));
-        m_list->SetFolder(root + QLatin1Char('/') + m_strCode + QLatin1Char('/'));
-    }
+    // Looked up at every refresh: the camera's folder may have been made again, in other capitals.
+    // Before the photo service has started, under the root it will take.
+    QString root = m_data.GetHttpRoot();
+    if (root.isEmpty())
+        root = QDir::cleanPath(QDir::fromNativeSeparators(m_data.GetParam(EParam::HttpPath, m_data.GetImagesFolder())));
+    m_list->SetFolder(CFolders::FindFolder(root, m_strCode) + QLatin1Char('/'));
     QStringList dayKeys{today};
     const int count = CImageStore::ScanImageFolder(m_list->Folder(), m_index, QString(), dayKeys);
     CImageStore::SortDayKeys(dayKeys);

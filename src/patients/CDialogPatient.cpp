@@ -148,11 +148,23 @@ void CDialogPatient::BuildControls()
     m_pBindDevice->setReadOnly(true);
     auto* unbind = new QPushButton(tr("Unbind"), this);
     unbind->setObjectName(QStringLiteral("unbindButton"));
-    connect(unbind, &QPushButton::clicked, m_pBindDevice, &QLineEdit::clear);
-    connect(m_pDevices, &QListWidget::currentTextChanged, this, [this](const QString& text) {
-        if (!text.isEmpty())
-            m_pBindDevice->setText(text);
+    connect(unbind, &QPushButton::clicked, this, [this] {
+        m_pBindDevice->clear();
+        m_pDevices->clearSelection();
     });
+    // The camera picked in the list is the one to bind: a line becomes selected (click, keys), or a
+    // line already selected is clicked or activated again.
+    const auto pick = [this](const QListWidgetItem* item) {
+        if (item && !item->text().trimmed().isEmpty())
+            m_pBindDevice->setText(item->text().trimmed());
+    };
+    connect(m_pDevices, &QListWidget::itemSelectionChanged, this, [this, pick] {
+        const QList<QListWidgetItem*> selected = m_pDevices->selectedItems();
+        if (!selected.isEmpty())
+            pick(selected.constFirst());
+    });
+    connect(m_pDevices, &QListWidget::itemClicked, this, pick);
+    connect(m_pDevices, &QListWidget::itemActivated, this, pick);
     auto* selected = new QHBoxLayout;
     selected->addWidget(m_pBindDevice, 1);
     selected->addWidget(unbind);
@@ -260,11 +272,16 @@ void CDialogPatient::FillDevices()
             texts << it.value();
     }
     texts.sort(Qt::CaseInsensitive);
+    const bool wasSelected = m_pDevices->currentItem() && m_pDevices->currentItem()->isSelected();
     const QSignalBlocker block(m_pDevices);
     m_pDevices->clear();
     m_pDevices->addItems(texts);
     const int keep = static_cast<int>(texts.indexOf(current));
-    m_pDevices->setCurrentRow(keep >= 0 ? keep : (texts.isEmpty() ? -1 : 0));
+    // The first line is where the keys start, not a choice: it is not shown selected, so that
+    // picking it (even as the only line) selects it and fills "Selected Device".
+    const int row = keep >= 0 ? keep : (texts.isEmpty() ? -1 : 0);
+    m_pDevices->setCurrentRow(row, keep >= 0 && wasSelected ? QItemSelectionModel::ClearAndSelect
+                                                            : QItemSelectionModel::NoUpdate);
 }
 
 void CDialogPatient::OnAddImages()
@@ -314,14 +331,19 @@ void CDialogPatient::OnOK()
     case CPatientFiles::EResult::Saved:
         accept();
         return;
+    case CPatientFiles::EResult::SavedFolderKept:
+        CMessageBox::Warning(this, tr("The patient was saved, but the photo folder could not be renamed. The "
+                                      "photos stay in the folder %1.")
+                                       .arg(QDir::toNativeSeparators(m_patient.GetFolder(root))));
+        accept();
+        return;
     case CPatientFiles::EResult::NameInvalid:
         CMessageBox::Warning(this, tr("A name cannot hold / \\ : * ? \" < > | and cannot be only dots."));
         m_pName->setFocus();
         m_pName->selectAll();
         return;
     case CPatientFiles::EResult::FolderTaken:
-    case CPatientFiles::EResult::RenameFailed:
-        CMessageBox::Warning(this, tr("The photo folder of this patient cannot be moved to the new name."));
+        CMessageBox::Warning(this, tr("No photo folder can be made for this name. Choose another name."));
         return;
     case CPatientFiles::EResult::SaveFailed:
         CMessageBox::Critical(this, tr("Fail to save"));

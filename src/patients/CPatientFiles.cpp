@@ -72,6 +72,7 @@ CPatientFiles::EResult CPatientFiles::Save(CTablePatient& record, bool isNew, co
     if (!db)
         return EResult::SaveFailed;
     CTablePatient stored(*db);
+    bool folderKept = false;
     if (!isNew && !stored.Load(record.m_strID))
         return EResult::SaveFailed;
     if (isNew) {
@@ -88,12 +89,16 @@ CPatientFiles::EResult CPatientFiles::Save(CTablePatient& record, bool isNew, co
             // A rename never merges into another patient's folder: a taken name gets one of its own.
             const QString from = stored.GetFolder(patientRoot);
             const QString folderName = record.ChooseFolder(patientRoot, from);
-            if (folderName.isEmpty())
-                return EResult::FolderTaken;
-            const QString to = patientRoot + QLatin1Char('/') + folderName;
-            if (from != to && !from.isEmpty() && from != patientRoot && !MoveFolder(stored, from, to))
-                return EResult::RenameFailed;
-            record.m_strFolder = folderName;
+            const QString to = folderName.isEmpty() ? QString() : patientRoot + QLatin1Char('/') + folderName;
+            const bool nothingToMove = from.isEmpty() || from == patientRoot || from == to;
+            if (!to.isEmpty() && (nothingToMove || MoveFolder(stored, from, to))) {
+                record.m_strFolder = folderName;
+            } else {
+                // The record is saved all the same; its photos stay where they are, under the old
+                // folder's name (also for a row from before the Folder column, whose folder was its name).
+                record.m_strFolder = QFileInfo(from).fileName();
+                folderKept = true;
+            }
         }
     }
 
@@ -115,7 +120,9 @@ CPatientFiles::EResult CPatientFiles::Save(CTablePatient& record, bool isNew, co
         if (!folder.isEmpty() && QDir().mkpath(folder))
             record.m_strMedicalImage = SaveImages(folder, *images, isNew ? QString() : stored.m_strMedicalImage);
     }
-    return (isNew ? record.Add() : record.Modify()) ? EResult::Saved : EResult::SaveFailed;
+    if (!(isNew ? record.Add() : record.Modify()))
+        return EResult::SaveFailed;
+    return folderKept ? EResult::SavedFolderKept : EResult::Saved;
 }
 
 bool CPatientFiles::DeletePatient(CADODatabase& db, const QString& id, const QString& patientRoot)

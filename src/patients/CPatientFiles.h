@@ -24,12 +24,13 @@ public:
     enum class EResult
     {
         Saved,
+        // Saved, but the photo folder could not follow the new name (moving it failed, or no
+        // folder of that name is free): the photos stay in the old folder, which the record keeps.
+        SavedFolderKept,
         // The name cannot be a folder (a path character, too long, only dots).
         NameInvalid,
-        // Neither the name nor "<name>_<number>" is free as a folder.
+        // A new patient: neither the name nor "<name>_<number>" is free as a folder.
         FolderTaken,
-        // The folder could not be moved to the new name; nothing was changed.
-        RenameFailed,
         // The database refused the record.
         SaveFailed
     };

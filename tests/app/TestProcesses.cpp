@@ -238,6 +238,49 @@ TEST(Processes, HeadlessEndClearsBindings)
     EXPECT_TRUE(patient.m_strBindDevice.isEmpty());
 }
 
+// A windowed run ended by a shutdown or a kill (SIGTERM), or by its closed session (SIGHUP), unbinds
+// the patients as Logout does: the next day's photos never go to yesterday's patient.
+TEST(Processes, WindowEndedBySignalClearsBindings)
+{
+    REQUIRE_LOOPBACK_ONLY();
+    for (const int signalNumber : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signalNumber);
+        QTemporaryDir home;
+        {
+            CMainData data(home.path());
+            ASSERT_TRUE(data.OpenDatabase());
+            CTablePatient patient(data.Database());
+            patient.m_strID = QStringLiteral("20240131001");
+            patient.m_strName = QStringLiteral("Ann");
+            patient.m_strBindDevice = QStringLiteral("Chair 1");
+            ASSERT_TRUE(patient.Add());
+        }
+        QProcess window;
+        window.start(QStringLiteral(QM_BINARY_DIR "/tests/app/qm_window_driver"),
+                     {QStringLiteral("--home"), home.path(), QStringLiteral("--lang"), QStringLiteral("en"),
+                      QStringLiteral("--http-port"), QStringLiteral("47160")});
+        ASSERT_TRUE(window.waitForStarted(10000));
+        QByteArray out;
+        QDeadlineTimer deadline(60000);
+        while (!out.contains("window\n") && !deadline.hasExpired() && window.state() == QProcess::Running) {
+            window.waitForReadyRead(500);
+            out += window.readAllStandardOutput();
+        }
+        ASSERT_TRUE(out.contains("window\n")) << out.constData();
+        ::kill(static_cast<pid_t>(window.processId()), signalNumber);
+        ASSERT_TRUE(window.waitForFinished(30000));
+        out += window.readAllStandardOutput();
+        EXPECT_EQ(window.exitStatus(), QProcess::NormalExit);
+        EXPECT_TRUE(out.contains("ended 0\n")) << out.constData();
+
+        CMainData data(home.path());
+        ASSERT_TRUE(data.OpenDatabase());
+        CTablePatient patient(data.Database());
+        ASSERT_TRUE(patient.Load(QStringLiteral("20240131001")));
+        EXPECT_TRUE(patient.m_strBindDevice.isEmpty());
+    }
+}
+
 // --version and --help are what packaging tools and shell users run: never may they need a display.
 TEST(Processes, VersionAndHelpNeedNoDisplay)
 {

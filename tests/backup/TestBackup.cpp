@@ -174,7 +174,7 @@ TEST_F(BackupTest, RestoreRefusesAFolderThatIsNotEmptyAndTouchesNothingThere)
     EXPECT_FALSE(backup.Restore(QString(), m_home.Path()));
 }
 
-TEST_F(BackupTest, RestoreOfADamagedBackupLeavesTheFolderEmpty)
+TEST_F(BackupTest, RestoreOfADamagedBackupGivesBackEverythingElseAndNamesTheDamage)
 {
     CBackup backup(Dest());
     ASSERT_TRUE(backup.Backup(m_home.Path()));
@@ -183,8 +183,12 @@ TEST_F(BackupTest, RestoreOfADamagedBackupLeavesTheFolderEmpty)
     ASSERT_TRUE(WriteFile(photo, Bytes(77, 20000)));
     QTemporaryDir target;
     EXPECT_FALSE(backup.Restore(QString(), target.path()));
-    EXPECT_TRUE(backup.Error().contains(QStringLiteral("is damaged"))) << qPrintable(backup.Error());
-    EXPECT_TRUE(QDir(target.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    EXPECT_EQ(backup.Problems(), QStringList{QStringLiteral("damaged: Patient/Ann/20240101_090000_000.jpg")});
+    EXPECT_TRUE(backup.Error().contains(QStringLiteral("1 damaged file(s)"))) << qPrintable(backup.Error());
+    EXPECT_FALSE(QFileInfo::exists(target.filePath(QStringLiteral("Patient/Ann/20240101_090000_000.jpg"))));
+    EXPECT_EQ(ReadFile(target.filePath(QStringLiteral("Patient/张三/20240102_100000_000.jpg"))), Bytes(9, 20000));
+    EXPECT_EQ(DumpRows(target.filePath(QStringLiteral("appinfo.adb"))),
+              DumpRows(m_home.FilePath(QStringLiteral("appinfo.adb"))));
 }
 
 TEST_F(BackupTest, ClearErrorsForMissingFoldersAndUnknownGenerations)

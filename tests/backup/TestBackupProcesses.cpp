@@ -21,6 +21,9 @@ using namespace backup_test;
 namespace {
 const QString kQuillmark = QStringLiteral(QM_BINARY_DIR "/src/quillmark");
 const QString kSimulator = QStringLiteral(QM_BINARY_DIR "/tools/simulator/quillmark-simulator");
+// Tests run side by side in one network namespace: on the cameras' own search port, two headless
+// copies would find and take over each other's simulated cameras.
+constexpr int kSearchPort = 21743;
 const QString kRunner = QStringLiteral(QM_BINARY_DIR "/tests/backup/qm_backup_runner");
 
 struct SRun
@@ -191,6 +194,60 @@ TEST(BackupCommand, SigkillAtAnyMomentLeavesThePreviousGenerationValid)
         EXPECT_TRUE(name.startsWith(QLatin1String("quillmark-"))) << qPrintable(name);
 }
 
+// Killed at any moment, a restore leaves its target as it found it (missing, or an empty folder),
+// never half filled; run again, it restores everything.
+TEST(BackupCommand, AKilledRestoreLeavesNothingHalfDoneAndRunsAgain)
+{
+    QTemporaryDir home, dest, parent;
+    ASSERT_TRUE(MakeHome(home.path(), 150, 60000));
+    ASSERT_EQ(Quillmark({QStringLiteral("--backup"), dest.path(), QStringLiteral("--home"), home.path()}).exitCode, 0);
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_EQ(Quillmark({QStringLiteral("--restore"), dest.path(), QStringLiteral("--home"),
+                         parent.filePath(QStringLiteral("timing"))})
+                  .exitCode,
+              0);
+    const int span = std::max<int>(50, static_cast<int>(timer.elapsed()));
+    ASSERT_TRUE(QDir(parent.filePath(QStringLiteral("timing"))).removeRecursively());
+    const quint32 seed = QRandomGenerator::global()->generate();
+    QRandomGenerator random(seed);
+    SCOPED_TRACE(testing::Message() << "seed " << seed << ", span " << span << " ms");
+    const auto photos = Snapshot(home.filePath(QStringLiteral("Images")));
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        const QString target = parent.filePath(QStringLiteral("home%1").arg(round));
+        // Every other round the target is an empty folder made beforehand.
+        const bool made = round % 2 == 1;
+        if (made) {
+            ASSERT_TRUE(QDir().mkpath(target));
+        }
+        QProcess process;
+        process.start(kQuillmark, {QStringLiteral("--restore"), dest.path(), QStringLiteral("--home"), target});
+        ASSERT_TRUE(process.waitForStarted(10000));
+        QThread::msleep(random.bounded(span));
+        ::kill(static_cast<pid_t>(process.processId()), SIGKILL);
+        ASSERT_TRUE(process.waitForFinished(10000));
+        const bool finished = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+        // Killed before the rename that ends it, the target is as it was; after it, it is whole.
+        const bool untouched = made ? QDir(target).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+                                    : !QFileInfo::exists(target);
+        EXPECT_TRUE(finished || untouched || QFileInfo(target + QStringLiteral("/appinfo.adb")).isFile());
+        if (untouched) {
+            const SRun again = Quillmark({QStringLiteral("--restore"), dest.path(), QStringLiteral("--home"), target});
+            ASSERT_EQ(again.exitCode, 0) << again.err.constData();
+        }
+        EXPECT_EQ(Snapshot(target + QStringLiteral("/Images")), photos);
+        EXPECT_EQ(DumpRows(target + QStringLiteral("/appinfo.adb")),
+                  DumpRows(home.filePath(QStringLiteral("appinfo.adb"))));
+    }
+    // Nothing else is left beside the restored folders.
+    QStringList expected;
+    for (int round = 0; round < 6; ++round)
+        expected.append(QStringLiteral("home%1").arg(round));
+    EXPECT_EQ(QDir(parent.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
+              expected);
+}
+
 // A small tmpfs, mounted in a mount namespace of its own, as the backup disk: the run that does not
 // fit says so in one line and leaves the previous generation whole, whether the shortage is seen
 // before copying or met while writing.
@@ -231,7 +288,8 @@ TEST(BackupCommand, BackupsBesideARunningCopyReceivingPhotosAreWholeAndRestoreEx
     QProcess program;
     program.start(kQuillmark, {QStringLiteral("--headless"), QStringLiteral("--home"), home.path(),
                                QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("--http-port"),
-                               QStringLiteral("18420"), QStringLiteral("--search-interval"), QStringLiteral("2")});
+                               QStringLiteral("18420"), QStringLiteral("--search-interval"), QStringLiteral("2"),
+                               QStringLiteral("--search-port"), QString::number(kSearchPort)});
     ASSERT_TRUE(program.waitForStarted(10000));
     ASSERT_TRUE(program.waitForReadyRead(20000));
     QProcess simulator;
@@ -240,12 +298,15 @@ TEST(BackupCommand, BackupsBesideARunningCopyReceivingPhotosAreWholeAndRestoreEx
                     {QStringLiteral("--cameras"), QStringLiteral("2"), QStringLiteral("--photos"), QStringLiteral("40"),
                      QStringLiteral("--photo-interval"), QStringLiteral("50"), QStringLiteral("--photo-size"),
                      QStringLiteral("320x240"), QStringLiteral("--first-address"), QStringLiteral("127.0.9.2"),
-                     QStringLiteral("--seconds"), QStringLiteral("60")});
+                     QStringLiteral("--seconds"), QStringLiteral("60"), QStringLiteral("--discovery-port"),
+                     QString::number(kSearchPort)});
     ASSERT_TRUE(simulator.waitForStarted(10000));
     QByteArray simulatorOut;
+    // Whole lines only: a read may end inside a line.
+    const auto uploads = [&] { return simulatorOut.left(simulatorOut.lastIndexOf('\n') + 1).count(" uploaded "); };
     int backups = 0;
     QDeadlineTimer deadline(60000);
-    while (simulatorOut.count(" uploaded ") < 80 && !deadline.hasExpired()) {
+    while (uploads() < 80 && !deadline.hasExpired()) {
         const SRun run = Quillmark({QStringLiteral("--backup"), dest.path(), QStringLiteral("--home"), home.path(),
                                     QStringLiteral("--keep"), QStringLiteral("50")});
         EXPECT_EQ(run.exitCode, 0) << run.err.constData();
@@ -253,7 +314,7 @@ TEST(BackupCommand, BackupsBesideARunningCopyReceivingPhotosAreWholeAndRestoreEx
         simulator.waitForReadyRead(50);
         simulatorOut += simulator.readAll();
     }
-    ASSERT_EQ(simulatorOut.count(" uploaded "), 80) << simulatorOut.constData();
+    ASSERT_EQ(uploads(), 80) << simulatorOut.constData();
     EXPECT_EQ(simulatorOut.count(".jpg: 200\n"), 80) << simulatorOut.constData();
     EXPECT_GE(backups, 2);
     // Every backup made during the uploads is whole.

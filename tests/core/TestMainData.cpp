@@ -4,6 +4,7 @@
 #include "base/CFolderName.h"
 #include "base/CFolders.h"
 #include "core/CMainData.h"
+#include "core/CPeerPolicy.h"
 #include "db/CADORecordset.h"
 
 #include <QCoreApplication>
@@ -182,6 +183,17 @@ TEST(MainDataPeers, LoopbackAndDiscoveredOnly)
     EXPECT_FALSE(data.IsPeerAllowed(QHostAddress(QStringLiteral("192.168.1.24"))));
     data.SetParamInt(EParam::HttpAllowAnyPeer, 1);
     EXPECT_TRUE(data.IsPeerAllowed(QHostAddress(QStringLiteral("192.168.1.24"))));
+    // What each one is, for the connections kept for this PC and for the cameras: a camera on a
+    // loopback address (a simulated one) counts as a camera.
+    using EPeer = IPeerPolicy::EPeer;
+    const CPeerPolicy& peers = data.Peers();
+    EXPECT_EQ(peers.Classify(QHostAddress(QStringLiteral("::ffff:192.168.1.23"))), EPeer::Camera);
+    EXPECT_EQ(peers.Classify(QHostAddress(QStringLiteral("192.168.1.24"))), EPeer::Other);
+    EXPECT_EQ(peers.Classify(QHostAddress::LocalHost), EPeer::ThisPc);
+    data.AddAllowedPeer(QHostAddress(QStringLiteral("127.0.0.5")));
+    EXPECT_EQ(peers.Classify(QHostAddress(QStringLiteral("127.0.0.5"))), EPeer::Camera);
+    data.SetParamInt(EParam::HttpAllowAnyPeer, 0);
+    EXPECT_EQ(peers.Classify(QHostAddress(QStringLiteral("192.168.1.24"))), EPeer::Refused);
 }
 
 TEST(MainDataSystem, AutoStartEntry)
@@ -273,18 +285,21 @@ TEST(CommandLine, Options)
     CCommandLine cl;
     ASSERT_TRUE(parse({QStringLiteral("--home"), QStringLiteral("/d"), QStringLiteral("--headless"),
                        QStringLiteral("--lang"), QStringLiteral("zh"), QStringLiteral("--http-port"),
-                       QStringLiteral("8080"), QStringLiteral("--search-interval"), QStringLiteral("5")},
+                       QStringLiteral("8080"), QStringLiteral("--search-interval"), QStringLiteral("5"),
+                       QStringLiteral("--search-port"), QStringLiteral("21700")},
                       cl));
     EXPECT_EQ(cl.m_strHome, QStringLiteral("/d"));
     EXPECT_TRUE(cl.m_bHeadless);
     EXPECT_EQ(cl.m_nLanguage, 0);
     EXPECT_EQ(cl.m_nHttpPort, 8080);
     EXPECT_EQ(cl.m_nSearchInterval, 5);
+    EXPECT_EQ(cl.m_nSearchPort, 21700);
 
     const QStringList bad[] = {{QStringLiteral("--lang"), QStringLiteral("fr")},
                                {QStringLiteral("--http-port"), QStringLiteral("0")},
                                {QStringLiteral("--http-port"), QStringLiteral("x")},
                                {QStringLiteral("--search-interval"), QStringLiteral("-1")},
+                               {QStringLiteral("--search-port"), QStringLiteral("65536")},
                                {QStringLiteral("--bogus")},
                                {QStringLiteral("stray")}};
     for (const QStringList& args : bad) {

@@ -9,6 +9,8 @@ INSERT INTO SysParam VALUES('httppath','');
 
 CREATE TABLE DeviceInfo([Code] text (50) NOT NULL,[Name] text (250),[Auto] Int, CONSTRAINT [Index1] PRIMARY KEY ([Code]));
 INSERT INTO DeviceInfo VALUES('cam01','Chair 1',1);
+-- Some installations wrote the code as the camera sent it, in capitals.
+INSERT INTO DeviceInfo VALUES('QM-CAM02','Chair 2',1);
 
 CREATE TABLE UserInfo([Code] text (50) NOT NULL,[Name] text (250) NOT NULL,[Password] text (50),[Hint] text (250),[Flag] Int, CONSTRAINT [Index1] PRIMARY KEY ([Code]));
 -- MD5 of "888" and of "secret".

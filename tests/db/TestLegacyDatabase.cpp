@@ -81,11 +81,27 @@ TEST_F(LegacyDatabase, SettingsAndCameraNamesRead)
 {
     EXPECT_EQ(m_data->GetParamInt(EParam::Language, -1), 1);
     EXPECT_EQ(m_data->GetParam(EParam::LogAccount, QString()), QStringLiteral("Nurse"));
+    // Codes compare without regard to letter case, whichever case the row was written in.
+    for (const char* code : {"CAM01", "cam01", "qm-cam02", "QM-Cam02"}) {
+        SCOPED_TRACE(code);
+        QString name;
+        bool autoConnect = false;
+        ASSERT_TRUE(m_data->GetDeviceInfo(QString::fromLatin1(code), name, autoConnect));
+        EXPECT_EQ(name, QString::fromLatin1(code).contains(QLatin1String("02"), Qt::CaseInsensitive)
+                            ? QStringLiteral("Chair 2")
+                            : QStringLiteral("Chair 1"));
+        EXPECT_TRUE(autoConnect);
+    }
+    // A change goes into the row that is there, never into a second one.
+    ASSERT_TRUE(m_data->SetDeviceInfo(QStringLiteral("qm-cam02"), std::nullopt, false));
     QString name;
-    bool autoConnect = false;
-    ASSERT_TRUE(m_data->GetDeviceInfo(QStringLiteral("CAM01"), name, autoConnect));
-    EXPECT_EQ(name, QStringLiteral("Chair 1"));
-    EXPECT_TRUE(autoConnect);
+    bool autoConnect = true;
+    ASSERT_TRUE(m_data->GetDeviceInfo(QStringLiteral("QM-CAM02"), name, autoConnect));
+    EXPECT_EQ(name, QStringLiteral("Chair 2"));
+    EXPECT_FALSE(autoConnect);
+    QSqlQuery rows(m_data->Database().Connection());
+    ASSERT_TRUE(rows.exec(QStringLiteral("SELECT count(*) FROM DeviceInfo")) && rows.next());
+    EXPECT_EQ(rows.value(0).toInt(), 2);
     // Writes go into the old tables.
     ASSERT_TRUE(m_data->SetParamInt(EParam::Language, 0));
     EXPECT_EQ(m_data->GetParamInt(EParam::Language, -1), 0);

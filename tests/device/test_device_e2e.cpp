@@ -82,10 +82,13 @@ TEST_F(HeadlessWithCameras, PhotosArrivePushedPicturesAreFetchedAndStrangersAreR
     struct SPeers final : IPeerPolicy
     {
         explicit SPeers(const CPeerPolicy& program) : found(program) {}
-        bool IsAllowed(const QHostAddress& peer) const override
+        EPeer Classify(const QHostAddress& peer) const override
         {
-            return peer.isEqual(QHostAddress(QHostAddress::LocalHost), QHostAddress::TolerantConversion) ||
-                   found.IsDiscovered(peer);
+            if (found.IsDiscovered(peer))
+                return EPeer::Camera;
+            return peer.isEqual(QHostAddress(QHostAddress::LocalHost), QHostAddress::TolerantConversion)
+                       ? EPeer::ThisPc
+                       : EPeer::Refused;
         }
         const CPeerPolicy& found;
     } peers(Data().Peers());
@@ -160,9 +163,12 @@ TEST_F(HeadlessWithCameras, PhotosArrivePushedPicturesAreFetchedAndStrangersAreR
     EXPECT_FALSE(QFileInfo::exists(images + QStringLiteral("/FREE1/20240101_000000_000.jpg")));
 }
 
-// The two programs as they are run: `quillmark --headless` and the simulator in one namespace.
+// The two programs as they are run: `quillmark --headless` and the simulator in one namespace. Tests
+// run side by side in one namespace: on the cameras' own search port, two headless copies would
+// find and take over each other's simulated cameras.
 TEST(HeadlessProgram, ConnectsEveryCameraAndReportsEachSession)
 {
+    constexpr int kProgramSearchPort = 21741;
     QM_REQUIRE_LOOPBACK_ONLY();
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
@@ -173,7 +179,7 @@ TEST(HeadlessProgram, ConnectsEveryCameraAndReportsEachSession)
                      QStringLiteral("--never-accepting"), QStringLiteral("1"), QStringLiteral("--photos"),
                      QStringLiteral("2"), QStringLiteral("--photo-interval"), QStringLiteral("100"),
                      QStringLiteral("--first-address"), QStringLiteral("127.0.8.2"), QStringLiteral("--seconds"),
-                     QStringLiteral("60")});
+                     QStringLiteral("60"), QStringLiteral("--discovery-port"), QString::number(kProgramSearchPort)});
     ASSERT_TRUE(simulator.waitForStarted(10000));
     QByteArray simulatorOut;
     ASSERT_TRUE(WaitFor(
@@ -186,7 +192,8 @@ TEST(HeadlessProgram, ConnectsEveryCameraAndReportsEachSession)
     QProcess program;
     program.start(QStringLiteral(QM_BINARY_DIR "/src/quillmark"),
                   {QStringLiteral("--headless"), QStringLiteral("--home"), home.path(), QStringLiteral("--lang"),
-                   QStringLiteral("en"), QStringLiteral("--http-port"), QStringLiteral("18200")});
+                   QStringLiteral("en"), QStringLiteral("--http-port"), QStringLiteral("18200"),
+                   QStringLiteral("--search-port"), QString::number(kProgramSearchPort)});
     ASSERT_TRUE(program.waitForStarted(10000));
     QByteArray out;
     const bool allReported = WaitFor(

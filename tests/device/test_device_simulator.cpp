@@ -8,11 +8,11 @@ using EBehaviour = CSimCamera::EBehaviour;
 TEST(SimulatorOptions, PlaysEachKindOfCameraOnConsecutiveLoopbackAddresses)
 {
     CSimCommandLine options;
-    ASSERT_TRUE(
-        options.Parse({QStringLiteral("sim"), QStringLiteral("--cameras"), QStringLiteral("2"),
-                       QStringLiteral("--busy"), QStringLiteral("1"), QStringLiteral("--silent"), QStringLiteral("1"),
-                       QStringLiteral("--never-accepting"), QStringLiteral("1"), QStringLiteral("--code-prefix"),
-                       QStringLiteral("EC"), QStringLiteral("--first-address"), QStringLiteral("127.0.0.254")}))
+    ASSERT_TRUE(options.Parse(
+        {QStringLiteral("sim"), QStringLiteral("--cameras"), QStringLiteral("2"), QStringLiteral("--busy"),
+         QStringLiteral("1"), QStringLiteral("--silent"), QStringLiteral("1"), QStringLiteral("--never-accepting"),
+         QStringLiteral("1"), QStringLiteral("--code-prefix"), QStringLiteral("EC"), QStringLiteral("--first-address"),
+         QStringLiteral("127.0.0.254"), QStringLiteral("--discovery-port"), QStringLiteral("21750")}))
         << qPrintable(options.m_strError);
     struct Expected
     {
@@ -30,6 +30,7 @@ TEST(SimulatorOptions, PlaysEachKindOfCameraOnConsecutiveLoopbackAddresses)
         EXPECT_EQ(options.m_cameras[i].code, QByteArray(expected[i].code));
         EXPECT_EQ(options.m_cameras[i].address, QString::fromLatin1(expected[i].address));
         EXPECT_EQ(options.m_cameras[i].behaviour, expected[i].behaviour);
+        EXPECT_EQ(options.m_cameras[i].discoveryPort, 21750);
     }
 }
 
@@ -43,6 +44,7 @@ TEST(SimulatorOptions, RefusesWhatWouldLeaveLoopbackOrMakesNoSense)
         {QStringLiteral("--cameras"), QStringLiteral("-1")},
         {QStringLiteral("--photo-size"), QStringLiteral("10")},
         {QStringLiteral("--answers"), QStringLiteral("0")},
+        {QStringLiteral("--discovery-port"), QStringLiteral("70000")},
         {QStringLiteral("stray")},
     };
     for (const QStringList& arguments : refused) {

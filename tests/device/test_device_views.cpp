@@ -6,6 +6,7 @@
 #include "base/CClock.h"
 #include "capture/CScreenSpyDlg.h"
 #include "capture/RunScreenCapture.h"
+#include "db/CTablePatient.h"
 #include "device/CDeviceActions.h"
 #include "device/CDeviceDirView.h"
 #include "device/CDeviceListView.h"
@@ -16,9 +17,11 @@
 #include "widgets/CReportModel.h"
 
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTcpServer>
@@ -243,6 +246,63 @@ TEST_F(DeviceViews, SettingsDialogTrimsRequiresANameAndReportsAFailedSave)
     EXPECT_EQ(CMessageBox::TakeShownTexts(), QStringList{QStringLiteral("Fail to save")});
 }
 
+// Patients are bound to a camera by its name: a rename takes the bindings along, and no camera
+// can take a name (or a code) another camera already has.
+TEST_F(DeviceViews, ARenameCarriesTheBindingsAndANameInUseIsRefused)
+{
+    ASSERT_TRUE(Data().SetDeviceInfo(QStringLiteral("CAM1"), QStringLiteral("Chair 1"), false));
+    ASSERT_TRUE(Data().SetDeviceInfo(QStringLiteral("CAM2"), QStringLiteral("Chair 2"), false));
+    const auto bind = [&](const char* id, const char* name, const char* key) {
+        CTablePatient patient(Data().Database());
+        patient.m_strID = QString::fromLatin1(id);
+        patient.m_strName = QString::fromLatin1(name);
+        patient.m_strBindDevice = QString::fromLatin1(key);
+        ASSERT_TRUE(patient.Add());
+    };
+    bind("20240131001", "Ann", "Chair 1");
+    bind("20240131002", "Bob", "CAM3"); // a camera without a stored name is bound by its code
+    const auto boundTo = [&](const char* code) {
+        CTablePatient patient(Data().Database());
+        return patient.LoadLatestByDevice(CTablePatient::EBindKind::DeviceCode, QString::fromLatin1(code))
+                   ? patient.m_strName
+                   : QString();
+    };
+
+    struct SCase
+    {
+        const char* what;
+        const char* code;
+        const char* typed;
+        bool accepted;
+        const char* storedName;
+    } cases[] = {
+        {"a new name takes the binding along", "cam1", "Chair 9", true, "Chair 9"},
+        {"a first name takes the code's binding along", "CAM3", "Chair 3", true, "Chair 3"},
+        {"another camera's name, in other capitals", "CAM2", "chair 9", false, "Chair 2"},
+        {"another camera's code", "CAM2", "cam1", false, "Chair 2"},
+        {"its own name in other capitals", "CAM2", "CHAIR 2", true, "CHAIR 2"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CDeviceSetDlg dialog(Data(), QString::fromLatin1(c.code), QString::fromLatin1(c.code), false);
+        dialog.show();
+        dialog.NameEdit()->selectAll();
+        QTest::keyClicks(dialog.NameEdit(), QString::fromLatin1(c.typed));
+        if (!c.accepted)
+            CMessageBox::QueueAnswer(QMessageBox::Ok);
+        QTest::mouseClick(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted);
+        EXPECT_EQ(CMessageBox::TakeShownTexts().size(), c.accepted ? 0 : 1);
+        EXPECT_EQ(Data().GetDeviceName(QString::fromLatin1(c.code)), QString::fromLatin1(c.storedName));
+    }
+    EXPECT_EQ(boundTo("CAM1"), QStringLiteral("Ann"));
+    EXPECT_EQ(boundTo("CAM3"), QStringLiteral("Bob"));
+    EXPECT_EQ(boundTo("CAM2"), QString());
+    CTablePatient ann(Data().Database());
+    ASSERT_TRUE(ann.Load(QStringLiteral("20240131001")));
+    EXPECT_EQ(ann.m_strBindDevice, QStringLiteral("Chair 9"));
+}
+
 TEST_F(DeviceViews, DirectoryPageListsEveryFolderUnderThePhotoRoot)
 {
     ASSERT_TRUE(QDir(m_root).mkpath(QStringLiteral("AB12")));
@@ -325,7 +385,7 @@ TEST_F(MainWindowWithCameras, FindsConnectsReceivesAndKeepsAConnectedCameraThrou
     EXPECT_EQ(list->Sessions().Find(QStringLiteral("WIN-PLAIN")), nullptr);
     EXPECT_NE(list->Sessions().Find(QStringLiteral("WIN-NEW")), nullptr);
     EXPECT_EQ(list->GetRowCount(), 2);
-    frame.close();
+    frame.Shutdown();
 }
 } // namespace
 
@@ -368,7 +428,7 @@ TEST_F(MainWindowWithCameras, ScreenshotsOfTheDeviceList)
             8000));
         QTest::qWait(100);
         ASSERT_TRUE(frame.grab().save(folder + QStringLiteral("/device-list-cameras-%1.png").arg(QLatin1String(name))));
-        frame.close();
+        frame.Shutdown();
     }
 }
 } // namespace

@@ -24,6 +24,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QTextDocument>
 
@@ -224,6 +225,93 @@ TEST_F(MainFrameTest, ClosingUnbindsEveryPatientAndSavesWidths)
     EXPECT_TRUE(m_folder.Data()
                     .GetParam(QStringLiteral("ReportCol_CDeviceView"), QString())
                     .startsWith(QStringLiteral("141,")));
+}
+
+// Logout and the close box ask first while a camera is connected; an upload that is under way is
+// received before the window closes, for a bounded time.
+TEST_F(MainFrameTest, ClosingAsksWhileACameraIsConnectedAndLetsRunningUploadsArrive)
+{
+    enum class EUpload
+    {
+        None,
+        Finished,
+        Stalled
+    };
+    struct SCase
+    {
+        const char* what;
+        bool camera;
+        QMessageBox::StandardButton answer;
+        EUpload upload;
+        bool closes;
+    } cases[] = {
+        {"no camera: closes at once", false, QMessageBox::NoButton, EUpload::None, true},
+        {"a camera, and No", true, QMessageBox::No, EUpload::None, false},
+        {"a camera, Yes, an upload that finishes", true, QMessageBox::Yes, EUpload::Finished, true},
+        {"a camera, Yes, an upload that stalls", true, QMessageBox::Yes, EUpload::Stalled, true},
+    };
+    CMainFrame::SetUploadWaitMs(1500);
+    const QByteArray body = QByteArray(200000, 'j');
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.camera)
+            m_folder.Data().SetDeviceConnected(QStringLiteral("CAM1"), QStringLiteral("CAM1"));
+        else
+            m_folder.Data().SetDeviceDisconnected(QStringLiteral("CAM1"));
+        auto frame = MakeFrame();
+        frame->show();
+        QSignalSpy closed(frame.get(), &CMainFrame::closed);
+        QTcpSocket camera;
+        if (c.upload != EUpload::None) {
+            camera.connectToHost(QHostAddress::LocalHost, quint16(m_folder.Data().HttpPort()));
+            ASSERT_TRUE(camera.waitForConnected(5000));
+            camera.write("PUT /CAM1/20240131090000.jpg HTTP/1.1\r\nHost: pc\r\nContent-Length: " +
+                         QByteArray::number(body.size()) + "\r\n\r\n" + body.left(1000));
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return frame->GetHttpService()->Listener()->ConnectionCount() == 1; }, 5000));
+        }
+        if (c.answer != QMessageBox::NoButton)
+            CMessageBox::QueueAnswer(c.answer);
+        // Logout on the camera page, as the user clicks it.
+        QAction* logout = frame->GetMainView()->GetDeviceList()->GetToolAction(CDeviceListView::CmdExit);
+        ASSERT_NE(logout, nullptr);
+        logout->trigger();
+        QStringList shown;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                shown += CMessageBox::TakeShownTexts();
+                return c.camera ? !shown.isEmpty() : closed.count() == 1;
+            },
+            5000));
+        EXPECT_EQ(shown.size(), c.camera ? 1 : 0);
+        if (c.upload == EUpload::Finished) {
+            // Still open, and saying why, until the photo has arrived.
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return PlainText(frame->GetStatusPane()->text()).contains(QStringLiteral("uploads")); }, 5000));
+            EXPECT_EQ(closed.count(), 0);
+            EXPECT_TRUE(frame->isVisible());
+            camera.write(body.mid(1000));
+            QByteArray answer;
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    answer += camera.readAll();
+                    return answer.contains("\r\n\r\n");
+                },
+                10000));
+            EXPECT_TRUE(answer.startsWith("HTTP/1.1 200")) << answer.constData();
+        }
+        if (c.closes) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return closed.count() == 1; }, 10000));
+            EXPECT_FALSE(frame->isVisible());
+        } else {
+            EXPECT_EQ(closed.count(), 0);
+            EXPECT_TRUE(frame->isVisible());
+        }
+        const QString photo = m_folder.FilePath(QStringLiteral("Photos/CAM1/20240131090000.jpg"));
+        EXPECT_EQ(QFileInfo(photo).size(), c.upload == EUpload::Finished ? body.size() : 0);
+        QFile::remove(photo);
+    }
+    CMainFrame::SetUploadWaitMs(CMainFrame::kUploadWaitMs);
 }
 
 // The photo browsers get their other ends from the window: Screen push goes through the window's

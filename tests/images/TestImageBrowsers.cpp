@@ -436,6 +436,42 @@ TEST_F(BrowserTest, AnOpenBrowserShowsAPhotoTheCameraUploads)
         10000));
 }
 
+// A connected camera whose folder was deleted uploads with its code in other capitals: the service
+// makes the folder again as the URL spells it, and the browser and Directory find that folder.
+TEST_F(BrowserTest, AFolderMadeAgainInOtherCapitalsIsTheCamerasFolder)
+{
+    CHttpService service(*m_data);
+    ASSERT_TRUE(service.Start(30000 + 2 * int(QRandomGenerator::global()->bounded(10000))));
+    m_data->SetDeviceConnected(kCode, kCode);
+    ASSERT_FALSE(QFileInfo::exists(DeviceFolder()));
+
+    CSimHttpClient camera(QHostAddress(QStringLiteral("127.0.0.1")));
+    QSignalSpy done(&camera, &CSimHttpClient::finished);
+    camera.Send("PUT", QHostAddress(QStringLiteral("127.0.0.1")), quint16(service.Port()),
+                QStringLiteral("/%1/20240131101500.jpg").arg(kCode.toUpper()), JpegBytes());
+    ASSERT_TRUE(done.wait(10000));
+    EXPECT_EQ(camera.m_nStatus, 200);
+    const QStringList folders = QDir(m_data->GetHttpRoot()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(folders, QStringList{kCode.toUpper()});
+
+    const QString made = m_data->GetHttpRoot() + QLatin1Char('/') + kCode.toUpper();
+    EXPECT_EQ(m_data->GetDeviceFolder(kCode), made);
+    CDeviceImageDialog browser(*m_data, kCode);
+    ShowAndRefresh(browser);
+    EXPECT_EQ(Rows(browser), QStringList{QStringLiteral("20240131101500.jpg")});
+    EXPECT_EQ(browser.StatusText(), QStringLiteral("Total 1 images"));
+
+    // The next upload in the session's own capitals goes into that same folder.
+    CSimHttpClient again(QHostAddress(QStringLiteral("127.0.0.1")));
+    QSignalSpy doneAgain(&again, &CSimHttpClient::finished);
+    again.Send("PUT", QHostAddress(QStringLiteral("127.0.0.1")), quint16(service.Port()),
+               QStringLiteral("/%1/20240131101600.jpg").arg(kCode), JpegBytes());
+    ASSERT_TRUE(doneAgain.wait(10000));
+    EXPECT_EQ(again.m_nStatus, 200);
+    EXPECT_EQ(QDir(m_data->GetHttpRoot()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{kCode.toUpper()});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return browser.List()->Model()->rowCount() == 2; }, 2000));
+}
+
 // With QM_SCREENSHOT_DIR set, saves both browsers (thumbnails and details, English and Chinese).
 TEST_F(BrowserTest, Screenshots)
 {

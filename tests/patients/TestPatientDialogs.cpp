@@ -7,6 +7,7 @@
 #include "patients/CDialogPatient.h"
 #include "patients/CDialogPatientFind.h"
 #include "patients/CDialogUser.h"
+#include "patients/CPatientFiles.h"
 #include "patients/CPicPanel.h"
 #include "patients/CPicStripModel.h"
 #include "widgets/CMessageBox.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QNetworkInterface>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -246,6 +248,109 @@ TEST_F(Dialogs, ThePatientDialogAddsEditsRenamesAndMovesTheBinding)
         dialog.OnOK();
         EXPECT_NE(dialog.result(), QDialog::Accepted);
     }
+}
+
+// The camera list shows its first line as where the keys start; picking a line, also the only
+// one, in any of the ways a person does fills "Selected Device", and OK binds it.
+TEST_F(Dialogs, ThePatientRecordBindsTheCameraPickedInItsList)
+{
+    enum class EWay
+    {
+        Click,
+        DoubleClick,
+        SpaceKey
+    };
+    struct SCase
+    {
+        const char* what;
+        int cameras;
+        EWay way;
+    } cases[] = {
+        {"one camera, clicked", 1, EWay::Click},
+        {"one camera, double-clicked", 1, EWay::DoubleClick},
+        {"one camera, picked with the space bar", 1, EWay::SpaceKey},
+        {"the first of two cameras, clicked", 2, EWay::Click},
+    };
+    CTablePatient ann(m_folder.Data().Database());
+    ann.m_strID = QStringLiteral("20240131001");
+    ann.m_strName = QStringLiteral("Ann");
+    ASSERT_TRUE(ann.Add());
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The sessions list their cameras under the display name, with a space on each side.
+        m_folder.Data().SetDeviceConnected(QStringLiteral("CAM1"), QStringLiteral(" Chair 1 "));
+        if (c.cameras == 2)
+            m_folder.Data().SetDeviceConnected(QStringLiteral("CAM2"), QStringLiteral(" Chair 2 "));
+        else
+            m_folder.Data().SetDeviceDisconnected(QStringLiteral("CAM2"));
+        CDialogPatient dialog(m_folder.Data(), ann.m_strID);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        auto* list = Child<QListWidget>(dialog, "bindingDevices");
+        auto* selected = Child<QLineEdit>(dialog, "selectedDevice");
+        ASSERT_EQ(list->count(), c.cameras);
+        // Opening the record binds nothing by itself.
+        EXPECT_TRUE(selected->text().isEmpty());
+        const QPoint line = list->visualItemRect(list->item(0)).center();
+        switch (c.way) {
+        case EWay::Click:
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, line);
+            break;
+        case EWay::DoubleClick:
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, line);
+            break;
+        case EWay::SpaceKey:
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_Space);
+            break;
+        }
+        EXPECT_EQ(selected->text(), QStringLiteral("Chair 1"));
+        QTest::mouseClick(Child<QPushButton>(dialog, "okButton"), Qt::LeftButton);
+        ASSERT_EQ(dialog.result(), QDialog::Accepted);
+        CTablePatient stored(m_folder.Data().Database());
+        ASSERT_TRUE(stored.Load(ann.m_strID));
+        EXPECT_EQ(stored.m_strBindDevice, QStringLiteral("Chair 1"));
+
+        // Unbind clears it again; the next round starts unbound.
+        CDialogPatient again(m_folder.Data(), ann.m_strID);
+        again.show();
+        QTest::mouseClick(Child<QPushButton>(again, "unbindButton"), Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(again, "okButton"), Qt::LeftButton);
+        ASSERT_TRUE(stored.Load(ann.m_strID));
+        EXPECT_TRUE(stored.m_strBindDevice.isEmpty());
+    }
+}
+
+// A folder that cannot follow a rename (here a dead link of the new name, left on disk by another
+// tool) no longer refuses the save: the record is saved, keeps its old folder, and the user is told.
+TEST_F(Dialogs, ARenameWhoseFolderCannotMoveIsSavedAndKeepsTheOldFolder)
+{
+    CTablePatient test(m_folder.Data().Database());
+    test.m_strName = QStringLiteral("test");
+    const QList<CPatientFiles::SImage> images = {{Picture(QStringLiteral("t.jpg")), QString()}};
+    ASSERT_EQ(CPatientFiles::Save(test, true, Root(), &images), CPatientFiles::EResult::Saved);
+    ASSERT_TRUE(QFile::link(m_folder.FilePath(QStringLiteral("gone")), Root() + QStringLiteral("/demo")));
+
+    CDialogPatient dialog(m_folder.Data(), test.m_strID);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QLineEdit* name = Child<QLineEdit>(dialog, "patientName");
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("demo"));
+    CMessageBox::QueueAnswer(QMessageBox::Ok);
+    QTest::mouseClick(Child<QPushButton>(dialog, "okButton"), Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    const QStringList shown = CMessageBox::TakeShownTexts();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(QDir::toNativeSeparators(Root() + QStringLiteral("/test")))) << qPrintable(shown[0]);
+
+    CTablePatient stored(m_folder.Data().Database());
+    ASSERT_TRUE(stored.Load(test.m_strID));
+    EXPECT_EQ(stored.m_strName, QStringLiteral("demo"));
+    EXPECT_EQ(stored.GetFolder(Root()), Root() + QStringLiteral("/test"));
+    EXPECT_EQ(Files(Root() + QStringLiteral("/test")), QStringList{"t.jpg"});
+    EXPECT_EQ(stored.m_strMedicalImage, QStringLiteral("t.jpg,"));
 }
 
 TEST_F(Dialogs, APhotoFromTheBoundCameraAppearsInTheOpenRecord)

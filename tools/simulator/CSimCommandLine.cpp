@@ -1,5 +1,7 @@
 #include "CSimCommandLine.h"
 
+#include "device/CDeviceCodec.h"
+
 #include <QCommandLineParser>
 #include <QHostAddress>
 
@@ -73,11 +75,15 @@ bool CSimCommandLine::Parse(const QStringList& arguments)
     const QCommandLineOption answers(QStringLiteral("answers"),
                                      QStringLiteral("Answers each camera sends per search (default 1)."),
                                      QStringLiteral("N"));
+    const QCommandLineOption discovery(QStringLiteral("discovery-port"),
+                                       QStringLiteral("UDP port the cameras answer searches on (default 21600; "
+                                                      "quillmark --search-port N searches there)."),
+                                       QStringLiteral("N"));
     const QCommandLineOption seconds(QStringLiteral("seconds"),
                                      QStringLiteral("Stop after this many seconds (default: run until Ctrl-C)."),
                                      QStringLiteral("S"));
-    parser.addOptions(
-        {help, cameras, busy, silent, silentAfter, refusing, prefix, first, photos, interval, size, answers, seconds});
+    parser.addOptions({help, cameras, busy, silent, silentAfter, refusing, prefix, first, photos, interval, size,
+                       answers, discovery, seconds});
     m_strHelpText = parser.helpText();
     if (!parser.parse(arguments)) {
         m_strError = parser.errorText();
@@ -89,13 +95,18 @@ bool CSimCommandLine::Parse(const QStringList& arguments)
         return false;
     }
     int nNormal = 1, nBusy = 0, nSilent = 0, nRefusing = 0, nSilentAfter = 10, nPhotos = 3, nInterval = 1000,
-        nAnswers = 1;
+        nAnswers = 1, nDiscovery = CDeviceCodec::kDiscoveryPort;
     if (!ReadInt(parser, cameras, 0, nNormal, m_strError) || !ReadInt(parser, busy, 0, nBusy, m_strError) ||
         !ReadInt(parser, silent, 0, nSilent, m_strError) || !ReadInt(parser, refusing, 0, nRefusing, m_strError) ||
         !ReadInt(parser, silentAfter, 0, nSilentAfter, m_strError) ||
         !ReadInt(parser, photos, 0, nPhotos, m_strError) || !ReadInt(parser, interval, 0, nInterval, m_strError) ||
-        !ReadInt(parser, answers, 1, nAnswers, m_strError) || !ReadInt(parser, seconds, 0, m_nRunSeconds, m_strError))
+        !ReadInt(parser, answers, 1, nAnswers, m_strError) || !ReadInt(parser, discovery, 1, nDiscovery, m_strError) ||
+        !ReadInt(parser, seconds, 0, m_nRunSeconds, m_strError))
         return false;
+    if (nDiscovery > 65535) {
+        m_strError = QStringLiteral("--discovery-port must be a port number");
+        return false;
+    }
     QSize photoSize(640, 480);
     if (parser.isSet(size)) {
         const QStringList parts = parser.value(size).toLower().split(QLatin1Char('x'));
@@ -135,6 +146,7 @@ bool CSimCommandLine::Parse(const QStringList& arguments)
         config.photoIntervalMs = nInterval;
         config.photoSize = photoSize;
         config.answersPerSearch = nAnswers;
+        config.discoveryPort = static_cast<quint16>(nDiscovery);
         m_cameras.push_back(config);
     }
     return true;
