@@ -3,7 +3,7 @@
 #include "app/CCommandLine.h"
 #include "app/CHeadlessRunner.h"
 #include "backup/CBackup.h"
-#include "core/CMainData.h"
+#include "core/CDataFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,7 +29,7 @@ int CBackupCommand::Run(const CCommandLine& options)
         CBackup backup(options.m_strBackup);
         backup.SetKeep(options.m_nKeep);
         backup.SetProgress([](const CBackup::SProgress& p) { CHeadlessRunner::Line(CBackup::ProgressLine(p)); });
-        if (!backup.Backup(CMainData::ResolveDataFolder(options.m_strHome))) {
+        if (!backup.Backup(CDataFolder::Resolve(options.m_strHome))) {
             ErrorLine(QCoreApplication::translate("CBackupCommand", "Backup failed: %1").arg(backup.Error()));
             return 1;
         }

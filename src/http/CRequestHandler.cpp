@@ -3,7 +3,8 @@
 #include "base/CClock.h"
 #include "base/CFolderName.h"
 #include "base/CFolders.h"
-#include "core/CMainData.h"
+#include "core/CConnectedCameras.h"
+#include "core/CPhotoNotifier.h"
 #include "core/CPhotoRoad.h"
 #include "db/CTablePatient.h"
 #include "http/CHttpDate.h"
@@ -71,7 +72,10 @@ EKind KindOf(const QString& path)
 }
 } // namespace
 
-CRequestHandler::CRequestHandler(CMainData& data) : m_data(data) {}
+CRequestHandler::CRequestHandler(CPhotoRoad& road, CPhotoNotifier& photos, const CConnectedCameras& cameras)
+    : m_road(road), m_photos(photos), m_cameras(cameras)
+{
+}
 
 bool CRequestHandler::IsUpload(const CRequest& request) const
 {
@@ -105,7 +109,7 @@ void CRequestHandler::StartResponse(const CRequest& request, CResponse& response
 
 std::optional<CTablePatient> CRequestHandler::BoundPatient(const QString& code)
 {
-    return m_data.PhotoRoad().BoundPatient(code);
+    return m_road.BoundPatient(code);
 }
 
 QString CRequestHandler::PatientURL(const CTablePatient& patient, const QStringList& segments)
@@ -325,7 +329,7 @@ bool CRequestHandler::MakeLiveCameraFolder(const QString& url, const QString& pa
     const QString folder = m_folders.m_strImagesRoot + QLatin1Char('/') + segments[0];
     if (QFileInfo(path).path() != folder || QFileInfo::exists(folder))
         return false;
-    const QHash<QString, QString>& connected = m_data.ConnectedDevices();
+    const QHash<QString, QString>& connected = m_cameras.All();
     bool live = false;
     for (auto it = connected.cbegin(); it != connected.cend() && !live; ++it)
         live = it.key().compare(segments[0], Qt::CaseInsensitive) == 0;
@@ -345,7 +349,7 @@ void CRequestHandler::FinishUpload(const CRequest& request, const QString& targe
     response.StuffStatus(QStringLiteral("200 OK"));
     response.EndHead();
     const QStringList segments = CHttpFolders::SplitSegments(request.m_strURL);
-    m_data.PhotoRoad().Stored(segments.first(), target, context, std::move(ready));
+    m_road.Stored(segments.first(), target, context, std::move(ready));
 }
 
 bool CRequestHandler::DeletePath(const QString& path, bool patientSide)
@@ -383,7 +387,7 @@ void CRequestHandler::Delete(const CRequest& request, CResponse& response)
             if (!m_folders.URLtoPath(url, true, path))
                 fail(kBadRequest);
             else if (DeletePath(path, true))
-                Q_EMIT m_data.Photos().patientPhotoChanged(path, patient.m_strID, EPhotoChange::Deleted);
+                Q_EMIT m_photos.patientPhotoChanged(path, patient.m_strID, EPhotoChange::Deleted);
             else
                 fail(kNotSave);
         }
@@ -392,7 +396,7 @@ void CRequestHandler::Delete(const CRequest& request, CResponse& response)
     if (!m_folders.URLtoPath(request.m_strURL, false, path))
         fail(kBadRequest);
     else if (DeletePath(path, false))
-        Q_EMIT m_data.Photos().cameraPhotoChanged(path, EPhotoChange::Deleted);
+        Q_EMIT m_photos.cameraPhotoChanged(path, EPhotoChange::Deleted);
     else
         fail(kNotSave);
 }

@@ -23,7 +23,7 @@ protected:
         ann.m_strName = QStringLiteral("Ann");
         ann.m_strMedicalImage = QStringLiteral("20240101_090000_000.jpg,");
         ASSERT_TRUE(ann.Add());
-        ASSERT_TRUE(m_home.Data().SetParam(EParam::WifiAccount, QStringLiteral("practice")));
+        ASSERT_TRUE(m_home.Data().Settings().Set(EParam::WifiAccount, QStringLiteral("practice")));
         for (int i = 0; i < 5; ++i)
             AddPhoto(QStringLiteral("Images/CAM1/20240101_09000%1_000.jpg").arg(i), i);
         AddPhoto(QStringLiteral("Patient/Ann/20240101_090000_000.jpg"), 0);
@@ -107,7 +107,7 @@ TEST_F(BackupTest, LaterBackupsCopyOnlyWhatChangedAndKeepTheSetNumberOfGeneratio
 
 TEST_F(BackupTest, KeptGenerationsFollowTheDataFolderSetting)
 {
-    ASSERT_TRUE(m_home.Data().SetParam(QLatin1String(CBackup::KeepKey), QStringLiteral("1")));
+    ASSERT_TRUE(m_home.Data().Settings().Set(QLatin1String(CBackup::KeepKey), QStringLiteral("1")));
     CBackup backup(Dest());
     ASSERT_TRUE(backup.Backup(m_home.Path()));
     ASSERT_TRUE(backup.Backup(m_home.Path()));
@@ -234,7 +234,7 @@ TEST_F(BackupTest, RestoreNamesAPhotoRootSetElsewhere)
 {
     QTemporaryDir elsewhere;
     ASSERT_TRUE(WriteFile(elsewhere.filePath(QStringLiteral("CAM7/20240105_080000_000.jpg")), Bytes(70, 3000)));
-    ASSERT_TRUE(m_home.Data().SetParam(EParam::HttpPath, elsewhere.path()));
+    ASSERT_TRUE(m_home.Data().Settings().Set(EParam::HttpPath, elsewhere.path()));
     CBackup backup(Dest());
     ASSERT_TRUE(backup.Backup(m_home.Path())) << qPrintable(backup.Error());
     QTemporaryDir parent;

@@ -281,7 +281,7 @@ TEST_F(BackupDamageTest, ABackupFolderInsideThePhotoRootIsRefused)
 {
     QTemporaryDir photos;
     ASSERT_TRUE(WriteFile(photos.filePath(QStringLiteral("CAM1/a.jpg")), "a"));
-    ASSERT_TRUE(m_home.Data().SetParam(EParam::HttpPath, photos.path()));
+    ASSERT_TRUE(m_home.Data().Settings().Set(EParam::HttpPath, photos.path()));
     for (const QString& dest : {photos.path(), photos.filePath(QStringLiteral("CAM1/backups"))}) {
         SCOPED_TRACE(qPrintable(dest));
         ASSERT_TRUE(QDir().mkpath(dest));

@@ -1,7 +1,7 @@
+#include "app/CMainData.h"
 #include "app/CMainFrame.h"
 #include "capture/CScreenSpyDlg.h"
 #include "capture/RunScreenCapture.h"
-#include "core/CMainData.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -57,9 +57,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot open the database\n");
         return 1;
     }
-    data.ApplyUiLanguage(parser.value(QStringLiteral("lang")) == QLatin1String("zh") ? ELanguage::Chinese
-                                                                                     : ELanguage::English);
-    data.SetParamInt(EParam::ScreenPushRatio, 0);
+    data.Language().Apply(parser.value(QStringLiteral("lang")) == QLatin1String("zh") ? ELanguage::Chinese
+                                                                                      : ELanguage::English);
+    data.Settings().SetInt(EParam::ScreenPushRatio, 0);
 
     // The "screen" is the program's own main window, as a dentist would share it.
     CMainFrame frame(data);
@@ -69,7 +69,7 @@ int main(int argc, char** argv)
     const QImage screen = frame.grab().toImage().scaled(1280, 800);
     frame.hide();
 
-    CScreenSpyDlg dialog(data, screen);
+    CScreenSpyDlg dialog(data.Settings(), data.Folders(), screen);
     dialog.show();
     QTest::qWait(100);
     const QRect sel = dialog.Selection();

@@ -1,8 +1,8 @@
 #include "HttpTestClient.h"
 
 #include "CTempDataFolder.h"
+#include "app/CMainData.h"
 #include "base/CClock.h"
-#include "core/CMainData.h"
 #include "core/IPeerPolicy.h"
 #include "db/CTablePatient.h"
 #include "http/CHttpDate.h"
@@ -112,7 +112,7 @@ protected:
         QDir app(m_temp.Path());
         app.mkpath(QStringLiteral("Images/cam"));
         app.mkpath(QStringLiteral("Tmp"));
-        m_handler = std::make_unique<CTestHandler>(Data());
+        m_handler = std::make_unique<CTestHandler>(Data().PhotoRoad(), Data().Photos(), Data().Cameras());
         m_handler->Folders().Configure(Path(QStringLiteral("Patient")), Path(QStringLiteral("Images")),
                                        Path(QStringLiteral("Tmp")));
         m_handler->Folders().m_strServerName = QStringLiteral("testhost");
@@ -661,7 +661,7 @@ TEST_F(HttpServer, LargeUploadsInTurnStoreExactlyTheirOwnBodies)
 
 TEST_F(HttpServer, ALiveCameraWhoseFolderWasDeletedStillStores)
 {
-    Data().SetDeviceConnected(QStringLiteral("CAMD"), QStringLiteral("Chair 4"));
+    Data().Cameras().SetConnected(QStringLiteral("CAMD"), QStringLiteral("Chair 4"));
     Write(Path(QStringLiteral("Images/CAMD/20240131080000.jpg")), "old");
     EXPECT_EQ(Delete("/CAMD").statusLine, "HTTP/1.1 200 OK");
     ASSERT_FALSE(QFileInfo::exists(Path(QStringLiteral("Images/CAMD"))));

@@ -2,8 +2,8 @@
 //   quillmark-shots-patients OUT_DIR en|zh
 // Runs on a throw-away data folder with a few patients, photos and accounts; run it under Xvfb
 // inside the loopback-only namespace.
+#include "app/CMainData.h"
 #include "base/CClock.h"
-#include "core/CMainData.h"
 #include "core/CPhotoNotifier.h"
 #include "db/CTablePatient.h"
 #include "db/CTableUserInfo.h"
@@ -87,7 +87,7 @@ int main(int argc, char** argv)
     CMainData data(dir.path());
     if (!data.OpenDatabase())
         return 1;
-    data.ApplyUiLanguage(zh ? ELanguage::Chinese : ELanguage::English);
+    data.Language().Apply(zh ? ELanguage::Chinese : ELanguage::English);
     QDateTime now(QDate(2024, 3, 12), QTime(9, 15));
     CClock::SetNowOverride([&now] { return now; });
 
@@ -128,7 +128,7 @@ int main(int argc, char** argv)
                 images.append({photo, QString()});
             p.m_strBindDevice = QStringLiteral("Chair 1");
         }
-        CPatientFiles::Save(p, true, data.GetPatientFolder(), &images);
+        CPatientFiles::Save(p, true, data.Folders().Patient(), &images);
         if (firstId.isEmpty())
             firstId = p.m_strID;
         now = now.addSecs(1800);
@@ -138,13 +138,15 @@ int main(int argc, char** argv)
     nurse.m_strName = QStringLiteral("Reception");
     nurse.m_strPassword = QStringLiteral("1234");
     nurse.Add();
-    data.SetDeviceConnected(QStringLiteral("cam01"), QStringLiteral("Chair 1"));
-    data.SetDeviceConnected(QStringLiteral("cam02"), QStringLiteral("Chair 2"));
+    data.Cameras().SetConnected(QStringLiteral("cam01"), QStringLiteral("Chair 1"));
+    data.Cameras().SetConnected(QStringLiteral("cam02"), QStringLiteral("Chair 2"));
 
     // The pages as the main window shows them (the main window itself belongs to the program's top).
     QWidget frame;
     frame.resize(1180, 760);
-    CPatientListView patients(data, &frame);
+    CPatientListView patients(
+        data.Settings(),
+        CDialogPatient::SPieces{data.Database(), data.Folders(), data.Cameras(), data.Photos(), data.Http()}, &frame);
     patients.Create();
     patients.setGeometry(frame.rect());
     frame.show();
@@ -153,7 +155,7 @@ int main(int argc, char** argv)
     patients.SelectRow(4);
     bool ok = Save(patients, out + QStringLiteral("/patients") + suffix);
     patients.hide();
-    CAccountListView accounts(data, &frame);
+    CAccountListView accounts(data.Settings(), data.Database(), &frame);
     accounts.Create();
     accounts.setGeometry(frame.rect());
     accounts.show();
@@ -163,7 +165,9 @@ int main(int argc, char** argv)
     accounts.hide();
 
     {
-        CDialogPatient dialog(data, firstId, &frame);
+        CDialogPatient dialog(
+            CDialogPatient::SPieces{data.Database(), data.Folders(), data.Cameras(), data.Photos(), data.Http()},
+            firstId, &frame);
         dialog.resize(1180, 760);
         dialog.show();
         dialog.GetPicPanel()->GetStrip()->WaitForThumbnails();

@@ -4,16 +4,17 @@
 #include "device/CDeviceSessionList.h"
 #include "widgets/CMessageBox.h"
 
-bool CScreenPush::ShareScreenToDevice(CMainData& data, CDeviceSessionList& sessions, int row)
+bool CScreenPush::ShareScreenToDevice(const CSettings& settings, const CDataFolder& folders,
+                                      CDeviceSessionList& sessions, int row)
 {
     QString path;
-    if (!RunScreenCapture(data, path))
+    if (!RunScreenCapture(settings, folders, path))
         return false;
     return sessions.ShareScreenToDevice(row, path);
 }
 
-bool CScreenPush::PushImageToDevice(CMainData& data, CDeviceSessionList& sessions, const QString& code,
-                                    const QString& imagePath, QWidget* parent)
+bool CScreenPush::PushImageToDevice(const CSettings& settings, const CDataFolder& folders, CDeviceSessionList& sessions,
+                                    const QString& code, const QString& imagePath, QWidget* parent)
 {
     const CDeviceSessionList::EPushCheck check = sessions.CheckPushTarget(code, imagePath);
     if (check == CDeviceSessionList::PushNotConnected) {
@@ -25,7 +26,7 @@ bool CScreenPush::PushImageToDevice(CMainData& data, CDeviceSessionList& session
         return false;
     }
     QString path = imagePath;
-    if (!RunScreenCapture(data, path))
+    if (!RunScreenCapture(settings, folders, path))
         return false;
     return sessions.PushImageToDevice(code, path);
 }

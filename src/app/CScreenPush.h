@@ -3,8 +3,9 @@
 #include <QCoreApplication>
 #include <QString>
 
+class CDataFolder;
 class CDeviceSessionList;
-class CMainData;
+class CSettings;
 class QWidget;
 
 // The two ways a picture reaches a camera from the window: the capture tool runs here, the copy into
@@ -17,10 +18,11 @@ public:
     // The device list's screen-share cell: captures the screen and pushes it to the camera of `row`,
     // filing it under the patient bound to that camera too. Without a connected camera the tool
     // still runs and nothing is sent. True when the picture was sent.
-    static bool ShareScreenToDevice(CMainData& data, CDeviceSessionList& sessions, int row);
+    static bool ShareScreenToDevice(const CSettings& settings, const CDataFolder& folders, CDeviceSessionList& sessions,
+                                    int row);
     // The device browser's "Screen push": the photo opens in the capture tool for annotation, and
     // the result goes to the camera `code`. An unconnected camera or a missing file is reported
     // and the tool does not open. True when the picture was sent.
-    static bool PushImageToDevice(CMainData& data, CDeviceSessionList& sessions, const QString& code,
-                                  const QString& imagePath, QWidget* parent = nullptr);
+    static bool PushImageToDevice(const CSettings& settings, const CDataFolder& folders, CDeviceSessionList& sessions,
+                                  const QString& code, const QString& imagePath, QWidget* parent = nullptr);
 };
