@@ -7,7 +7,9 @@ PACKAGES=(
     build-essential cmake ninja-build ccache pkg-config clang
     qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libqt6sql6-sqlite qt6-svg-dev
     libzint-dev libsodium-dev libsqlite3-dev libssl-dev libgtest-dev libgmock-dev qt6-translations-l10n
-    xvfb xauth fonts-noto-cjk iproute2 curl sqlite3 zbar-tools
+    libdcmtk-dev libzip-dev
+    xvfb xauth fonts-noto-cjk fonts-dejavu-core iproute2 curl sqlite3 zbar-tools
+    dcmtk dicom3tools poppler-utils unzip
     file help2man librsvg2-bin lintian desktop-file-utils appstream
 )
 # Benchmarks: the peer servers and tools (nginx; wrk and ab as independent clients; rsync).

@@ -31,6 +31,10 @@
             <source>Backup %1 restored into %2 and checked: %3 files.</source>
             <translation>备份 %1 已恢复到 %2 并已检查：%3 个文件。</translation>
         </message>
+        <message>
+            <source>%1 of the copied files were damaged or missing in the previous backup.</source>
+            <translation>复制的文件中有 %1 个在上一次备份中已损坏或缺失。</translation>
+        </message>
     </context>
     <context>
         <name>CCommandLine</name>
@@ -103,10 +107,6 @@
             <translation>DEST 中保留的备份代数。</translation>
         </message>
         <message>
-            <source>Give only one of --backup, --verify, --restore and --headless.</source>
-            <translation>--backup、--verify、--restore 和 --headless 只能给出一个。</translation>
-        </message>
-        <message>
             <source>--%1 needs a backup folder.</source>
             <translation>--%1 需要一个备份文件夹。</translation>
         </message>
@@ -121,6 +121,42 @@
         <message>
             <source>--keep goes with --backup and must be a positive number.</source>
             <translation>--keep 只能与 --backup 一起使用，且必须是正数。</translation>
+        </message>
+        <message>
+            <source>Export the photos of --patient into the folder DIR.</source>
+            <translation>将 --patient 患者的照片导出到文件夹 DIR。</translation>
+        </message>
+        <message>
+            <source>Send the photos of --patient to a PACS by DICOM C-STORE.</source>
+            <translation>通过 DICOM C-STORE 将 --patient 患者的照片发送到 PACS。</translation>
+        </message>
+        <message>
+            <source>The patient whose photos --export or --dicom-send takes.</source>
+            <translation>--export 或 --dicom-send 所用照片的患者。</translation>
+        </message>
+        <message>
+            <source>What --export writes: DICOM files, a PDF report or a ZIP.</source>
+            <translation>--export 写出的格式：DICOM 文件、PDF 报告或 ZIP。</translation>
+        </message>
+        <message>
+            <source>Give only one of --backup, --verify, --restore, --export, --dicom-send and --headless.</source>
+            <translation>--backup、--verify、--restore、--export、--dicom-send 和 --headless 只能给出一个。</translation>
+        </message>
+        <message>
+            <source>--export and --dicom-send need --patient ID.</source>
+            <translation>--export 和 --dicom-send 需要 --patient ID。</translation>
+        </message>
+        <message>
+            <source>--export needs a folder.</source>
+            <translation>--export 需要一个文件夹。</translation>
+        </message>
+        <message>
+            <source>--patient goes with --export or --dicom-send, --format with --export.</source>
+            <translation>--patient 须与 --export 或 --dicom-send 同用，--format 须与 --export 同用。</translation>
+        </message>
+        <message>
+            <source>Unknown format '%1': use dicom, pdf or zip.</source>
+            <translation>未知格式“%1”：请用 dicom、pdf 或 zip。</translation>
         </message>
         <message>
             <source>UDP port of the camera search in headless mode (cameras answer on 21600; another port keeps simulated cameras of two runs apart).</source>
@@ -168,6 +204,45 @@
         <message>
             <source>wrong password</source>
             <translation>密码错误</translation>
+        </message>
+    </context>
+    <context>
+        <name>CExportCommand</name>
+        <message>
+            <source>Unknown format '%1': use dicom, pdf or zip.</source>
+            <translation>未知格式“%1”：请用 dicom、pdf 或 zip。</translation>
+        </message>
+        <message>
+            <source>There is no Quillmark database in %1.</source>
+            <translation>%1 中没有 Quillmark 数据库。</translation>
+        </message>
+        <message>
+            <source>The database in %1 cannot be opened: %2</source>
+            <translation>无法打开 %1 中的数据库：%2</translation>
+        </message>
+        <message>
+            <source>Sending to %1 failed: %2</source>
+            <translation>发送到 %1 失败：%2</translation>
+        </message>
+        <message numerus="yes">
+            <source>%n photo(s) of patient %1 sent to %2.</source>
+            <translation>
+                <numerusform>已将患者 %1 的 %n 张照片发送到 %2。</numerusform>
+            </translation>
+        </message>
+        <message>
+            <source>The folder %1 cannot be made.</source>
+            <translation>无法创建文件夹 %1。</translation>
+        </message>
+        <message>
+            <source>Export failed: %1</source>
+            <translation>导出失败：%1</translation>
+        </message>
+        <message numerus="yes">
+            <source>%n photo(s) of patient %1 exported to %2.</source>
+            <translation>
+                <numerusform>已将患者 %1 的 %n 张照片导出到 %2。</numerusform>
+            </translation>
         </message>
     </context>
     <context>

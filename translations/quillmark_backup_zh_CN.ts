@@ -136,20 +136,8 @@
             <translation>恢复已取消。</translation>
         </message>
         <message>
-            <source>The backup is missing %1.</source>
-            <translation>备份中缺少 %1。</translation>
-        </message>
-        <message>
-            <source>Could not read %1 from the backup: %2</source>
-            <translation>无法从备份读取 %1：%2</translation>
-        </message>
-        <message>
             <source>The folder %1 is full.</source>
             <translation>文件夹 %1 已满。</translation>
-        </message>
-        <message>
-            <source>The backup copy of %1 is damaged; nothing was restored.</source>
-            <translation>%1 的备份副本已损坏；未恢复任何内容。</translation>
         </message>
         <message>
             <source>The restored files differ from the backup: %1</source>
@@ -162,6 +150,46 @@
         <message>
             <source>The photo root setting names %1; the restored photos are in %2.</source>
             <translation>照片根目录设置为 %1；恢复的照片在 %2 中。</translation>
+        </message>
+        <message>
+            <source>The backup folder %1 is inside the photo root %2.</source>
+            <translation>备份文件夹 %1 位于照片根目录 %2 之内。</translation>
+        </message>
+        <message>
+            <source>%1 cannot be read: nothing was backed up.</source>
+            <translation>无法读取 %1：未备份任何内容。</translation>
+        </message>
+        <message>
+            <source>%1 is not a file, a folder or a link: nothing was backed up.</source>
+            <translation>%1 既不是文件、文件夹，也不是链接：未备份任何内容。</translation>
+        </message>
+        <message>
+            <source>Could not write %1.</source>
+            <translation>无法写入 %1。</translation>
+        </message>
+        <message>
+            <source>%1 is a file, not a folder: restore into an empty or new folder.</source>
+            <translation>%1 是一个文件而不是文件夹：请恢复到空文件夹或新文件夹中。</translation>
+        </message>
+        <message>
+            <source>Could not remove %1, left by an earlier restore.</source>
+            <translation>无法删除上一次恢复留下的 %1。</translation>
+        </message>
+        <message>
+            <source>damaged: %1</source>
+            <translation>已损坏：%1</translation>
+        </message>
+        <message>
+            <source>Could not replace the empty folder %1.</source>
+            <translation>无法替换空文件夹 %1。</translation>
+        </message>
+        <message>
+            <source>Could not name the restored folder %1.</source>
+            <translation>无法为恢复的文件夹命名 %1。</translation>
+        </message>
+        <message>
+            <source>%1 damaged file(s) of the backup are held whole by no other backup and were left out; everything else was restored into %2.</source>
+            <translation>备份中有 %1 个已损坏的文件在其他备份中也没有完好的副本，已略过；其余内容均已恢复到 %2。</translation>
         </message>
     </context>
     <context>

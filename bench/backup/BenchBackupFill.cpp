@@ -1,7 +1,7 @@
 // Makes the data folder the backup benchmark works on, or adds photos to it:
 //   bench_backup_fill HOME PHOTOS PATIENTS   a new folder: PHOTOS photos of about 100 kB, PATIENTS patients
 //   bench_backup_fill HOME PHOTOS --add      PHOTOS more photos in an existing folder
-#include "core/CMainData.h"
+#include "app/CMainData.h"
 #include "db/CTablePatient.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 // Speed of the patient table on a large database: the per-photo lookups must stay well under a
 // millisecond (they use the indexes), and the patient list's select is compared with the sqlite3
 // command-line tool running the same statement on the same file.
+#include "app/CMainData.h"
 #include "base/CClock.h"
-#include "core/CMainData.h"
 #include "db/CADORecordset.h"
 #include "db/CJetSql.h"
 #include "db/CSqliteStatement.h"
@@ -68,7 +68,7 @@ bool Fill(CMainData& data, int rows)
         return false;
     for (int d = 0; d < kDevices; ++d) {
         if (d % 2 == 0)
-            data.SetDeviceInfo(QStringLiteral("cam%1").arg(d), QStringLiteral("Chair %1").arg(d), false);
+            data.DeviceNames().Set(QStringLiteral("cam%1").arg(d), QStringLiteral("Chair %1").arg(d), false);
     }
     QSqlDatabase db = data.Database().Connection();
     db.transaction();
@@ -201,7 +201,7 @@ int main(int argc, char** argv)
         QProcess process;
         process.setStandardOutputFile(QProcess::nullDevice());
         timer.start();
-        process.start(sqlite3, {data.GetDatabasePath(), select});
+        process.start(sqlite3, {data.Folders().DatabasePath(), select});
         process.waitForFinished(-1);
         cli.push_back(timer.nsecsElapsed() / 1e6);
         if (process.exitCode() != 0)

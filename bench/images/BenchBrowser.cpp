@@ -7,8 +7,9 @@
 //  3. From an upload's "200 OK" to its row in an open browser.
 // Prints one line per goal: "name: figure (goal bound) ok" or "... MISSED".
 #include "CSimHttpClient.h"
+#include "app/CMainData.h"
 #include "base/CClock.h"
-#include "core/CMainData.h"
+#include "core/CDesktop.h"
 #include "http/CHttpService.h"
 #include "images/CDateImageModel.h"
 #include "images/CDateImageView.h"
@@ -147,7 +148,8 @@ double LoaderMs(const QStringList& paths)
 // Fills a fresh image list (cold cache) and waits for every thumbnail.
 double ListMs(const QString& folder, const QList<S_IMAGE_FILE>& files, double* stallMs)
 {
-    CDateImageView view;
+    CDesktop desktop;
+    CDateImageView view(desktop);
     view.resize(900, 600);
     view.show();
     if (!QTest::qWaitForWindowExposed(&view))
@@ -238,7 +240,7 @@ int main(int argc, char** argv)
     CMainData data(home);
     data.OpenDatabase();
     CClock::SetNowOverride([] { return QDateTime(QDate(2024, 1, 31), QTime(12, 0)); });
-    const QString camera = data.GetImagesFolder() + QStringLiteral("/cam1");
+    const QString camera = data.Folders().Images() + QStringLiteral("/cam1");
     QDir().mkpath(camera);
     const QByteArray tiny = Jpeg({64, 36}, 3);
     for (int i = 0; i < folderPhotos; ++i) {
@@ -251,7 +253,10 @@ int main(int argc, char** argv)
     for (int run = 0; run < 5; ++run) {
         QElapsedTimer timer;
         timer.start();
-        CDeviceImageDialog browser(data, QStringLiteral("cam1"));
+        CDeviceImageDialog browser(CImageBrowserDialog::SPieces{data.Database(), data.Photos(), data.Desktop()},
+                                   data.DeviceNames(), QStringLiteral("cam1"),
+                                   data.Http().RootOrConfigured(data.Settings(), data.Folders()) + QStringLiteral("/") +
+                                       QStringLiteral("cam1"));
         browser.show();
         WaitUntil([&] { return browser.IsRefreshed(); });
         // The first screen: rows laid out and painted.
@@ -265,12 +270,14 @@ int main(int argc, char** argv)
     Line("browser first screen on a large folder", bestOpen, " ms", "goal < 200 ms", bestOpen < 200);
 
     // 3. Upload to row.
-    CHttpService service(data);
+    CHttpService service(data.HttpPieces());
     if (!service.Start(40000))
         return 1;
     const QString upCamera = QStringLiteral("cam2");
-    QDir().mkpath(data.GetDeviceFolder(upCamera));
-    CDeviceImageDialog browser(data, upCamera);
+    QDir().mkpath(data.Http().DeviceFolder(upCamera));
+    CDeviceImageDialog browser(CImageBrowserDialog::SPieces{data.Database(), data.Photos(), data.Desktop()},
+                               data.DeviceNames(), upCamera,
+                               data.Http().RootOrConfigured(data.Settings(), data.Folders()));
     browser.List()->SetThumbnailMode(false);
     browser.show();
     WaitUntil([&] { return browser.IsRefreshed(); });

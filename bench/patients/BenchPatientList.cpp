@@ -1,8 +1,8 @@
 // The patient page on a large practice: opening it must show the first screen of rows at once,
 // a jump to the last row must not pause, and reading the whole list through the page's rows
 // must stay close to what the sqlite3 tool needs for the same query in the same run.
+#include "app/CMainData.h"
 #include "base/CClock.h"
-#include "core/CMainData.h"
 #include "db/CJetSql.h"
 #include "db/CTablePatient.h"
 #include "patients/CPatientListView.h"
@@ -118,7 +118,8 @@ int main(int argc, char** argv)
     std::printf("patient page: %d patients, filled in %.1f s, %d runs, medians\n", rows, timer.elapsed() / 1000.0,
                 runs);
 
-    CPatientListView view(data);
+    CPatientListView view(data.Settings(), CDialogPatient::SPieces{data.Database(), data.Folders(), data.Cameras(),
+                                                                   data.Photos(), data.Http()});
     view.Create();
     view.resize(1280, 760);
     view.show();
@@ -158,7 +159,7 @@ int main(int argc, char** argv)
         QProcess process;
         process.setStandardOutputFile(QProcess::nullDevice());
         timer.start();
-        process.start(sqlite3, {data.GetDatabasePath(), select});
+        process.start(sqlite3, {data.Folders().DatabasePath(), select});
         process.waitForFinished(-1);
         cli.push_back(timer.nsecsElapsed() / 1e6);
         if (process.exitCode() != 0)

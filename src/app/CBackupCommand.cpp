@@ -3,7 +3,7 @@
 #include "app/CCommandLine.h"
 #include "app/CHeadlessRunner.h"
 #include "backup/CBackup.h"
-#include "core/CMainData.h"
+#include "core/CDataFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,7 +29,7 @@ int CBackupCommand::Run(const CCommandLine& options)
         CBackup backup(options.m_strBackup);
         backup.SetKeep(options.m_nKeep);
         backup.SetProgress([](const CBackup::SProgress& p) { CHeadlessRunner::Line(CBackup::ProgressLine(p)); });
-        if (!backup.Backup(CMainData::ResolveDataFolder(options.m_strHome))) {
+        if (!backup.Backup(CDataFolder::Resolve(options.m_strHome))) {
             ErrorLine(QCoreApplication::translate("CBackupCommand", "Backup failed: %1").arg(backup.Error()));
             return 1;
         }
@@ -39,6 +39,11 @@ int CBackupCommand::Run(const CCommandLine& options)
                 .arg(backup.FilesCopied())
                 .arg(Size(backup.BytesCopied()))
                 .arg(backup.FilesLinked()));
+        if (backup.FilesRepaired() > 0)
+            CHeadlessRunner::Line(
+                QCoreApplication::translate("CBackupCommand",
+                                            "%1 of the copied files were damaged or missing in the previous backup.")
+                    .arg(backup.FilesRepaired()));
         return 0;
     }
     if (!options.m_strVerify.isEmpty()) {
@@ -64,6 +69,9 @@ int CBackupCommand::Run(const CCommandLine& options)
     CBackup backup(options.m_strRestore);
     backup.SetProgress([](const CBackup::SProgress& p) { CHeadlessRunner::Line(CBackup::ProgressLine(p)); });
     if (!backup.Restore(options.m_strGeneration, options.m_strHome)) {
+        const QStringList damaged = backup.Problems();
+        for (const QString& line : damaged)
+            CHeadlessRunner::Line(line);
         ErrorLine(QCoreApplication::translate("CBackupCommand", "Restore failed: %1").arg(backup.Error()));
         return 1;
     }

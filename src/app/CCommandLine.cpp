@@ -57,8 +57,24 @@ bool CCommandLine::Parse(const QStringList& arguments)
     const QCommandLineOption keep(QStringLiteral("keep"),
                                   QCoreApplication::translate("CCommandLine", "Backup generations kept in DEST."),
                                   QStringLiteral("N"));
-    parser.addOptions(
-        {help, version, home, headless, lang, port, interval, searchPort, backup, verify, restore, generation, keep});
+    const QCommandLineOption exportTo(
+        QStringLiteral("export"),
+        QCoreApplication::translate("CCommandLine", "Export the photos of --patient into the folder DIR."),
+        QStringLiteral("DIR"));
+    const QCommandLineOption dicomSend(
+        QStringLiteral("dicom-send"),
+        QCoreApplication::translate("CCommandLine", "Send the photos of --patient to a PACS by DICOM C-STORE."),
+        QStringLiteral("AET@HOST:PORT"));
+    const QCommandLineOption patient(
+        QStringLiteral("patient"),
+        QCoreApplication::translate("CCommandLine", "The patient whose photos --export or --dicom-send takes."),
+        QStringLiteral("ID"));
+    const QCommandLineOption format(
+        QStringLiteral("format"),
+        QCoreApplication::translate("CCommandLine", "What --export writes: DICOM files, a PDF report or a ZIP."),
+        QStringLiteral("dicom|pdf|zip"));
+    parser.addOptions({help, version, home, headless, lang, port, interval, searchPort, backup, verify, restore,
+                       generation, keep, exportTo, dicomSend, patient, format});
     m_strHelpText = parser.helpText();
 
     if (!parser.parse(arguments)) {
@@ -73,11 +89,37 @@ bool CCommandLine::Parse(const QStringList& arguments)
     m_strVerify = parser.value(verify);
     m_strRestore = parser.value(restore);
     m_strGeneration = parser.value(generation);
-    const int commands = int(parser.isSet(backup)) + int(parser.isSet(verify)) + int(parser.isSet(restore));
+    m_strExport = parser.value(exportTo);
+    m_strDicomSend = parser.value(dicomSend);
+    m_strPatient = parser.value(patient);
+    const int commands = int(parser.isSet(backup)) + int(parser.isSet(verify)) + int(parser.isSet(restore)) +
+                         int(parser.isSet(exportTo)) + int(parser.isSet(dicomSend));
     if (commands > 1 || (commands == 1 && m_bHeadless)) {
-        m_strError = QCoreApplication::translate("CCommandLine",
-                                                 "Give only one of --backup, --verify, --restore and --headless.");
+        m_strError = QCoreApplication::translate(
+            "CCommandLine", "Give only one of --backup, --verify, --restore, --export, --dicom-send and --headless.");
         return false;
+    }
+    if ((parser.isSet(exportTo) || parser.isSet(dicomSend)) && m_strPatient.trimmed().isEmpty()) {
+        m_strError = QCoreApplication::translate("CCommandLine", "--export and --dicom-send need --patient ID.");
+        return false;
+    }
+    if (parser.isSet(exportTo) && m_strExport.isEmpty()) {
+        m_strError = QCoreApplication::translate("CCommandLine", "--export needs a folder.");
+        return false;
+    }
+    if ((parser.isSet(patient) && !IsExportCommand()) || (parser.isSet(format) && !parser.isSet(exportTo))) {
+        m_strError = QCoreApplication::translate(
+            "CCommandLine", "--patient goes with --export or --dicom-send, --format with --export.");
+        return false;
+    }
+    if (parser.isSet(format)) {
+        m_strFormat = parser.value(format).toLower();
+        if (m_strFormat != QLatin1String("dicom") && m_strFormat != QLatin1String("pdf") &&
+            m_strFormat != QLatin1String("zip")) {
+            m_strError = QCoreApplication::translate("CCommandLine", "Unknown format '%1': use dicom, pdf or zip.")
+                             .arg(parser.value(format));
+            return false;
+        }
     }
     for (const QCommandLineOption* option : {&backup, &verify, &restore}) {
         if (parser.isSet(*option) && parser.value(*option).isEmpty()) {
@@ -147,7 +189,16 @@ bool CCommandLine::WantsNoDisplay(int argc, char** argv)
         const char* arg = argv[i];
         if (!std::strcmp(arg, "--headless") || !std::strcmp(arg, "--help") || !std::strcmp(arg, "-h") ||
             !std::strcmp(arg, "--version") || !std::strcmp(arg, "-v") || !std::strncmp(arg, "--backup", 8) ||
-            !std::strncmp(arg, "--verify", 8) || !std::strncmp(arg, "--restore", 9))
+            !std::strncmp(arg, "--verify", 8) || !std::strncmp(arg, "--restore", 9) || WantsExport(argc, argv))
+            return true;
+    }
+    return false;
+}
+
+bool CCommandLine::WantsExport(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strncmp(argv[i], "--export", 8) || !std::strncmp(argv[i], "--dicom-send", 12))
             return true;
     }
     return false;

@@ -4,8 +4,9 @@
 #include <QStringList>
 
 // The program's options: quillmark [--home DIR] [--headless] [--lang en|zh] [--http-port N] [--search-interval S]
-// [--search-port N],
-// and the backup commands: --backup DEST [--keep N], --verify DEST, --restore DEST --home DIR [--generation NAME].
+// [--search-port N], the backup commands: --backup DEST [--keep N], --verify DEST, --restore DEST --home DIR
+// [--generation NAME], and the export commands: --export DIR --patient ID [--format dicom|pdf|zip],
+// --dicom-send AET@HOST:PORT --patient ID.
 class CCommandLine
 {
 public:
@@ -27,12 +28,20 @@ public:
     QString m_strGeneration;
     // 0 follows the data folder's setting.
     int m_nKeep = 0;
+    // At most one of the export commands, with the patient and the format.
+    QString m_strExport;
+    QString m_strDicomSend;
+    QString m_strPatient;
+    QString m_strFormat = QStringLiteral("dicom");
     bool m_bHelp = false;
     bool m_bVersion = false;
     QString m_strError;
     QString m_strHelpText;
 
     bool IsBackupCommand() const { return !m_strBackup.isEmpty() || !m_strVerify.isEmpty() || !m_strRestore.isEmpty(); }
+    bool IsExportCommand() const { return !m_strExport.isEmpty() || !m_strDicomSend.isEmpty(); }
     // Whether argv asks for a mode that needs no display, checked before any application object exists.
     static bool WantsNoDisplay(int argc, char** argv);
+    // Whether argv asks for an export, which paints a report (fonts) without a display.
+    static bool WantsExport(int argc, char** argv);
 };

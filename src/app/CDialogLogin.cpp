@@ -1,8 +1,9 @@
 #include "CDialogLogin.h"
 
-#include "core/CMainData.h"
+#include "app/CMainData.h"
 #include "db/CTableBase.h"
 #include "db/CTableUserInfo.h"
+#include "widgets/CHighDpi.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -114,7 +115,7 @@ void CDialogLogin::BuildControls()
     m_pMessage->setGeometry(60, 322, 480, 30);
     m_pMessage->setAlignment(Qt::AlignCenter);
 
-    const int size = m_data.IsHighDpi() ? 48 : 32;
+    const int size = CHighDpi::IsOn() ? 48 : 32;
     m_pClose = new QToolButton(this);
     m_pClose->setObjectName(QStringLiteral("loginClose"));
     m_pClose->setIcon(QIcon(QStringLiteral(":/icons/close.svg")));
@@ -138,15 +139,15 @@ bool CDialogLogin::LoadRemembered()
 {
     if (!m_data.OpenDatabase())
         return false;
-    const QString account = m_data.GetParam(EParam::LogAccount, QString());
+    const QString account = m_data.Settings().Get(EParam::LogAccount, QString());
     if (!account.isEmpty()) {
         m_pAccount->setText(account);
         // Without "Remember password" nothing of the password is kept, and nothing logs in by itself.
-        const bool remember = m_data.GetParamInt(EParam::LogSavePassword, 0) == 1;
-        const bool autoLogin = remember && m_data.GetParamInt(EParam::LogAuto, 0) == 1;
+        const bool remember = m_data.Settings().GetInt(EParam::LogSavePassword, 0) == 1;
+        const bool autoLogin = remember && m_data.Settings().GetInt(EParam::LogAuto, 0) == 1;
         m_pRemember->setChecked(remember);
         m_pAutoLogin->setChecked(autoLogin);
-        const QString saved = remember ? m_data.GetParam(EParam::LogPassword, QString()) : QString();
+        const QString saved = remember ? m_data.Settings().Get(EParam::LogPassword, QString()) : QString();
         if (!saved.isEmpty()) {
             // Six digits stand in for the saved password; the stored value itself is never shown.
             QString placeholder;
@@ -200,7 +201,7 @@ void CDialogLogin::OnLogin()
     if (!m_strPlaceholder.isEmpty() && !(m_bPasswordChanged && typed != m_strPlaceholder)) {
         // The placeholder is untouched: the saved value must still be the account's.
         typedInBox = false;
-        match = stored == m_data.GetParam(EParam::LogPassword, QString());
+        match = stored == m_data.Settings().Get(EParam::LogPassword, QString());
     } else if (typed.isEmpty() && stored.isEmpty()) {
         match = true;
     } else {
@@ -227,12 +228,12 @@ void CDialogLogin::OnLogin()
 
     // Failures to write the remembered state do not stop the login.
     const bool remember = m_pRemember->isChecked();
-    m_data.SetParam(EParam::LogAccount, account);
-    m_data.SetParam(EParam::LogPassword, remember ? keep : QString());
-    m_data.SetParamInt(EParam::LogSavePassword, remember ? 1 : 0);
-    m_data.SetParamInt(EParam::LogAuto, remember && m_pAutoLogin->isChecked() ? 1 : 0);
-    if (m_data.GetParamInt(EParam::AutomaticStartup, -1) == -1 && m_data.SetAutoStart(true))
-        m_data.SetParamInt(EParam::AutomaticStartup, 1);
+    m_data.Settings().Set(EParam::LogAccount, account);
+    m_data.Settings().Set(EParam::LogPassword, remember ? keep : QString());
+    m_data.Settings().SetInt(EParam::LogSavePassword, remember ? 1 : 0);
+    m_data.Settings().SetInt(EParam::LogAuto, remember && m_pAutoLogin->isChecked() ? 1 : 0);
+    if (m_data.Settings().GetInt(EParam::AutomaticStartup, -1) == -1 && m_data.AutoStart().Set(true))
+        m_data.Settings().SetInt(EParam::AutomaticStartup, 1);
     accept();
 }
 

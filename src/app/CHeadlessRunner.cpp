@@ -2,10 +2,11 @@
 
 #include "app/CBackupCommand.h"
 #include "app/CCommandLine.h"
+#include "app/CExportCommand.h"
+#include "app/CMainData.h"
 #include "app/CSingleInstance.h"
 #include "app/CStartup.h"
 #include "base/CSignalWatcher.h"
-#include "core/CMainData.h"
 #include "db/CTablePatient.h"
 #include "device/CHeadlessDevices.h"
 #include "http/CHttpService.h"
@@ -37,9 +38,9 @@ bool CHeadlessRunner::Start()
         QCoreApplication::quit();
     });
     Line(QCoreApplication::translate("CHeadlessRunner", "Quillmark %1 running without a window; data folder %2")
-             .arg(QStringLiteral(QUILLMARK_VERSION), QDir::toNativeSeparators(m_data.GetAppFolder())));
+             .arg(QStringLiteral(QUILLMARK_VERSION), QDir::toNativeSeparators(m_data.Folders().Root())));
     // The photo service; the status pane's words, one line per change. The run goes on without it.
-    m_pHttp = new CHttpService(m_data, this);
+    m_pHttp = new CHttpService(m_data.HttpPieces(), this);
     connect(m_pHttp, &CHttpService::statusChanged, this,
             [](CHttpService::EStatus status, int port) { Line(CHttpService::StatusLine(status, port)); });
     connect(&m_data.Photos(), &CPhotoNotifier::patientCopyFailed, this,
@@ -50,7 +51,7 @@ bool CHeadlessRunner::Start()
             });
     m_pHttp->Start(m_options.httpPort);
     // Cameras: a search now and every --search-interval seconds; every camera found is connected.
-    m_devices = new CHeadlessDevices(m_data, m_options.searchInterval, &CHeadlessRunner::Line, this);
+    m_devices = new CHeadlessDevices(m_data.DevicePieces(), m_options.searchInterval, &CHeadlessRunner::Line, this);
     m_devices->SetSearchPort(m_options.searchPort);
     m_devices->Start();
     return true;
@@ -73,7 +74,9 @@ int CHeadlessRunner::Main(const QStringList& arguments)
     }
     if (options.IsBackupCommand())
         return CBackupCommand::Run(options);
-    const QString folder = CMainData::ResolveDataFolder(options.m_strHome);
+    if (options.IsExportCommand())
+        return CExportCommand::Run(options);
+    const QString folder = CDataFolder::Resolve(options.m_strHome);
     CSingleInstance instance(folder);
     instance.SetActivationHandler([] { return CSingleInstance::Headless; });
     const CSingleInstance::EResult owner = instance.Start();

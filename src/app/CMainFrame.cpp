@@ -1,18 +1,17 @@
 #include "CMainFrame.h"
 
+#include "app/CMainData.h"
 #include "app/CMainView.h"
+#include "app/CWindowActions.h"
 #include "backup/CBackupScheduler.h"
-
-#include "capture/CScreenPush.h"
-#include "core/CMainData.h"
+#include "backup/CBackupSettingsBox.h"
 #include "db/CTablePatient.h"
 #include "device/CDeviceDirView.h"
 #include "device/CDeviceListView.h"
 #include "device/CDeviceSessionList.h"
-#include "images/CDeviceImageDialog.h"
-#include "images/CPatientImageDialog.h"
-#include "patients/CDialogPatientFind.h"
 #include "settings/CSettingsSheet.h"
+#include "settings/CTabPageSystemSet.h"
+#include "widgets/CHighDpi.h"
 #include "widgets/CMessageBox.h"
 
 #include <QAbstractButton>
@@ -37,7 +36,9 @@ const char* const kRed = "Red";
 int g_uploadWaitMs = CMainFrame::kUploadWaitMs;
 } // namespace
 
-CMainFrame::CMainFrame(CMainData& data, int firstHttpPort, QWidget* parent) : QMainWindow(parent), m_data(data)
+CMainFrame::CMainFrame(CMainData& data, int firstHttpPort, QWidget* parent)
+    : QMainWindow(parent), m_data(data),
+      m_actions(std::make_unique<CWindowActions>(data, [this]() -> CDeviceSessionList& { return GetSessions(); }))
 {
     setObjectName(QStringLiteral("CMainFrame"));
     setWindowTitle(tr("Quillmark V2.1"));
@@ -61,17 +62,16 @@ CMainFrame::CMainFrame(CMainData& data, int firstHttpPort, QWidget* parent) : QM
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->setSpacing(0);
     rightLayout->addWidget(CreateCaptionBar());
-    m_pView = new CMainView(m_data, right);
+    m_pView = new CMainView(m_data, *m_actions, right);
     rightLayout->addWidget(m_pView, 1);
     outer->addWidget(right);
     outer->setStretchFactor(0, 0);
     outer->setStretchFactor(1, 1);
-    const int left = m_data.IsHighDpi() ? 144 : 110;
+    const int left = CHighDpi::IsOn() ? 144 : 110;
     outer->setSizes({left, qMax(100, size.width() - left)});
     setCentralWidget(outer);
 
     CreateStatusBar();
-    WireBrowsers();
     // A photo the camera stored but that could not be filed under its bound patient.
     connect(&m_data.Photos(), &CPhotoNotifier::patientCopyFailed, this,
             [this](const QString& path, const QString& patientId, const QString& reason) {
@@ -87,9 +87,6 @@ CMainFrame::CMainFrame(CMainData& data, int firstHttpPort, QWidget* parent) : QM
 
 CMainFrame::~CMainFrame()
 {
-    // The handlers reach into this window's sessions.
-    CDeviceImageDialog::SetScreenPushHandler({});
-    CPatientImageDialog::SetFindHandler({});
     // Cameras are bound to patients for this run only.
     CTablePatient(m_data.Database()).ClearAllBindings();
     if (m_pHttp)
@@ -149,7 +146,7 @@ QWidget* CMainFrame::CreateShortcutPanel()
     layout->addWidget(caption);
     m_pShortcuts = new QButtonGroup(this);
     m_pShortcuts->setExclusive(false);
-    const int iconSize = m_data.IsHighDpi() ? 72 : 48;
+    const int iconSize = CHighDpi::IsOn() ? 72 : 48;
     for (const SShortcut& item : Shortcuts()) {
         auto* button = new QToolButton(panel);
         button->setObjectName(QStringLiteral("shortcut_%1").arg(item.command));
@@ -189,7 +186,7 @@ QWidget* CMainFrame::CreateCaptionBar()
 
 void CMainFrame::SetCaption(const SShortcut& item)
 {
-    const int size = m_data.IsHighDpi() ? 32 : 24;
+    const int size = CHighDpi::IsOn() ? 32 : 24;
     m_pCaptionIcon->setPixmap(
         QIcon(QStringLiteral(":/icons/%1.svg").arg(item.icon)).pixmap(QSize(size, size), devicePixelRatioF()));
     m_pCaptionText->setText(FirstLine(item.text));
@@ -239,7 +236,7 @@ void CMainFrame::SetStatus(const QString& color, const QString& text, int port)
 void CMainFrame::StartHttpService(int firstPort)
 {
     SetStatus(QLatin1String(kGreen), tr("Starting up..."));
-    m_pHttp = new CHttpService(m_data, this);
+    m_pHttp = new CHttpService(m_data.HttpPieces(), this);
     connect(m_pHttp, &CHttpService::statusChanged, this, &CMainFrame::OnHttpStatus);
     m_pHttp->Start(firstPort);
     OnHttpStatus(m_pHttp->Status(), m_pHttp->Port());
@@ -252,7 +249,7 @@ void CMainFrame::StartBackupSchedule()
     m_pBackupPane->setVisible(false);
     // After the stretching service pane, so it sits right of it, before the publisher.
     statusBar()->addWidget(m_pBackupPane);
-    m_pBackup = new CBackupScheduler(m_data, this);
+    m_pBackup = new CBackupScheduler(m_data.Settings(), m_data.Folders(), this);
     connect(m_pBackup, &CBackupScheduler::statusChanged, this, [this](const QString& text) {
         m_pBackupPane->setText(text);
         m_pBackupPane->setVisible(!text.isEmpty());
@@ -341,7 +338,13 @@ void CMainFrame::OnShortcut(int command)
 
 void CMainFrame::OpenSettings()
 {
-    CSettingsSheet sheet(m_data, this);
+    CSettingsSheet sheet(m_data.SystemPieces(), this);
+    // The backup folder and its daily time sit on the system page and are stored with its OK.
+    auto* backup = new CBackupSettingsBox(m_data.Settings(), m_data.Folders(), m_pBackup);
+    sheet.GetSystemPage()->AddSection(backup, [backup] {
+        backup->Save();
+        return false;
+    });
     sheet.resize(520, 560);
     if (CMessageBox::Exec(sheet) == QDialog::Accepted && sheet.RestartRequested())
         Q_EMIT restartRequested();
@@ -370,7 +373,7 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     if (m_eClosing == EClosing::Waiting)
         return;
     // Photos a camera takes once the program has gone are not received: the user decides.
-    if (m_eClosing == EClosing::Open && !m_data.ConnectedDevices().isEmpty() &&
+    if (m_eClosing == EClosing::Open && !m_data.Cameras().All().isEmpty() &&
         !CMessageBox::Question(this, tr("A camera is connected. Photos it takes after Quillmark has closed are not "
                                         "received. Close Quillmark?")))
         return;
@@ -413,12 +416,4 @@ void CMainFrame::showEvent(QShowEvent* event)
     // A device search runs at every start, as soon as the window is first shown.
     if (m_pView && m_pView->GetDeviceList())
         m_pView->GetDeviceList()->PostCommand(CmdSearchDevices);
-}
-
-void CMainFrame::WireBrowsers()
-{
-    CDeviceImageDialog::SetScreenPushHandler([this](QWidget* parent, const QString& code, const QString& path) {
-        CScreenPush::PushImageToDevice(m_data, GetSessions(), code, path, parent);
-    });
-    CPatientImageDialog::SetFindHandler([](QWidget* parent) { return CDialogPatientFind::Run(parent); });
 }

@@ -5,8 +5,10 @@
 #include <QIcon>
 #include <QMainWindow>
 
-class CBackupScheduler;
+#include <memory>
 
+class CBackupScheduler;
+class CWindowActions;
 class CDeviceSessionList;
 class CMainData;
 class CMainView;
@@ -41,6 +43,8 @@ public:
     QLabel* GetStatusPane() const { return m_pStatusPane; }
     CHttpService* GetHttpService() const { return m_pHttp; }
     CBackupScheduler* GetBackupScheduler() const { return m_pBackup; }
+    // What the window's pages open outside themselves, and the browsers as the window makes them.
+    CWindowActions& Actions() const { return *m_actions; }
 
     // The program's camera sessions (the photo browser's Screen push sends through them).
     CDeviceSessionList& GetSessions() const;
@@ -95,11 +99,10 @@ private:
     void SetCaption(const SShortcut& item);
     void OpenSettings();
     void CloseOnceUploadsEnd();
-    // Gives the photo browsers their other ends: the screen push and the patient query.
-    void WireBrowsers();
     static QList<SShortcut> Shortcuts();
 
     CMainData& m_data;
+    std::unique_ptr<CWindowActions> m_actions;
     QLabel* m_pStatusPane = nullptr;
     QLabel* m_pPublisherPane = nullptr;
     QButtonGroup* m_pShortcuts = nullptr;

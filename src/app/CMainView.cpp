@@ -1,5 +1,6 @@
 #include "CMainView.h"
 
+#include "app/CMainData.h"
 #include "device/CDeviceDirView.h"
 #include "device/CDeviceListView.h"
 #include "patients/CAccountListView.h"
@@ -9,7 +10,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-CMainView::CMainView(CMainData& data, QWidget* parent) : QWidget(parent)
+CMainView::CMainView(CMainData& data, IDeviceActions& actions, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("mainView"));
     m_pTabs = new QStackedWidget(this);
@@ -18,10 +19,12 @@ CMainView::CMainView(CMainData& data, QWidget* parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pTabs);
 
-    m_pDeviceList = new CDeviceListView(data, m_pTabs);
-    m_pDeviceDir = new CDeviceDirView(data, m_pTabs);
-    m_pPatientList = new CPatientListView(data, m_pTabs);
-    m_pAccountList = new CAccountListView(data, m_pTabs);
+    CSettings& settings = data.Settings();
+    m_pDeviceList = new CDeviceListView(settings, data.DevicePieces(), actions, m_pTabs);
+    m_pDeviceDir = new CDeviceDirView(settings, data.DeviceNames(), data.Http(), data.Folders(), actions, m_pTabs);
+    const CDialogPatient::SPieces patients{data.Database(), data.Folders(), data.Cameras(), data.Photos(), data.Http()};
+    m_pPatientList = new CPatientListView(settings, patients, m_pTabs);
+    m_pAccountList = new CAccountListView(settings, data.Database(), m_pTabs);
     m_pages = {m_pDeviceList, m_pDeviceDir, m_pPatientList, m_pAccountList};
     for (CToolBarTableView* page : m_pages) {
         page->Create();

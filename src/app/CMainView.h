@@ -6,6 +6,7 @@
 
 class CMainData;
 class CToolBarTableView;
+class IDeviceActions;
 class CDeviceListView;
 class CDeviceDirView;
 class CPatientListView;
@@ -28,7 +29,8 @@ public:
         PageCount = 4
     };
 
-    explicit CMainView(CMainData& data, QWidget* parent = nullptr);
+    // The camera pages send what leaves them to `actions`.
+    CMainView(CMainData& data, IDeviceActions& actions, QWidget* parent = nullptr);
     ~CMainView() override;
 
     // Shows a page; the page hears OnViewActivated each time it becomes the visible one.

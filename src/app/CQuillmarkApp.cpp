@@ -2,11 +2,11 @@
 
 #include "app/CCommandLine.h"
 #include "app/CDialogLogin.h"
+#include "app/CMainData.h"
 #include "app/CMainFrame.h"
 #include "app/CSingleInstance.h"
 #include "app/CStartup.h"
 #include "base/CSignalWatcher.h"
-#include "core/CMainData.h"
 #include "settings/CRestart.h"
 #include "widgets/CMessageBox.h"
 #include "widgets/CScreenFit.h"
@@ -43,7 +43,7 @@ int CQuillmarkApp::Run(const QStringList& arguments)
         QMessageBox::critical(nullptr, tr("Quillmark"), options.m_strError);
         return 2;
     }
-    const QString folder = CMainData::ResolveDataFolder(options.m_strHome);
+    const QString folder = CDataFolder::Resolve(options.m_strHome);
     m_instance = std::make_unique<CSingleInstance>(folder);
     m_instance->SetActivationHandler(
         [this] { return ActivateWindow() ? CSingleInstance::Raised : CSingleInstance::NoWindow; });

@@ -1,7 +1,7 @@
 #include "CStartup.h"
 
+#include "app/CMainData.h"
 #include "base/CFolders.h"
-#include "core/CMainData.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,17 +9,16 @@
 
 bool CStartup::Run(CMainData& data, int language, QString& error)
 {
-    if (QFileInfo(data.GetTmpFolder()).isDir())
-        CFolders::Delete(data.GetTmpFolder());
+    const QString tmp = data.Folders().Tmp();
+    if (QFileInfo(tmp).isDir())
+        CFolders::Delete(tmp);
     const bool opened = data.OpenDatabase();
     // The language applies even when the database failed, so the message comes in the chosen one.
-    data.ApplyUiLanguage(CMainData::LanguageFromValue(
-        language >= 0 ? language : (opened ? data.GetParamInt(EParam::Language, -1) : -1)));
-    data.InitDpiAwareness();
+    data.Language().Apply(CUiLanguage::FromValue(
+        language >= 0 ? language : (opened ? data.Settings().GetInt(EParam::Language, -1) : -1)));
     if (!opened) {
         error = QCoreApplication::translate("CStartup", "The database %1 cannot be opened.\n\n%2")
-                    .arg(QDir::toNativeSeparators(data.GetAppFolder() + QStringLiteral("appinfo.adb")),
-                         data.GetOpenError());
+                    .arg(QDir::toNativeSeparators(data.Folders().DatabasePath()), data.GetOpenError());
         return false;
     }
     return true;

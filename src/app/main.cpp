@@ -10,6 +10,13 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("Quillmark"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUILLMARK_VERSION));
     // Decided before any application object exists: the headless run must not need a display.
+    if (CCommandLine::WantsExport(argc, argv)) {
+        // A report's fonts need a GUI application; the offscreen platform needs no display.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication app(argc, argv);
+        return CHeadlessRunner::Main(QCoreApplication::arguments());
+    }
     if (CCommandLine::WantsNoDisplay(argc, argv)) {
         QCoreApplication app(argc, argv);
         return CHeadlessRunner::Main(QCoreApplication::arguments());

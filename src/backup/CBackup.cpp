@@ -1,30 +1,28 @@
 #include "CBackup.h"
 
 #include "backup/CLinkFolders.h"
+#include "backup/CNativeFile.h"
 #include "backup/CSha256.h"
 #include "backup/CTreeScan.h"
+#include "base/CClock.h"
 #include "base/CFolders.h"
+#include "db/CDatabaseSnapshot.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
 #include <QLockFile>
+#include <QSaveFile>
 #include <QSet>
 #include <QStorageInfo>
 #include <QThread>
-#include <QUrl>
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <atomic>
 #include <functional>
-#include <memory>
 #include <thread>
 #include <vector>
 
@@ -40,64 +38,28 @@ const QString kPatient = QStringLiteral("Patient");
 const QString kPartialPrefix = QStringLiteral(".partial-");
 const QString kTrashPrefix = QStringLiteral(".trash-");
 const QString kLockName = QStringLiteral(".quillmark-backup.lock");
-// Uploads in progress stream into these beside their target; they are not photos yet.
-const QString kUploadPrefix = QStringLiteral(".upload-");
+// Beside a generation's manifest while every one of its files is known to be whole.
+const QString kChecked = QStringLiteral("CHECKED");
+// A restore fills ".<name>.restoring" beside its target.
+const QString kRestoringSuffix = QStringLiteral(".restoring");
 constexpr qint64 kBlock = 1 << 20;
+// What a backup compares of a linked copy and its original: three blocks (start, middle, end).
+constexpr qint64 kSample = 4096;
 
 QString Native(const QString& path)
 {
     return QDir::toNativeSeparators(path);
 }
 
-struct SDbCloser
+// A path made of a folder and the bytes of a name below it, for messages.
+QString Shown(const QByteArray& path)
 {
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-using DbPtr = std::unique_ptr<sqlite3, SDbCloser>;
-
-DbPtr OpenDb(const QString& path, int flags, QString& why)
-{
-    sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, flags, nullptr);
-    DbPtr db(raw);
-    if (rc != SQLITE_OK) {
-        why = raw ? QString::fromUtf8(sqlite3_errmsg(raw)) : QString::fromUtf8(sqlite3_errstr(rc));
-        return nullptr;
-    }
-    sqlite3_busy_timeout(raw, 5000);
-    return db;
+    return QDir::toNativeSeparators(CBackupManifest::Display(path));
 }
 
-// The data folder's database, opened so that the folder is left as it was found. With no write-ahead
-// log beside it (no program has it open), SQLite would leave a new -wal and -shm behind a read-only
-// connection; a read-write one removes them again when it closes, and query_only refuses every
-// change. Where a log exists it is the program's: a read-only connection leaves it alone.
-DbPtr OpenSource(const QString& path, QString& why)
+QByteArray Join(const QByteArray& folder, const QByteArray& relative)
 {
-    DbPtr db;
-    if (!QFileInfo::exists(path + QStringLiteral("-wal"))) {
-        db = OpenDb(path, SQLITE_OPEN_READWRITE, why);
-        if (db && sqlite3_exec(db.get(), "PRAGMA query_only=1", nullptr, nullptr, nullptr) != SQLITE_OK)
-            db.reset();
-    }
-    if (!db)
-        db = OpenDb(path, SQLITE_OPEN_READONLY, why);
-    return db;
-}
-
-// One text setting of the SysParam table; `def` when the table or the row is missing.
-QString ReadParam(sqlite3* db, const char* key, const QString& def)
-{
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT [Info] FROM [SysParam] WHERE [ID] = ? COLLATE NOCASE", -1, &stmt, nullptr) !=
-        SQLITE_OK)
-        return def;
-    QString value = def;
-    sqlite3_bind_text(stmt, 1, key, -1, SQLITE_STATIC);
-    if (sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_type(stmt, 0) != SQLITE_NULL)
-        value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
-    sqlite3_finalize(stmt);
-    return value;
+    return relative.isEmpty() ? folder : folder + '/' + relative;
 }
 
 // Puts what was written into a folder on the disk: the files' data before the rename that names
@@ -131,17 +93,154 @@ void StartWriteBack(const QFile& file)
 
 // Whether a failed write ran out of room. Qt does not always keep the reason (ENOSPC), so the
 // free space of the file's disk decides when it does not.
-bool OutOfSpace(const QFile& file)
+bool OutOfSpace(const QFile& file, const QByteArray& path)
 {
     if (file.error() == QFileDevice::ResourceError)
         return true;
-    const QStorageInfo storage(QFileInfo(file.fileName()).path());
+    const QStorageInfo storage(QFileInfo(QFile::decodeName(path)).path());
     return storage.isValid() && storage.bytesAvailable() < kBlock;
 }
 
 bool IsGenerationName(const QString& name)
 {
     return name.startsWith(QLatin1String(CBackup::GenerationPrefix));
+}
+
+// Whether `path` is `folder` or lies below it, as written or once links are followed.
+bool IsInside(const QString& path, const QString& folder)
+{
+    const auto below = [](const QString& a, const QString& b) {
+        return !a.isEmpty() && !b.isEmpty() && (a == b || a.startsWith(b + QLatin1Char('/')));
+    };
+    return below(path, folder) || below(QFileInfo(path).canonicalFilePath(), QFileInfo(folder).canonicalFilePath());
+}
+
+bool HashFile(const QByteArray& path, QByteArray& sha256, qint64& size)
+{
+    QFile in;
+    QString why;
+    if (!CNativeFile::Open(in, path, QIODevice::ReadOnly | QIODevice::Unbuffered, why))
+        return false;
+    CSha256 hash;
+    QByteArray buffer(kBlock, Qt::Uninitialized);
+    size = 0;
+    for (;;) {
+        const qint64 n = in.read(buffer.data(), kBlock);
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        hash.Add(buffer.constData(), n);
+        size += n;
+    }
+    sha256 = hash.HexDigest();
+    return true;
+}
+
+#ifdef Q_OS_UNIX
+bool ReadAt(int fd, char* data, qint64 size, qint64 at)
+{
+    while (size > 0) {
+        const ssize_t n = ::pread(fd, data, size_t(size), off_t(at));
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= n;
+        at += n;
+    }
+    return true;
+}
+
+// Whether the backup's copy (open as `copy`) still holds what the original holds where a sample
+// looks: its first, middle and last blocks, or all of a small file.
+bool SampleMatches(int copy, const QByteArray& original, qint64 size)
+{
+    const int source = ::open(original.constData(), O_RDONLY | O_CLOEXEC);
+    if (source < 0)
+        return false;
+    QList<QPair<qint64, qint64>> pieces;
+    if (size <= 3 * kSample)
+        pieces = {{0, size}};
+    else
+        pieces = {{0, kSample}, {size / 2 - kSample / 2, kSample}, {size - kSample, kSample}};
+    QByteArray a(3 * kSample, Qt::Uninitialized);
+    QByteArray b(3 * kSample, Qt::Uninitialized);
+    bool same = true;
+    for (const auto& [at, length] : std::as_const(pieces)) {
+        same = ReadAt(copy, a.data(), length, at) && ReadAt(source, b.data(), length, at) &&
+               std::equal(a.constData(), a.constData() + length, b.constData());
+        if (!same)
+            break;
+    }
+    ::close(source);
+    return same;
+}
+
+// Whether the copy open as `fd` is all that its manifest entry says.
+bool HashMatches(int fd, const CBackupManifest::SEntry& entry)
+{
+    CSha256 hash;
+    QByteArray buffer(kBlock, Qt::Uninitialized);
+    qint64 size = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer.data(), size_t(kBlock));
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        hash.Add(buffer.constData(), n);
+        size += n;
+    }
+    return size == entry.nSize && hash.HexDigest() == entry.sha256;
+}
+#endif
+
+enum class ELink
+{
+    Linked,
+    Damaged, // the previous copy is gone or differs: copied again
+    NotLinked,
+};
+
+// Links the previous generation's copy of an unchanged file into the new one once it is known to be
+// whole: compared with the original by a sample, or, when `readWhole`, read whole against its manifest.
+ELink LinkChecked(const CLinkFolders& folders, const QByteArray& name, const QByteArray& original,
+                  const CBackupManifest::SEntry& old, bool readWhole)
+{
+    if (!folders.IsOpen())
+        return ELink::NotLinked;
+#ifdef Q_OS_UNIX
+    const int fd = folders.OpenPrevious(name, old.nSize, old.nModified);
+    if (fd < 0)
+        return ELink::Damaged;
+    const bool whole = readWhole ? HashMatches(fd, old) : SampleMatches(fd, original, old.nSize);
+    ::close(fd);
+    if (!whole)
+        return ELink::Damaged;
+    return folders.Link(name) ? ELink::Linked : ELink::NotLinked;
+#else
+    Q_UNUSED(name);
+    Q_UNUSED(original);
+    Q_UNUSED(old);
+    Q_UNUSED(readWhole);
+    return ELink::NotLinked;
+#endif
+}
+
+// Notes whether every file of a generation is known to be whole; a note that cannot be written
+// only means the next backup reads the files whole again.
+void MarkChecked(const QString& generationFolder, bool whole)
+{
+    const QString path = generationFolder + QLatin1Char('/') + kChecked;
+    if (!whole) {
+        QFile::remove(path);
+        return;
+    }
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(CClock::NowUtc().toString(Qt::ISODateWithMs).toUtf8() + '\n');
+        file.commit();
+    }
 }
 } // namespace
 
@@ -163,14 +262,29 @@ void CBackup::Report(const SProgress& progress, bool force)
 {
     if (!m_progress)
         return;
-    static QElapsedTimer clock;
-    if (!clock.isValid())
-        clock.start();
-    const qint64 now = clock.elapsed();
+    const qint64 now = CClock::Ticks();
     if (!force && m_nLastReport >= 0 && now - m_nLastReport < m_nIntervalMs)
         return;
     m_nLastReport = now;
     m_progress(progress);
+}
+
+QString CBackup::FolderProblem(const QString& folder, const QString& dataFolder, const QString& photoRoot)
+{
+    const QString dest = QDir::cleanPath(QDir(folder).absolutePath());
+    if (IsInside(dest, QDir::cleanPath(QDir(dataFolder).absolutePath())))
+        return QCoreApplication::translate("CBackup", "The backup folder %1 is inside the data folder.")
+            .arg(Native(dest));
+    // Each backup would copy the ones before it, and the photo service would hand them out.
+    if (!photoRoot.isEmpty() && IsInside(dest, QDir::cleanPath(QDir(photoRoot).absolutePath())))
+        return QCoreApplication::translate("CBackup", "The backup folder %1 is inside the photo root %2.")
+            .arg(Native(dest), Native(QDir::cleanPath(photoRoot)));
+    return QString();
+}
+
+bool CBackup::IsCheckedWhole(const QString& generationFolder)
+{
+    return QFileInfo::exists(generationFolder + QLatin1Char('/') + kChecked);
 }
 
 QString CBackup::ProgressLine(const SProgress& progress)
@@ -228,107 +342,6 @@ bool CBackup::CheckDestination()
     return true;
 }
 
-bool CBackup::CopyDatabase(sqlite3* from, const QString& target, qint64& pages)
-{
-    QString why;
-    DbPtr to = OpenDb(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, why);
-    if (!to)
-        return Fail(QCoreApplication::translate("CBackup", "Could not write %1: %2").arg(Native(target), why));
-    sqlite3_backup* backup = sqlite3_backup_init(to.get(), "main", from, "main");
-    if (!backup)
-        return Fail(QCoreApplication::translate("CBackup", "Could not copy the database: %1")
-                        .arg(QString::fromUtf8(sqlite3_errmsg(to.get()))));
-    // All pages in one step: one read transaction, so the copy is one consistent state. In WAL mode
-    // it does not hold up the program's writers.
-    int rc = sqlite3_backup_step(backup, -1);
-    pages = sqlite3_backup_pagecount(backup);
-    sqlite3_backup_finish(backup);
-    if (rc == SQLITE_DONE)
-        rc = sqlite3_errcode(to.get());
-    if (rc == SQLITE_FULL)
-        return Fail(FullError(m_strDest));
-    if (rc != SQLITE_OK && rc != SQLITE_DONE)
-        return Fail(QCoreApplication::translate("CBackup", "Could not copy the database: %1")
-                        .arg(QString::fromUtf8(sqlite3_errstr(rc))));
-    // The copy stands alone: a rollback journal instead of WAL, so it can be read from a
-    // read-only disk and restored as a single file.
-    char* message = nullptr;
-    rc = sqlite3_exec(to.get(), "PRAGMA journal_mode=DELETE", nullptr, nullptr, &message);
-    sqlite3_free(message);
-    if (rc == SQLITE_FULL)
-        return Fail(FullError(m_strDest));
-    if (rc != SQLITE_OK)
-        return Fail(QCoreApplication::translate("CBackup", "Could not copy the database: %1")
-                        .arg(QString::fromUtf8(sqlite3_errstr(rc))));
-    return true;
-}
-
-CBackup::ECopy CBackup::CopyFile(const QString& source, const QString& target, qint64 modified, QByteArray& sha256,
-                                 qint64& size, QString& why)
-{
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return in.exists() ? (why = in.errorString(), ECopy::ReadFailed) : ECopy::SourceGone;
-    QFile out(target);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        why = out.errorString();
-        return ECopy::WriteFailed;
-    }
-    CSha256 hash;
-    QByteArray buffer(kBlock, Qt::Uninitialized);
-    size = 0;
-    for (;;) {
-        const qint64 n = in.read(buffer.data(), kBlock);
-        if (n < 0) {
-            why = in.errorString();
-            return ECopy::ReadFailed;
-        }
-        if (n == 0)
-            break;
-        hash.Add(buffer.constData(), n);
-        if (out.write(buffer.constData(), n) != n) {
-            why = OutOfSpace(out) ? QString() : out.errorString();
-            return ECopy::WriteFailed;
-        }
-        size += n;
-    }
-    sha256 = hash.HexDigest();
-    StartWriteBack(out);
-    if (modified > 0)
-        out.setFileTime(QDateTime::fromMSecsSinceEpoch(modified, Qt::UTC), QFileDevice::FileModificationTime);
-    if (!out.flush()) {
-        why = OutOfSpace(out) ? QString() : out.errorString();
-        return ECopy::WriteFailed;
-    }
-    out.close();
-    if (out.error() != QFileDevice::NoError) {
-        why = OutOfSpace(out) ? QString() : out.errorString();
-        return ECopy::WriteFailed;
-    }
-    return ECopy::Ok;
-}
-
-bool CBackup::HashFile(const QString& path, QByteArray& sha256, qint64& size)
-{
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return false;
-    CSha256 hash;
-    QByteArray buffer(kBlock, Qt::Uninitialized);
-    size = 0;
-    for (;;) {
-        const qint64 n = in.read(buffer.data(), kBlock);
-        if (n < 0)
-            return false;
-        if (n == 0)
-            break;
-        hash.Add(buffer.constData(), n);
-        size += n;
-    }
-    sha256 = hash.HexDigest();
-    return true;
-}
-
 bool CBackup::LoadManifest(const QString& folder, CBackupManifest& manifest)
 {
     QFile file(folder + QLatin1Char('/') + QLatin1String(CBackupManifest::FileName));
@@ -358,20 +371,88 @@ QString CBackup::ResolveGeneration(const QString& generation)
     return generation;
 }
 
+void CBackup::Prune(int keep)
+{
+    QDir dest(m_strDest);
+    QStringList all = Generations(m_strDest);
+    while (all.size() > keep) {
+        const QString oldest = all.takeFirst();
+        // Renamed first, so a generation is never seen half deleted.
+        if (dest.rename(oldest, kTrashPrefix + oldest))
+            QDir(dest.filePath(kTrashPrefix + oldest)).removeRecursively();
+    }
+}
+
+bool CBackup::CopyDatabase(CDatabaseSnapshot& from, const QString& target)
+{
+    switch (from.CopyTo(target)) {
+    case CDatabaseSnapshot::ECopy::Ok:
+        return true;
+    case CDatabaseSnapshot::ECopy::Full:
+        return Fail(FullError(m_strDest));
+    case CDatabaseSnapshot::ECopy::Failed:
+        break;
+    }
+    return Fail(QCoreApplication::translate("CBackup", "Could not copy the database: %1").arg(from.Error()));
+}
+
+CBackup::ECopy CBackup::CopyFile(const QByteArray& source, const QByteArray& target, qint64 modified,
+                                 QByteArray& sha256, qint64& size, QString& why)
+{
+    QFile in;
+    if (!CNativeFile::Open(in, source, QIODevice::ReadOnly | QIODevice::Unbuffered, why))
+        return CNativeFile::Stat(source).bExists ? ECopy::ReadFailed : ECopy::SourceGone;
+    QFile out;
+    if (!CNativeFile::Open(out, target, QIODevice::WriteOnly | QIODevice::Unbuffered, why))
+        return ECopy::WriteFailed;
+    CSha256 hash;
+    QByteArray buffer(kBlock, Qt::Uninitialized);
+    size = 0;
+    for (;;) {
+        const qint64 n = in.read(buffer.data(), kBlock);
+        if (n < 0) {
+            why = in.errorString();
+            return ECopy::ReadFailed;
+        }
+        if (n == 0)
+            break;
+        hash.Add(buffer.constData(), n);
+        if (out.write(buffer.constData(), n) != n) {
+            why = OutOfSpace(out, target) ? QString() : out.errorString();
+            return ECopy::WriteFailed;
+        }
+        size += n;
+    }
+    sha256 = hash.HexDigest();
+    StartWriteBack(out);
+    if (modified > 0)
+        out.setFileTime(QDateTime::fromMSecsSinceEpoch(modified, Qt::UTC), QFileDevice::FileModificationTime);
+    if (!out.flush()) {
+        why = OutOfSpace(out, target) ? QString() : out.errorString();
+        return ECopy::WriteFailed;
+    }
+    out.close();
+    if (out.error() != QFileDevice::NoError) {
+        why = OutOfSpace(out, target) ? QString() : out.errorString();
+        return ECopy::WriteFailed;
+    }
+    return ECopy::Ok;
+}
+
 bool CBackup::Backup(const QString& dataFolder)
 {
     m_strError.clear();
     m_problems.clear();
-    m_nFilesCopied = m_nFilesLinked = m_nBytesCopied = 0;
+    m_nFilesCopied = m_nFilesLinked = m_nBytesCopied = m_nFilesRepaired = 0;
     const QString home = QDir::cleanPath(QDir(dataFolder).absolutePath());
     const QString database = home + QLatin1Char('/') + kDatabase;
     if (!QFileInfo(database).isFile())
         return Fail(QCoreApplication::translate("CBackup", "There is no Quillmark database in %1.").arg(Native(home)));
     if (!CheckDestination())
         return false;
-    if (m_strDest == home || m_strDest.startsWith(home + QLatin1Char('/')))
-        return Fail(QCoreApplication::translate("CBackup", "The backup folder %1 is inside the data folder.")
-                        .arg(Native(m_strDest)));
+    // Checked before the lock file is made there.
+    if (const QString refusal = FolderProblem(m_strDest, home, QString()); !refusal.isEmpty())
+        return Fail(refusal);
     // One backup at a time into one folder; the lock lives there, never in the data folder.
     QLockFile lock(m_strDest + QLatin1Char('/') + kLockName);
     lock.setStaleLockTime(0);
@@ -389,9 +470,6 @@ bool CBackup::Backup(const QString& dataFolder)
     for (const QString& name : leftovers)
         QDir(dest.filePath(name)).removeRecursively();
 
-    QString why;
-    QString photoRoot = home + QLatin1Char('/') + kImages;
-    int keep = m_nKeep;
     // Size and time of a database nobody is writing (no write-ahead log, or an empty one): when
     // they match the previous generation's copy, that copy is linked like an unchanged photo.
     const auto quietState = [&database]() -> QPair<qint64, qint64> {
@@ -402,55 +480,78 @@ bool CBackup::Backup(const QString& dataFolder)
         return {info.size(), info.lastModified().toMSecsSinceEpoch()};
     };
     const QPair<qint64, qint64> quietBefore = quietState();
-    DbPtr db = OpenSource(database, why);
-    if (!db)
-        return Fail(
-            QCoreApplication::translate("CBackup", "Could not read the database %1: %2").arg(Native(database), why));
-    {
-        const QString setting = ReadParam(db.get(), "HttpPath", QString());
-        if (!setting.isEmpty())
-            photoRoot = QDir::cleanPath(QDir(home).absoluteFilePath(QDir::fromNativeSeparators(setting)));
-        if (keep <= 0)
-            keep = ReadParam(db.get(), KeepKey, QString()).toInt();
-        if (keep <= 0)
-            keep = DefaultKeep;
-    }
+    CDatabaseSnapshot db;
+    if (!db.Open(database))
+        return Fail(QCoreApplication::translate("CBackup", "Could not read the database %1: %2")
+                        .arg(Native(database), db.Error()));
+    QString photoRoot = home + QLatin1Char('/') + kImages;
+    const QString setting = db.Get(EParam::HttpPath, QString());
+    if (!setting.isEmpty())
+        photoRoot = QDir::cleanPath(QDir(home).absoluteFilePath(QDir::fromNativeSeparators(setting)));
+    int keep = m_nKeep > 0 ? m_nKeep : db.GetInt(QLatin1String(KeepKey), 0);
+    if (keep <= 0)
+        keep = DefaultKeep;
+    if (const QString refusal = FolderProblem(m_strDest, home, photoRoot); !refusal.isEmpty())
+        return Fail(refusal);
 
-    // The previous generation: files that did not change since are linked, not copied.
+    // The previous generation: files that did not change since are linked, not copied, once their
+    // copy there is checked. A generation that was not read whole since it was made is read whole.
     const QStringList generations = Generations(m_strDest);
     QString previous;
-    QHash<QString, CBackupManifest::SEntry> before;
+    bool previousWhole = false;
+    QHash<QByteArray, CBackupManifest::SEntry> before;
     if (!generations.isEmpty()) {
         previous = dest.filePath(generations.constLast());
+        previousWhole = IsCheckedWhole(previous);
         CBackupManifest manifest;
         if (LoadManifest(previous, manifest)) {
             for (const CBackupManifest::SEntry& entry : std::as_const(manifest.m_entries))
-                before.insert(entry.strPath, entry);
+                before.insert(entry.path, entry);
         }
         m_strError.clear();
     }
 
     QList<CTreeScan::SFile> found;
-    const QString imagesPrefix = kImages + QLatin1Char('/');
-    const QString patientRoot = home + QLatin1Char('/') + kPatient;
-    CTreeScan::Scan(photoRoot, imagesPrefix, kUploadPrefix, found);
-    CTreeScan::Scan(patientRoot, kPatient + QLatin1Char('/'), kUploadPrefix, found);
+    QList<QByteArray> unreadable;
+    const QByteArray imagesPrefix = kImages.toUtf8() + '/';
+    const QByteArray patientPrefix = kPatient.toUtf8() + '/';
+    const QByteArray nativePhotoRoot = CNativeFile::Encode(photoRoot);
+    const QByteArray nativePatientRoot = CNativeFile::Encode(home + QLatin1Char('/') + kPatient);
+    CTreeScan::Scan(photoRoot, imagesPrefix, found, unreadable);
+    CTreeScan::Scan(home + QLatin1Char('/') + kPatient, patientPrefix, found, unreadable);
+    // Where an entry of the scan lies in the data folder (or the photo root).
+    const auto original = [&](const QByteArray& path) {
+        const bool image = path.startsWith(imagesPrefix);
+        return Join(image ? nativePhotoRoot : nativePatientRoot,
+                    path.mid(image ? imagesPrefix.size() : patientPrefix.size()));
+    };
+    if (!unreadable.isEmpty())
+        return Fail(QCoreApplication::translate("CBackup", "%1 cannot be read: nothing was backed up.")
+                        .arg(Shown(original(unreadable.constFirst()))));
+    for (const CTreeScan::SFile& file : std::as_const(found)) {
+        if (file.eKind == CTreeScan::EKind::Other)
+            return Fail(
+                QCoreApplication::translate("CBackup", "%1 is not a file, a folder or a link: nothing was backed up.")
+                    .arg(Shown(original(file.path))));
+    }
     std::sort(found.begin(), found.end(),
-              [](const CTreeScan::SFile& a, const CTreeScan::SFile& b) { return a.strPath < b.strPath; });
+              [](const CTreeScan::SFile& a, const CTreeScan::SFile& b) { return a.path < b.path; });
     QList<SSource> sources;
     sources.reserve(found.size());
     qint64 totalBytes = 0;
     qint64 newBytes = 0;
     for (const CTreeScan::SFile& file : std::as_const(found)) {
         SSource source;
-        const bool image = file.strPath.startsWith(imagesPrefix);
-        source.strRoot = image ? photoRoot : patientRoot;
-        source.nPrefix = image ? imagesPrefix.size() : kPatient.size() + 1;
-        source.entry.strPath = file.strPath;
+        const bool image = file.path.startsWith(imagesPrefix);
+        source.strRoot = image ? nativePhotoRoot : nativePatientRoot;
+        source.nPrefix = image ? imagesPrefix.size() : patientPrefix.size();
+        source.entry.path = file.path;
         source.entry.nSize = file.nSize;
         source.entry.nModified = file.nModified;
+        source.entry.bLink = file.eKind == CTreeScan::EKind::Link;
+        source.entry.linkTarget = file.linkTarget;
         totalBytes += source.entry.nSize;
-        const auto it = before.constFind(file.strPath);
+        const auto it = before.constFind(file.path);
         if (it == before.cend() || it->nSize != source.entry.nSize || it->nModified != source.entry.nModified)
             newBytes += source.entry.nSize;
         sources.append(source);
@@ -464,11 +565,13 @@ bool CBackup::Backup(const QString& dataFolder)
             return Fail(FullError(m_strDest));
     }
 
-    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString stamp = CClock::NowUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString name = QLatin1String(GenerationPrefix) + stamp;
     for (int n = 2; dest.exists(name); ++n)
         name = QLatin1String(GenerationPrefix) + stamp + QLatin1Char('-') + QString::number(n);
     const QString partial = dest.filePath(kPartialPrefix + name);
+    const QByteArray nativePartial = CNativeFile::Encode(partial);
+    const QByteArray nativePrevious = previous.isEmpty() ? QByteArray() : CNativeFile::Encode(previous);
     const auto abandon = [&partial, this](const QString& error) {
         QDir(partial).removeRecursively();
         return Fail(error);
@@ -484,31 +587,47 @@ bool CBackup::Backup(const QString& dataFolder)
     progress.nFilesTotal = 1;
     progress.nBytesTotal = databaseBytes;
     Report(progress, true);
-    qint64 pages = 0;
     const QString databaseCopy = partial + QLatin1Char('/') + kDatabase;
     CBackupManifest manifest;
+    // Every copy linked from the previous generation after a sample only: the new one is then not
+    // known to be whole.
+    std::atomic<qint64> sampled{0};
     {
         CBackupManifest::SEntry entry;
-        entry.strPath = kDatabase;
-        const auto old = before.constFind(kDatabase);
+        entry.path = kDatabase.toUtf8();
+        const auto old = before.constFind(entry.path);
         CLinkFolders generations;
-        generations.Open(previous, partial);
-        if (quietBefore.first >= 0 && old != before.cend() && old->nSize == quietBefore.first &&
-            old->nModified == quietBefore.second && generations.Link(kDatabase, old->nSize)) {
+        generations.Open(nativePrevious, nativePartial);
+        ELink linked = ELink::NotLinked;
+        if (quietBefore.first >= 0 && old != before.cend() && !old->bLink && old->nSize == quietBefore.first &&
+            old->nModified == quietBefore.second) {
+            // A copy made by SQLite differs from its original in its header: it is always read whole.
+            linked = LinkChecked(generations, entry.path, CNativeFile::Encode(database), *old, true);
+        }
+        if (linked == ELink::Linked) {
             entry = *old;
             ++m_nFilesLinked;
         } else {
-            if (!CopyDatabase(db.get(), databaseCopy, pages))
+            if (!CopyDatabase(db, databaseCopy))
                 return abandon(m_strError);
-            if (!HashFile(databaseCopy, entry.sha256, entry.nSize))
+            if (!HashFile(CNativeFile::Encode(databaseCopy), entry.sha256, entry.nSize))
                 return abandon(QCoreApplication::translate("CBackup", "Could not read %1.").arg(Native(databaseCopy)));
-            // Only a database that stood still all along may be linked next time.
+            // Only a database that stood still all along may be linked next time; its copy then
+            // carries the original's time, as a photo's does, which the next backup checks.
             const QPair<qint64, qint64> quietAfter = quietState();
             entry.nModified = quietAfter == quietBefore && quietAfter.first == entry.nSize ? quietAfter.second : 0;
+            if (entry.nModified > 0) {
+                QFile copy(databaseCopy);
+                if (!copy.open(QIODevice::ReadWrite) ||
+                    !copy.setFileTime(QDateTime::fromMSecsSinceEpoch(entry.nModified, Qt::UTC),
+                                      QFileDevice::FileModificationTime))
+                    entry.nModified = 0;
+            }
             ++m_nFilesCopied;
             m_nBytesCopied += entry.nSize;
+            m_nFilesRepaired += linked == ELink::Damaged ? 1 : 0;
         }
-        db.reset();
+        db.Close();
         manifest.m_entries.append(entry);
         progress.nFiles = 1;
         progress.nBytes = progress.nBytesTotal = entry.nSize;
@@ -552,8 +671,8 @@ bool CBackup::Backup(const QString& dataFolder)
         return helped;
     };
 
-    // Unchanged photos are linked on two threads, each over its own run of folders: links and
-    // stats in different folders do not wait for one another.
+    // Unchanged photos are checked and linked on two threads, each over its own run of folders:
+    // links and stats in different folders do not wait for one another. Links are made here too.
     struct SLinkRun
     {
         qsizetype begin = 0;
@@ -562,14 +681,15 @@ bool CBackup::Backup(const QString& dataFolder)
         // Sources to copy (not linked), by index.
         QList<qsizetype> copies;
         qint64 linked = 0;
+        qint64 repaired = 0;
     };
     SLinkRun runs[2];
     {
         // Split where a folder begins, near the middle.
         qsizetype split = sources.size() / 2;
         const auto folderOf = [&sources](qsizetype i) {
-            const QString& path = sources.at(i).entry.strPath;
-            return QStringView(path).left(path.lastIndexOf(QLatin1Char('/')));
+            const QByteArray& path = sources.at(i).entry.path;
+            return QByteArrayView(path.constData(), qMax<qsizetype>(0, path.lastIndexOf('/')));
         };
         while (split > 0 && split < sources.size() && folderOf(split) == folderOf(split - 1))
             ++split;
@@ -582,44 +702,59 @@ bool CBackup::Backup(const QString& dataFolder)
         std::atomic_bool failed{false};
         const auto link = [&](SLinkRun& run, bool reports) {
             // Folders of the new generation this run has made, relative to it.
-            QSet<QString> folders;
-            QString relativeFolder;
+            QSet<QByteArray> folders;
+            QByteArray relativeFolder;
             CLinkFolders linkFolders;
+            bool folderOpen = false;
             for (qsizetype i = run.begin; i < run.end && !failed && !Cancelled(); ++i) {
                 SSource& source = all[i];
-                const qsizetype slash = source.entry.strPath.lastIndexOf(QLatin1Char('/'));
-                if (QStringView(source.entry.strPath).left(slash) != relativeFolder) {
-                    relativeFolder = source.entry.strPath.left(slash);
-                    const QString folder = partial + QLatin1Char('/') + relativeFolder;
+                const qsizetype slash = source.entry.path.lastIndexOf('/');
+                if (!folderOpen || QByteArrayView(source.entry.path.constData(), slash) != relativeFolder) {
+                    relativeFolder = source.entry.path.left(slash);
+                    folderOpen = true;
+                    const QByteArray folder = Join(nativePartial, relativeFolder);
                     if (!folders.contains(relativeFolder)) {
                         // Both runs may make a shared parent: an existing folder is no failure.
-                        if (!QDir().mkpath(folder)) {
+                        if (!CNativeFile::MakePath(folder)) {
                             run.error = QStorageInfo(m_strDest).bytesAvailable() == 0
                                             ? FullError(m_strDest)
                                             : QCoreApplication::translate("CBackup", "Could not create the folder %1.")
-                                                  .arg(Native(folder));
+                                                  .arg(Shown(folder));
                             failed = true;
                             return;
                         }
                         folders.insert(relativeFolder);
                     }
-                    linkFolders.Open(previous.isEmpty() ? QString() : previous + QLatin1Char('/') + relativeFolder,
+                    linkFolders.Open(nativePrevious.isEmpty() ? QByteArray() : Join(nativePrevious, relativeFolder),
                                      folder);
                 }
-                bool linked = false;
-                const auto it = before.constFind(source.entry.strPath);
-                if (it != before.cend() && it->nSize == source.entry.nSize && it->nModified == source.entry.nModified) {
-                    linked = linkFolders.Link(source.entry.strPath.mid(slash + 1), it->nSize);
-                    if (linked) {
-                        source.entry.sha256 = it->sha256;
-                        ++run.linked;
+                const QByteArray fileName = source.entry.path.mid(slash + 1);
+                if (source.entry.bLink) {
+                    if (!CNativeFile::MakeLink(source.entry.linkTarget, Join(nativePartial, source.entry.path),
+                                               source.entry.nModified)) {
+                        run.error = QCoreApplication::translate("CBackup", "Could not write %1.")
+                                        .arg(Shown(Join(nativePartial, source.entry.path)));
+                        failed = true;
+                        return;
                     }
-                }
-                if (!linked) {
-                    run.copies.append(i);
+                    countDone(0, reports);
                     continue;
                 }
-                countDone(source.entry.nSize, reports);
+                ELink linked = ELink::NotLinked;
+                const auto it = before.constFind(source.entry.path);
+                if (it != before.cend() && !it->bLink && it->nSize == source.entry.nSize &&
+                    it->nModified == source.entry.nModified) {
+                    const QByteArray from = Join(source.strRoot, source.entry.path.mid(source.nPrefix));
+                    linked = LinkChecked(linkFolders, fileName, from, *it, !previousWhole);
+                }
+                if (linked == ELink::Linked) {
+                    source.entry.sha256 = it->sha256;
+                    ++run.linked;
+                    countDone(source.entry.nSize, reports);
+                    continue;
+                }
+                run.repaired += linked == ELink::Damaged ? 1 : 0;
+                run.copies.append(i);
             }
         };
         if (!onTwoThreads(runs[1].begin < runs[1].end, [&](bool here) { link(runs[here ? 0 : 1], here); }))
@@ -633,6 +768,8 @@ bool CBackup::Backup(const QString& dataFolder)
             return abandon(run.error);
         copies += run.copies;
         m_nFilesLinked += run.linked;
+        m_nFilesRepaired += run.repaired;
+        sampled += previousWhole ? run.linked : 0;
     }
 
     // New and changed files: copied and hashed on two threads, so one hashes while the other waits
@@ -652,8 +789,8 @@ bool CBackup::Backup(const QString& dataFolder)
             for (qsizetype i = next++; i < copies.size() && !failed && !Cancelled(); i = next++) {
                 SSource& source = all[copies.at(i)];
                 SCopy& copy = copied[size_t(i)];
-                const QString from = source.strRoot + QLatin1Char('/') + source.entry.strPath.mid(source.nPrefix);
-                copy.result = CopyFile(from, partial + QLatin1Char('/') + source.entry.strPath, source.entry.nModified,
+                copy.result = CopyFile(Join(source.strRoot, source.entry.path.mid(source.nPrefix)),
+                                       Join(nativePartial, source.entry.path), source.entry.nModified,
                                        source.entry.sha256, copy.size, copy.why);
                 if (copy.result == ECopy::ReadFailed || copy.result == ECopy::WriteFailed)
                     failed = true;
@@ -668,26 +805,23 @@ bool CBackup::Backup(const QString& dataFolder)
         const SSource& source = sources.at(copies.at(i));
         const SCopy& copy = copied[size_t(i)];
         if (copy.result == ECopy::ReadFailed)
-            return abandon(
-                QCoreApplication::translate("CBackup", "Could not read %1: %2")
-                    .arg(Native(source.strRoot + QLatin1Char('/') + source.entry.strPath.mid(source.nPrefix)),
-                         copy.why));
+            return abandon(QCoreApplication::translate("CBackup", "Could not read %1: %2")
+                               .arg(Shown(Join(source.strRoot, source.entry.path.mid(source.nPrefix))), copy.why));
         if (copy.result == ECopy::WriteFailed)
-            return abandon(copy.why.isEmpty()
-                               ? FullError(m_strDest)
-                               : QCoreApplication::translate("CBackup", "Could not write %1: %2")
-                                     .arg(Native(partial + QLatin1Char('/') + source.entry.strPath), copy.why));
+            return abandon(copy.why.isEmpty() ? FullError(m_strDest)
+                                              : QCoreApplication::translate("CBackup", "Could not write %1: %2")
+                                                    .arg(Shown(Join(nativePartial, source.entry.path)), copy.why));
     }
     for (qsizetype i = 0; i < copies.size(); ++i) {
         SSource& source = sources[copies.at(i)];
         const SCopy& copy = copied[size_t(i)];
         if (copy.result == ECopy::SourceGone) {
             // Deleted in the program since the scan: it is simply not in this generation.
-            QFile::remove(partial + QLatin1Char('/') + source.entry.strPath);
+            CNativeFile::Remove(Join(nativePartial, source.entry.path));
             progress.nBytesTotal -= source.entry.nSize;
             progress.nBytes -= source.entry.nSize;
             --progress.nFiles;
-            source.entry.strPath.clear();
+            source.entry.path.clear();
             continue;
         }
         // Replaced since the scan: the manifest holds what was copied.
@@ -698,7 +832,7 @@ bool CBackup::Backup(const QString& dataFolder)
         m_nBytesCopied += copy.size;
     }
     for (const SSource& source : std::as_const(sources)) {
-        if (!source.entry.strPath.isEmpty())
+        if (!source.entry.path.isEmpty())
             manifest.m_entries.append(source.entry);
     }
     progress.nFilesTotal = progress.nFiles;
@@ -708,11 +842,15 @@ bool CBackup::Backup(const QString& dataFolder)
         QFile file(partial + QLatin1Char('/') + QLatin1String(CBackupManifest::FileName));
         const QByteArray text = manifest.Serialize();
         if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.flush()) {
-            return abandon(OutOfSpace(file) ? FullError(m_strDest)
-                                            : QCoreApplication::translate("CBackup", "Could not write %1: %2")
-                                                  .arg(Native(file.fileName()), file.errorString()));
+            return abandon(OutOfSpace(file, CNativeFile::Encode(file.fileName()))
+                               ? FullError(m_strDest)
+                               : QCoreApplication::translate("CBackup", "Could not write %1: %2")
+                                     .arg(Native(file.fileName()), file.errorString()));
         }
     }
+    // Copied files were read whole as they were written, and so were links checked against their
+    // manifest; links checked by a sample only are not known to be whole.
+    MarkChecked(partial, sampled == 0);
     SyncFileSystem(partial);
     if (!dest.rename(kPartialPrefix + name, name))
         return abandon(QCoreApplication::translate("CBackup", "Could not name the new backup %1.").arg(name));
@@ -720,18 +858,6 @@ bool CBackup::Backup(const QString& dataFolder)
     m_strGeneration = name;
     Prune(keep);
     return true;
-}
-
-void CBackup::Prune(int keep)
-{
-    QDir dest(m_strDest);
-    QStringList all = Generations(m_strDest);
-    while (all.size() > keep) {
-        const QString oldest = all.takeFirst();
-        // Renamed first, so a generation is never seen half deleted.
-        if (dest.rename(oldest, kTrashPrefix + oldest))
-            QDir(dest.filePath(kTrashPrefix + oldest)).removeRecursively();
-    }
 }
 
 bool CBackup::CheckEntries(const QString& root, const CBackupManifest& manifest, EPhase phase)
@@ -742,22 +868,29 @@ bool CBackup::CheckEntries(const QString& root, const CBackupManifest& manifest,
     for (const CBackupManifest::SEntry& entry : manifest.m_entries)
         progress.nBytesTotal += entry.nSize;
     Report(progress, true);
+    const QByteArray nativeRoot = CNativeFile::Encode(root);
     for (const CBackupManifest::SEntry& entry : manifest.m_entries) {
-        const QString path = root + QLatin1Char('/') + entry.strPath;
-        const QFileInfo info(path);
+        const QByteArray path = Join(nativeRoot, entry.path);
+        const QString shown = CBackupManifest::Display(entry.path);
+        const CNativeFile::SInfo info = CNativeFile::Stat(path);
         QByteArray sha256;
         qint64 size = 0;
-        if (!info.isFile()) {
-            m_problems.append(QCoreApplication::translate("CBackup", "missing: %1").arg(entry.strPath));
-        } else if (info.size() < entry.nSize) {
+        if (entry.bLink) {
+            if (!info.bExists)
+                m_problems.append(QCoreApplication::translate("CBackup", "missing: %1").arg(shown));
+            else if (!info.bLink || CNativeFile::LinkTarget(path) != entry.linkTarget)
+                m_problems.append(QCoreApplication::translate("CBackup", "changed: %1").arg(shown));
+        } else if (!info.bFile) {
+            m_problems.append(QCoreApplication::translate("CBackup", "missing: %1").arg(shown));
+        } else if (info.nSize < entry.nSize) {
             m_problems.append(QCoreApplication::translate("CBackup", "truncated: %1 (%2 of %3 bytes)")
-                                  .arg(entry.strPath)
-                                  .arg(info.size())
+                                  .arg(shown)
+                                  .arg(info.nSize)
                                   .arg(entry.nSize));
         } else if (!HashFile(path, sha256, size)) {
-            m_problems.append(QCoreApplication::translate("CBackup", "unreadable: %1").arg(entry.strPath));
+            m_problems.append(QCoreApplication::translate("CBackup", "unreadable: %1").arg(shown));
         } else if (size != entry.nSize || sha256 != entry.sha256) {
-            m_problems.append(QCoreApplication::translate("CBackup", "changed: %1").arg(entry.strPath));
+            m_problems.append(QCoreApplication::translate("CBackup", "changed: %1").arg(shown));
         }
         ++progress.nFiles;
         progress.nBytes += entry.nSize;
@@ -766,32 +899,6 @@ bool CBackup::CheckEntries(const QString& root, const CBackupManifest& manifest,
     Report(progress, true);
     return m_problems.isEmpty();
 }
-
-namespace {
-// PRAGMA integrity_check without writing anything next to the file (no journal, no lock files).
-QStringList IntegrityProblems(const QString& path)
-{
-    QString why;
-    const QString uri = QString::fromLatin1(QUrl::fromLocalFile(path).toEncoded()) + QStringLiteral("?immutable=1");
-    DbPtr db = OpenDb(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, why);
-    if (!db)
-        return {why};
-    QStringList problems;
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db.get(), "PRAGMA integrity_check", -1, &stmt, nullptr) != SQLITE_OK)
-        return {QString::fromUtf8(sqlite3_errmsg(db.get()))};
-    int rc = SQLITE_ROW;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        const QString line = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
-        if (line != QLatin1String("ok"))
-            problems.append(line);
-    }
-    if (rc != SQLITE_DONE)
-        problems.append(QString::fromUtf8(sqlite3_errmsg(db.get())));
-    sqlite3_finalize(stmt);
-    return problems;
-}
-} // namespace
 
 bool CBackup::Verify(const QString& generation)
 {
@@ -808,10 +915,13 @@ bool CBackup::Verify(const QString& generation)
         return false;
     const bool filesOk = CheckEntries(root, manifest, EPhase::Verify);
     if (filesOk) {
-        const QStringList damage = IntegrityProblems(root + QLatin1Char('/') + kDatabase);
+        const QStringList damage = CDatabaseSnapshot::IntegrityProblems(root + QLatin1Char('/') + kDatabase);
         for (const QString& line : damage)
             m_problems.append(QCoreApplication::translate("CBackup", "damaged: %1 (%2)").arg(kDatabase, line));
     }
+    // The next backup links from a generation found whole after a sample; from one found damaged
+    // (or not checked since) after reading each copy whole.
+    MarkChecked(root, m_problems.isEmpty());
     return m_problems.isEmpty();
 }
 
@@ -823,11 +933,18 @@ bool CBackup::Restore(const QString& generation, const QString& homeFolder)
     m_nFilesCopied = m_nBytesCopied = 0;
     if (!CheckDestination())
         return false;
-    const QString home = QDir::cleanPath(QDir(homeFolder).absolutePath());
-    const QFileInfo info(home);
-    const bool existed = info.exists();
-    if (existed &&
-        (!info.isDir() || !QDir(home).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)))
+    QString home = QDir::cleanPath(QDir(homeFolder).absolutePath());
+    QFileInfo info(home);
+    if (info.isSymLink() && info.isDir()) {
+        home = info.canonicalFilePath();
+        info = QFileInfo(home);
+    }
+    const bool existed = info.exists() || info.isSymLink();
+    if (existed && !info.isDir())
+        return Fail(
+            QCoreApplication::translate("CBackup", "%1 is a file, not a folder: restore into an empty or new folder.")
+                .arg(Native(home)));
+    if (existed && !QDir(home).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
         return Fail(
             QCoreApplication::translate("CBackup", "The folder %1 is not empty: restore only into an empty folder.")
                 .arg(Native(home)));
@@ -841,88 +958,154 @@ bool CBackup::Restore(const QString& generation, const QString& homeFolder)
     qint64 total = 0;
     for (const CBackupManifest::SEntry& entry : std::as_const(manifest.m_entries))
         total += entry.nSize;
-    if (!existed && !QDir().mkpath(home))
-        return Fail(QCoreApplication::translate("CBackup", "Could not create the folder %1.").arg(Native(home)));
-    // Leaves the folder as it was found: empty, or missing.
-    const auto undo = [&](const QString& error) {
-        QDir folder(home);
-        if (existed) {
-            const QStringList names = folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-            for (const QString& name : names) {
-                const QString path = folder.filePath(name);
-                if (QFileInfo(path).isDir() && !QFileInfo(path).isSymLink())
-                    QDir(path).removeRecursively();
-                else
-                    QFile::remove(path);
-            }
-        } else {
-            folder.removeRecursively();
-        }
+
+    // Filled beside the target and named after it only when complete: a restore that is killed
+    // leaves the target as it was, and the next one starts this folder over.
+    const QString parent = info.path();
+    const QString work = parent + QStringLiteral("/.") + info.fileName() + kRestoringSuffix;
+    if (!QDir().mkpath(parent))
+        return Fail(QCoreApplication::translate("CBackup", "Could not create the folder %1.").arg(Native(parent)));
+    if (QFileInfo::exists(work) && !QDir(work).removeRecursively())
+        return Fail(QCoreApplication::translate("CBackup", "Could not remove %1, left by an earlier restore.")
+                        .arg(Native(work)));
+    if (!QDir().mkdir(work))
+        return Fail(QCoreApplication::translate("CBackup", "Could not create the folder %1.").arg(Native(work)));
+    const auto undo = [&work, this](const QString& error) {
+        QDir(work).removeRecursively();
         return Fail(error);
     };
-    const QStorageInfo storage(home);
+    const QStorageInfo storage(work);
     if (storage.isValid() && storage.bytesAvailable() >= 0 && storage.bytesAvailable() < total)
         return undo(QCoreApplication::translate("CBackup", "The folder %1 has not enough free space for the restore.")
-                        .arg(Native(home)));
+                        .arg(Native(parent)));
+
+    // Whole copies of the same files in the other generations, newest first, by content: read only
+    // once a copy of this one turns out damaged.
+    QHash<QByteArray, QList<QByteArray>> spares;
+    bool sparesRead = false;
+    const auto findSpares = [&](const CBackupManifest::SEntry& entry) {
+        if (!sparesRead) {
+            sparesRead = true;
+            QStringList others = Generations(m_strDest);
+            others.removeAll(m_strGeneration);
+            std::reverse(others.begin(), others.end());
+            for (const QString& other : std::as_const(others)) {
+                CBackupManifest theirs;
+                const QString folder = m_strDest + QLatin1Char('/') + other;
+                if (!LoadManifest(folder, theirs))
+                    continue;
+                for (const CBackupManifest::SEntry& spare : std::as_const(theirs.m_entries)) {
+                    if (!spare.bLink)
+                        spares[spare.sha256 + ' ' + QByteArray::number(spare.nSize)].append(
+                            Join(CNativeFile::Encode(folder), spare.path));
+                }
+            }
+            m_strError.clear();
+        }
+        return spares.value(entry.sha256 + ' ' + QByteArray::number(entry.nSize));
+    };
 
     SProgress progress;
     progress.phase = EPhase::Restore;
     progress.nFilesTotal = manifest.m_entries.size();
     progress.nBytesTotal = total;
     Report(progress, true);
+    const QByteArray nativeRoot = CNativeFile::Encode(root);
+    const QByteArray nativeWork = CNativeFile::Encode(work);
+    CBackupManifest restored;
+    QStringList damaged;
     QString why;
     for (const CBackupManifest::SEntry& entry : std::as_const(manifest.m_entries)) {
         if (Cancelled())
             return undo(QCoreApplication::translate("CBackup", "The restore was cancelled."));
-        const QString target = home + QLatin1Char('/') + entry.strPath;
-        if (!QDir().mkpath(QFileInfo(target).path()))
-            return undo(QCoreApplication::translate("CBackup", "Could not create the folder %1.")
-                            .arg(Native(QFileInfo(target).path())));
-        QByteArray sha256;
-        qint64 size = 0;
-        switch (CopyFile(root + QLatin1Char('/') + entry.strPath, target, entry.nModified, sha256, size, why)) {
-        case ECopy::Ok:
-            break;
-        case ECopy::SourceGone:
-            return undo(QCoreApplication::translate("CBackup", "The backup is missing %1.").arg(entry.strPath));
-        case ECopy::ReadFailed:
-            return undo(QCoreApplication::translate("CBackup", "Could not read %1 from the backup: %2")
-                            .arg(entry.strPath, why));
-        case ECopy::WriteFailed:
-            return undo(
-                why.isEmpty()
-                    ? QCoreApplication::translate("CBackup", "The folder %1 is full.").arg(Native(home))
-                    : QCoreApplication::translate("CBackup", "Could not write %1: %2").arg(Native(target), why));
+        const QByteArray target = Join(nativeWork, entry.path);
+        const QByteArray folder = target.left(target.lastIndexOf('/'));
+        if (!CNativeFile::MakePath(folder))
+            return undo(QCoreApplication::translate("CBackup", "Could not create the folder %1.").arg(Shown(folder)));
+        if (entry.bLink) {
+            if (!CNativeFile::MakeLink(entry.linkTarget, target, entry.nModified))
+                return undo(QCoreApplication::translate("CBackup", "Could not write %1.").arg(Shown(target)));
+            restored.m_entries.append(entry);
+            ++m_nFilesCopied;
+            ++progress.nFiles;
+            continue;
         }
-        if (size != entry.nSize || sha256 != entry.sha256)
-            return undo(
-                QCoreApplication::translate("CBackup", "The backup copy of %1 is damaged; nothing was restored.")
-                    .arg(entry.strPath));
+        QList<QByteArray> copies{Join(nativeRoot, entry.path)};
+        bool whole = false;
+        for (qsizetype i = 0; i < copies.size() && !whole; ++i) {
+            QByteArray sha256;
+            qint64 size = 0;
+            switch (CopyFile(copies.at(i), target, entry.nModified, sha256, size, why)) {
+            case ECopy::Ok:
+                whole = size == entry.nSize && sha256 == entry.sha256;
+                break;
+            case ECopy::SourceGone:
+            case ECopy::ReadFailed:
+                break;
+            case ECopy::WriteFailed:
+                return undo(
+                    why.isEmpty()
+                        ? QCoreApplication::translate("CBackup", "The folder %1 is full.").arg(Native(parent))
+                        : QCoreApplication::translate("CBackup", "Could not write %1: %2").arg(Shown(target), why));
+            }
+            if (!whole && i == 0)
+                copies += findSpares(entry);
+        }
+        if (!whole) {
+            CNativeFile::Remove(target);
+            damaged.append(
+                QCoreApplication::translate("CBackup", "damaged: %1").arg(CBackupManifest::Display(entry.path)));
+            progress.nBytesTotal -= entry.nSize;
+            --progress.nFilesTotal;
+            continue;
+        }
+        restored.m_entries.append(entry);
         ++m_nFilesCopied;
-        m_nBytesCopied += size;
+        m_nBytesCopied += entry.nSize;
         ++progress.nFiles;
-        progress.nBytes += size;
+        progress.nBytes += entry.nSize;
         Report(progress, false);
     }
     Report(progress, true);
-    SyncFileSystem(home);
+    SyncFileSystem(work);
     // What landed on the disk is read back before the restore counts as done.
-    if (!CheckEntries(home, manifest, EPhase::RestoreCheck))
+    if (!CheckEntries(work, restored, EPhase::RestoreCheck))
         return undo(QCoreApplication::translate("CBackup", "The restored files differ from the backup: %1")
                         .arg(m_problems.join(QStringLiteral("; "))));
-    const QStringList damage = IntegrityProblems(home + QLatin1Char('/') + kDatabase);
-    if (!damage.isEmpty())
-        return undo(QCoreApplication::translate("CBackup", "The restored database is damaged: %1")
-                        .arg(damage.join(QStringLiteral("; "))));
+    const QString restoredDatabase = work + QLatin1Char('/') + kDatabase;
+    if (QFileInfo::exists(restoredDatabase)) {
+        const QStringList damage = CDatabaseSnapshot::IntegrityProblems(restoredDatabase);
+        if (!damage.isEmpty())
+            return undo(QCoreApplication::translate("CBackup", "The restored database is damaged: %1")
+                            .arg(damage.join(QStringLiteral("; "))));
+    }
     // Photos always come back under Images; a photo root set to a folder elsewhere is named, so
     // the setting can be pointed at them.
-    if (DbPtr db = OpenDb(home + QLatin1Char('/') + kDatabase, SQLITE_OPEN_READONLY, why)) {
-        const QString setting = QDir::cleanPath(QDir::fromNativeSeparators(ReadParam(db.get(), "HttpPath", QString())));
-        const QString images = home + QLatin1Char('/') + kImages;
-        if (!setting.isEmpty() && setting != QLatin1String(".") && QDir::isAbsolutePath(setting) && setting != images)
-            m_strNote = QCoreApplication::translate("CBackup",
-                                                    "The photo root setting names %1; the restored photos are in %2.")
-                            .arg(Native(setting), Native(images));
+    QString setting;
+    {
+        CDatabaseSnapshot db;
+        if (db.Open(restoredDatabase))
+            setting = QDir::cleanPath(QDir::fromNativeSeparators(db.Get(EParam::HttpPath, QString())));
     }
+    if (existed && !QDir().rmdir(home))
+        return undo(QCoreApplication::translate("CBackup", "Could not replace the empty folder %1.").arg(Native(home)));
+    if (!QDir().rename(work, home)) {
+        if (existed)
+            QDir().mkdir(home);
+        return undo(QCoreApplication::translate("CBackup", "Could not name the restored folder %1.").arg(Native(home)));
+    }
+    CFolders::Sync(parent);
+    const QString images = home + QLatin1Char('/') + kImages;
+    if (!setting.isEmpty() && setting != QLatin1String(".") && QDir::isAbsolutePath(setting) && setting != images)
+        m_strNote =
+            QCoreApplication::translate("CBackup", "The photo root setting names %1; the restored photos are in %2.")
+                .arg(Native(setting), Native(images));
+    m_problems = damaged;
+    if (!damaged.isEmpty())
+        return Fail(QCoreApplication::translate("CBackup", "%1 damaged file(s) of the backup are held whole by no "
+                                                           "other backup and were left out; everything else was "
+                                                           "restored into %2.")
+                        .arg(damaged.size())
+                        .arg(Native(home)));
     return true;
 }

@@ -1,21 +1,28 @@
 #include "CBackupManifest.h"
 
 #include <QCoreApplication>
-#include <QStringList>
+#include <QUtf8StringView>
 
 namespace {
-const QByteArray kHeader = QByteArrayLiteral("quillmark-backup-manifest 1");
+// Version 2 added links and escapes backslashes and spaces; version 1 manifests read the same way.
+const QByteArray kHeader = QByteArrayLiteral("quillmark-backup-manifest 2");
+const QByteArray kHeaderV1 = QByteArrayLiteral("quillmark-backup-manifest 1");
 const QByteArray kTrailer = QByteArrayLiteral("end ");
+const QByteArray kLink = QByteArrayLiteral("link");
 
-// A path from a manifest names a file inside the generation: never absolute, never "..".
-bool IsInsidePath(const QString& path)
+// A path from a manifest names something inside the generation: never absolute, never ".." and
+// never a NUL byte. Windows names hold neither a backslash nor a colon.
+bool IsInsidePath(const QByteArray& path)
 {
-    if (path.isEmpty() || path.startsWith(QLatin1Char('/')) || path.contains(QLatin1Char('\\')) ||
-        (path.size() > 1 && path.at(1) == QLatin1Char(':')))
+    if (path.isEmpty() || path.startsWith('/') || path.contains('\0'))
         return false;
-    const QStringList parts = path.split(QLatin1Char('/'));
-    for (const QString& part : parts) {
-        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String(".."))
+#ifdef Q_OS_WIN
+    if (path.contains('\\') || path.contains(':'))
+        return false;
+#endif
+    const QList<QByteArray> parts = path.split('/');
+    for (const QByteArray& part : parts) {
+        if (part.isEmpty() || part == "." || part == "..")
             return false;
     }
     return true;
@@ -31,23 +38,39 @@ bool IsHexDigest(const QByteArray& text)
     }
     return true;
 }
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
 } // namespace
 
-QByteArray CBackupManifest::EscapePath(const QString& path)
+QByteArray CBackupManifest::EscapePath(const QByteArray& path)
 {
-    const QByteArray utf8 = path.toUtf8();
+    const bool utf8 = QUtf8StringView(path).isValidUtf8();
+    static const char digits[] = "0123456789ABCDEF";
     QByteArray out;
-    out.reserve(utf8.size());
-    for (char c : utf8) {
-        if (c == '%' || c == '\n' || c == '\r')
-            out += '%' + QByteArray::number(static_cast<uchar>(c), 16).rightJustified(2, '0').toUpper();
-        else
+    out.reserve(path.size());
+    for (const char c : path) {
+        const auto u = static_cast<uchar>(c);
+        if (u == '%' || u == ' ' || u == '\\' || u < 0x20 || u == 0x7f || (u >= 0x80 && !utf8)) {
+            out += '%';
+            out += digits[u >> 4];
+            out += digits[u & 15];
+        } else {
             out += c;
+        }
     }
     return out;
 }
 
-QString CBackupManifest::UnescapePath(const QByteArray& text, bool& ok)
+QByteArray CBackupManifest::UnescapePath(const QByteArray& text, bool& ok)
 {
     QByteArray out;
     out.reserve(text.size());
@@ -57,24 +80,32 @@ QString CBackupManifest::UnescapePath(const QByteArray& text, bool& ok)
             out += text.at(i);
             continue;
         }
-        bool hex = false;
-        const int value = i + 2 < text.size() ? text.mid(i + 1, 2).toInt(&hex, 16) : 0;
-        if (!hex) {
+        const int high = i + 2 < text.size() ? HexValue(text.at(i + 1)) : -1;
+        const int low = high >= 0 ? HexValue(text.at(i + 2)) : -1;
+        if (low < 0) {
             ok = false;
-            return QString();
+            return QByteArray();
         }
-        out += static_cast<char>(value);
+        out += static_cast<char>(high * 16 + low);
         i += 2;
     }
-    return QString::fromUtf8(out);
+    return out;
+}
+
+QString CBackupManifest::Display(const QByteArray& path)
+{
+    return QUtf8StringView(path).isValidUtf8() ? QString::fromUtf8(path) : QString::fromLatin1(EscapePath(path));
 }
 
 QByteArray CBackupManifest::Serialize() const
 {
     QByteArray text = kHeader + '\n';
     for (const SEntry& entry : m_entries) {
-        text += entry.sha256 + ' ' + QByteArray::number(entry.nSize) + ' ' + QByteArray::number(entry.nModified) + ' ' +
-                EscapePath(entry.strPath) + '\n';
+        if (entry.bLink)
+            text += kLink + ' ' + EscapePath(entry.linkTarget);
+        else
+            text += entry.sha256 + ' ' + QByteArray::number(entry.nSize);
+        text += ' ' + QByteArray::number(entry.nModified) + ' ' + EscapePath(entry.path) + '\n';
     }
     text += kTrailer + QByteArray::number(m_entries.size()) + '\n';
     return text;
@@ -91,7 +122,7 @@ bool CBackupManifest::Parse(const QByteArray& text, QString& error)
     if (!text.endsWith('\n'))
         return fail(QCoreApplication::translate("CBackupManifest", "The manifest is cut short."));
     const QList<QByteArray> lines = text.left(text.size() - 1).split('\n');
-    if (lines.isEmpty() || lines.constFirst() != kHeader)
+    if (lines.isEmpty() || (lines.constFirst() != kHeader && lines.constFirst() != kHeaderV1))
         return fail(QCoreApplication::translate("CBackupManifest", "The manifest is not a Quillmark backup manifest."));
     const QByteArray& last = lines.constLast();
     bool countOk = false;
@@ -109,13 +140,21 @@ bool CBackupManifest::Parse(const QByteArray& text, QString& error)
         bool timeOk = false;
         bool pathOk = false;
         if (c > 0) {
-            entry.sha256 = line.left(a);
-            entry.nSize = line.mid(a + 1, b - a - 1).toLongLong(&sizeOk);
+            const QByteArray first = line.left(a);
+            const QByteArray second = line.mid(a + 1, b - a - 1);
+            entry.bLink = first == kLink;
+            if (entry.bLink) {
+                entry.linkTarget = UnescapePath(second, sizeOk);
+                sizeOk = sizeOk && !entry.linkTarget.isEmpty() && !entry.linkTarget.contains('\0');
+            } else {
+                entry.sha256 = first;
+                entry.nSize = second.toLongLong(&sizeOk);
+            }
             entry.nModified = line.mid(b + 1, c - b - 1).toLongLong(&timeOk);
-            entry.strPath = UnescapePath(line.mid(c + 1), pathOk);
+            entry.path = UnescapePath(line.mid(c + 1), pathOk);
         }
-        if (!IsHexDigest(entry.sha256) || !sizeOk || entry.nSize < 0 || !timeOk || !pathOk ||
-            !IsInsidePath(entry.strPath)) {
+        if ((!entry.bLink && !IsHexDigest(entry.sha256)) || !sizeOk || entry.nSize < 0 || !timeOk || !pathOk ||
+            !IsInsidePath(entry.path)) {
             return fail(
                 QCoreApplication::translate("CBackupManifest", "Line %1 of the manifest is damaged.").arg(i + 1));
         }

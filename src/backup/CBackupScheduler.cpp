@@ -1,7 +1,8 @@
 #include "CBackupScheduler.h"
 
 #include "base/CClock.h"
-#include "core/CMainData.h"
+#include "core/CDataFolder.h"
+#include "db/CSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,8 +11,6 @@
 #include <QTimer>
 
 namespace {
-CBackupScheduler* g_current = nullptr;
-
 QDateTime ReadTime(const QString& text)
 {
     return text.isEmpty() ? QDateTime() : QDateTime::fromString(text, Qt::ISODate);
@@ -28,15 +27,13 @@ QString ShowTime(const QDateTime& time)
 }
 } // namespace
 
-CBackupScheduler::CBackupScheduler(CMainData& data, QObject* parent) : QObject(parent), m_data(data)
+CBackupScheduler::CBackupScheduler(CSettings& settings, const CDataFolder& folders, QObject* parent)
+    : QObject(parent), m_settings(settings), m_folders(folders)
 {
-    g_current = this;
 }
 
 CBackupScheduler::~CBackupScheduler()
 {
-    if (g_current == this)
-        g_current = nullptr;
     if (m_thread) {
         m_cancel = true;
         m_thread->wait();
@@ -46,19 +43,14 @@ CBackupScheduler::~CBackupScheduler()
     }
 }
 
-CBackupScheduler* CBackupScheduler::Current()
-{
-    return g_current;
-}
-
 QString CBackupScheduler::Param(const char* key) const
 {
-    return m_data.GetParam(QLatin1String(key), QString());
+    return m_settings.Get(QLatin1String(key), QString());
 }
 
 void CBackupScheduler::SetParam(const char* key, const QString& value)
 {
-    m_data.SetParam(QLatin1String(key), value);
+    m_settings.Set(QLatin1String(key), value);
 }
 
 bool CBackupScheduler::IsDue(const QDateTime& now, const QTime& at, const QDateTime& lastRun)
@@ -109,7 +101,7 @@ bool CBackupScheduler::RunNow()
     m_cancel = false;
     m_outcome = std::make_shared<SOutcome>();
     m_strProgress = tr("Backing up...");
-    const QString home = m_data.GetAppFolder();
+    const QString home = m_folders.Root();
     std::shared_ptr<SOutcome> outcome = m_outcome;
     QPointer<CBackupScheduler> self(this);
     m_thread = QThread::create([folder, home, outcome, self, cancel = &m_cancel] {

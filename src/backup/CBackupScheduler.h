@@ -11,7 +11,8 @@
 #include <atomic>
 #include <memory>
 
-class CMainData;
+class CDataFolder;
+class CSettings;
 class QThread;
 class QTimer;
 
@@ -34,12 +35,11 @@ public:
     static inline const QTime DefaultTime = QTime(12, 30);
     static constexpr int StaleDays = 7;
 
-    explicit CBackupScheduler(CMainData& data, QObject* parent = nullptr);
+    // Backs up the data folder `folders` as the backup settings in `settings` say, and keeps the
+    // outcome there.
+    CBackupScheduler(CSettings& settings, const CDataFolder& folders, QObject* parent = nullptr);
     // Asks a running backup to stop and waits for it: the previous generation stays as it was.
     ~CBackupScheduler() override;
-
-    // The instance of the main window, for the settings page's "Back up now"; null when none.
-    static CBackupScheduler* Current();
 
     // Checks once now and then every `intervalMs`.
     void Start(int intervalMs = 30000);
@@ -75,7 +75,8 @@ private:
         QString generation;
     };
 
-    CMainData& m_data;
+    CSettings& m_settings;
+    const CDataFolder& m_folders;
     QTimer* m_timer = nullptr;
     QThread* m_thread = nullptr;
     std::atomic_bool m_cancel{false};

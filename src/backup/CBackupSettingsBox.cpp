@@ -2,7 +2,8 @@
 
 #include "backup/CBackup.h"
 #include "backup/CBackupScheduler.h"
-#include "core/CMainData.h"
+#include "core/CDataFolder.h"
+#include "db/CSettings.h"
 #include "widgets/CMessageBox.h"
 
 #include <QDir>
@@ -24,7 +25,9 @@ QStringList& BrowseAnswers()
 }
 } // namespace
 
-CBackupSettingsBox::CBackupSettingsBox(CMainData& data, QWidget* parent) : QGroupBox(tr("Backup"), parent), m_data(data)
+CBackupSettingsBox::CBackupSettingsBox(CSettings& settings, const CDataFolder& folders, CBackupScheduler* scheduler,
+                                       QWidget* parent)
+    : QGroupBox(tr("Backup"), parent), m_settings(settings), m_folders(folders), m_scheduler(scheduler)
 {
     setObjectName(QStringLiteral("backupSettings"));
     auto* form = new QFormLayout(this);
@@ -32,8 +35,7 @@ CBackupSettingsBox::CBackupSettingsBox(CMainData& data, QWidget* parent) : QGrou
     m_pFolder = new QLineEdit(this);
     m_pFolder->setObjectName(QStringLiteral("backupFolder"));
     m_pFolder->setPlaceholderText(tr("No daily backup"));
-    m_pFolder->setText(
-        QDir::toNativeSeparators(m_data.GetParam(QLatin1String(CBackupScheduler::FolderKey), QString())));
+    m_pFolder->setText(QDir::toNativeSeparators(m_settings.Get(QLatin1String(CBackupScheduler::FolderKey), QString())));
     auto* browse = new QPushButton(tr("Browse..."), this);
     browse->setObjectName(QStringLiteral("backupBrowse"));
     connect(browse, &QPushButton::clicked, this, &CBackupSettingsBox::Browse);
@@ -45,15 +47,15 @@ CBackupSettingsBox::CBackupSettingsBox(CMainData& data, QWidget* parent) : QGrou
     m_pTime = new QTimeEdit(this);
     m_pTime->setObjectName(QStringLiteral("backupTime"));
     m_pTime->setDisplayFormat(QStringLiteral("HH:mm"));
-    const QTime at = QTime::fromString(m_data.GetParam(QLatin1String(CBackupScheduler::TimeKey), QString()),
-                                       QStringLiteral("HH:mm"));
+    const QTime at =
+        QTime::fromString(m_settings.Get(QLatin1String(CBackupScheduler::TimeKey), QString()), QStringLiteral("HH:mm"));
     m_pTime->setTime(at.isValid() ? at : CBackupScheduler::DefaultTime);
     form->addRow(tr("Every day at:"), m_pTime);
 
     m_pKeep = new QSpinBox(this);
     m_pKeep->setObjectName(QStringLiteral("backupKeep"));
     m_pKeep->setRange(1, 99);
-    m_pKeep->setValue(m_data.GetParamInt(QLatin1String(CBackup::KeepKey), CBackup::DefaultKeep));
+    m_pKeep->setValue(m_settings.GetInt(QLatin1String(CBackup::KeepKey), CBackup::DefaultKeep));
     form->addRow(tr("Backups kept:"), m_pKeep);
 
     m_pStatus = new QLabel(this);
@@ -67,11 +69,10 @@ CBackupSettingsBox::CBackupSettingsBox(CMainData& data, QWidget* parent) : QGrou
     statusRow->addWidget(m_pNow);
     form->addRow(statusRow);
 
-    CBackupScheduler* scheduler = CBackupScheduler::Current();
-    m_pNow->setEnabled(scheduler != nullptr);
-    if (scheduler) {
-        connect(scheduler, &CBackupScheduler::statusChanged, this, &CBackupSettingsBox::ShowStatus);
-        ShowStatus(scheduler->StatusText());
+    m_pNow->setEnabled(m_scheduler != nullptr);
+    if (m_scheduler) {
+        connect(m_scheduler, &CBackupScheduler::statusChanged, this, &CBackupSettingsBox::ShowStatus);
+        ShowStatus(m_scheduler->StatusText());
     }
 }
 
@@ -96,27 +97,32 @@ bool CBackupSettingsBox::Save()
         CMessageBox::Warning(this, tr("The backup folder %1 does not exist.").arg(QDir::toNativeSeparators(folder)));
         return false;
     }
+    const QString photoRoot = m_settings.Get(EParam::HttpPath, m_folders.Images());
+    if (const QString refusal = CBackup::FolderProblem(folder, m_folders.Root(), photoRoot);
+        !folder.isEmpty() && !refusal.isEmpty()) {
+        CMessageBox::Warning(this, refusal);
+        return false;
+    }
     const QString key = QLatin1String(CBackupScheduler::FolderKey);
-    if (folder != m_data.GetParam(key, QString())) {
-        m_data.SetParam(key, folder);
+    if (folder != m_settings.Get(key, QString())) {
+        m_settings.Set(key, folder);
         // A new folder starts its own week before the program warns that no backup is there.
         // It also gets its first backup at once.
-        m_data.SetParam(QLatin1String(CBackupScheduler::SinceKey), QString());
-        m_data.SetParam(QLatin1String(CBackupScheduler::LastRunKey), QString());
-        m_data.SetParam(QLatin1String(CBackupScheduler::LastGoodKey), QString());
-        m_data.SetParam(QLatin1String(CBackupScheduler::LastErrorKey), QString());
+        m_settings.Set(QLatin1String(CBackupScheduler::SinceKey), QString());
+        m_settings.Set(QLatin1String(CBackupScheduler::LastRunKey), QString());
+        m_settings.Set(QLatin1String(CBackupScheduler::LastGoodKey), QString());
+        m_settings.Set(QLatin1String(CBackupScheduler::LastErrorKey), QString());
     }
-    m_data.SetParam(QLatin1String(CBackupScheduler::TimeKey), m_pTime->time().toString(QStringLiteral("HH:mm")));
-    m_data.SetParamInt(QLatin1String(CBackup::KeepKey), m_pKeep->value());
+    m_settings.Set(QLatin1String(CBackupScheduler::TimeKey), m_pTime->time().toString(QStringLiteral("HH:mm")));
+    m_settings.SetInt(QLatin1String(CBackup::KeepKey), m_pKeep->value());
     return true;
 }
 
 void CBackupSettingsBox::BackUpNow()
 {
-    CBackupScheduler* scheduler = CBackupScheduler::Current();
-    if (!scheduler || !Save())
+    if (!m_scheduler || !Save())
         return;
-    if (!scheduler->RunNow() && !scheduler->IsRunning())
+    if (!m_scheduler->RunNow() && !m_scheduler->IsRunning())
         CMessageBox::Information(this, tr("Choose a backup folder first."));
 }
 

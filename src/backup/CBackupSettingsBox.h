@@ -2,7 +2,9 @@
 
 #include <QGroupBox>
 
-class CMainData;
+class CBackupScheduler;
+class CDataFolder;
+class CSettings;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -17,7 +19,10 @@ class CBackupSettingsBox final : public QGroupBox
     Q_DISABLE_COPY_MOVE(CBackupSettingsBox)
 
 public:
-    explicit CBackupSettingsBox(CMainData& data, QWidget* parent = nullptr);
+    // The settings of a backup of the data folder `folders`. "Back up now" runs `scheduler`, the
+    // window's daily backup; without one it is disabled.
+    CBackupSettingsBox(CSettings& settings, const CDataFolder& folders, CBackupScheduler* scheduler,
+                       QWidget* parent = nullptr);
 
     // False, with a message shown, when the folder typed does not exist.
     bool Save();
@@ -30,7 +35,9 @@ private:
     void BackUpNow();
     void ShowStatus(const QString& text);
 
-    CMainData& m_data;
+    CSettings& m_settings;
+    const CDataFolder& m_folders;
+    CBackupScheduler* m_scheduler = nullptr;
     QLineEdit* m_pFolder = nullptr;
     QTimeEdit* m_pTime = nullptr;
     QSpinBox* m_pKeep = nullptr;

@@ -1,6 +1,8 @@
 #include "CScreenSpyDlg.h"
 
-#include "core/CMainData.h"
+#include "core/CDataFolder.h"
+#include "db/CSettings.h"
+#include "widgets/CHighDpi.h"
 #include "widgets/CMessageBox.h"
 
 #include <QApplication>
@@ -19,9 +21,10 @@ const QColor kMask(0, 0, 0, 128);
 const QColor kSelectionFrame(0, 255, 127);
 } // namespace
 
-CScreenSpyDlg::CScreenSpyDlg(CMainData& data, const QImage& screen, const QString& sourcePath, QWidget* parent)
-    : QDialog(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_data(data),
-      m_toolBar(data.IsHighDpi()), m_penTool(data.IsHighDpi())
+CScreenSpyDlg::CScreenSpyDlg(const CSettings& settings, const CDataFolder& folders, const QImage& screen,
+                             const QString& sourcePath, QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_folders(folders),
+      m_toolBar(CHighDpi::IsOn()), m_penTool(CHighDpi::IsOn())
 {
     setObjectName(QStringLiteral("CScreenSpyDlg"));
     setWindowTitle(tr("ScreenShare"));
@@ -51,9 +54,9 @@ CScreenSpyDlg::CScreenSpyDlg(CMainData& data, const QImage& screen, const QStrin
     m_toolBar.AddStandardButtons();
     m_toolBar.Measure(m_toolFont);
 
-    m_limits.ratioIndex = m_data.GetParamInt(EParam::ScreenPushRatio, 1);
-    m_limits.maxWidth = m_data.GetPicMaxWidth();
-    m_limits.maxHeight = m_data.GetPicMaxHeight();
+    m_limits.ratioIndex = settings.GetInt(EParam::ScreenPushRatio, 1);
+    m_limits.maxWidth = settings.PicMaxWidth();
+    m_limits.maxHeight = settings.PicMaxHeight();
     m_rcSelect = CCaptureGeometry::InitialSelection(m_screenSize, m_sourceSize, m_limits, m_toolBar.Size().height());
     PlaceTools();
     setGeometry(QRect(QPoint(0, 0), m_screenSize));
@@ -289,7 +292,7 @@ void CScreenSpyDlg::OnCommand(int command)
 void CScreenSpyDlg::Save()
 {
     m_strResult.clear();
-    const QString path = m_data.NewCaptureFilePath();
+    const QString path = m_folders.NewCaptureFilePath();
     if (path.isEmpty() || !m_canvas->SaveJpeg(m_rcSelect, path)) {
         // Said plainly, instead of ending as if the user had cancelled.
         CMessageBox::Critical(this, tr("The picture could not be saved in the temporary folder."));

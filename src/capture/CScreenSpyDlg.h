@@ -14,7 +14,8 @@
 
 #include <memory>
 
-class CMainData;
+class CDataFolder;
+class CSettings;
 
 // The full-screen capture tool: a frozen screen copy (or an image to annotate on white), a selection
 // locked to blocks of the screen-push ratio, the drawing tools, and Save, which writes the selected
@@ -25,9 +26,10 @@ class CScreenSpyDlg final : public QDialog
     Q_DISABLE_COPY_MOVE(CScreenSpyDlg)
 
 public:
-    // `screen` is the screen copy; with a readable `sourcePath` that image is annotated instead.
-    CScreenSpyDlg(CMainData& data, const QImage& screen, const QString& sourcePath = QString(),
-                  QWidget* parent = nullptr);
+    // `screen` is the screen copy; with a readable `sourcePath` that image is annotated instead. The
+    // selection follows the screen-push settings; Save writes into the data folder's Tmp.
+    CScreenSpyDlg(const CSettings& settings, const CDataFolder& folders, const QImage& screen,
+                  const QString& sourcePath = QString(), QWidget* parent = nullptr);
     ~CScreenSpyDlg() override;
 
     // The saved JPEG, "" until saved.
@@ -70,7 +72,7 @@ private:
     void UpdateCursor(const QPoint& point);
     void DrawFrame(QPainter& painter) const;
 
-    CMainData& m_data;
+    const CDataFolder& m_folders;
     std::unique_ptr<CCaptureCanvas> m_canvas;
     CCatchTool m_toolBar;
     CPenTool m_penTool;

@@ -2,7 +2,6 @@
 
 #include "capture/CCaptureGeometry.h"
 #include "capture/CScreenSpyDlg.h"
-#include "core/CMainData.h"
 #include "widgets/CMessageBox.h"
 
 #include <QApplication>
@@ -99,7 +98,7 @@ QImage GrabScreen()
     return image;
 }
 
-bool RunScreenCapture(CMainData& data, QString& path)
+bool RunScreenCapture(const CSettings& settings, const CDataFolder& folders, QString& path)
 {
     QString source = path;
     path.clear();
@@ -124,7 +123,7 @@ bool RunScreenCapture(CMainData& data, QString& path)
         if (CCaptureGeometry::IsFailedGrab(screen))
             screen = WhiteScreen(screen.isNull() ? ScreenSize() : screen.size());
     }
-    CScreenSpyDlg dialog(data, screen, source);
+    CScreenSpyDlg dialog(settings, folders, screen, source);
     if (CMessageBox::Exec(dialog) != QDialog::Accepted || dialog.ResultPath().isEmpty())
         return false;
     path = dialog.ResultPath();

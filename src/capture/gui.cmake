@@ -1,7 +1,6 @@
 list(APPEND QM_GUI_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/CCatchTool.cpp ${CMAKE_CURRENT_LIST_DIR}/CCatchTool.h
     ${CMAKE_CURRENT_LIST_DIR}/CPenTool.cpp ${CMAKE_CURRENT_LIST_DIR}/CPenTool.h
-    ${CMAKE_CURRENT_LIST_DIR}/CScreenPush.cpp ${CMAKE_CURRENT_LIST_DIR}/CScreenPush.h
     ${CMAKE_CURRENT_LIST_DIR}/CScreenSpyDlg.cpp ${CMAKE_CURRENT_LIST_DIR}/CScreenSpyDlg.h
     ${CMAKE_CURRENT_LIST_DIR}/RunScreenCapture.cpp ${CMAKE_CURRENT_LIST_DIR}/RunScreenCapture.h
 )

@@ -50,11 +50,6 @@ QString CDataFolder::DatabasePath() const
     return m_root + QStringLiteral("appinfo.adb");
 }
 
-QString CDataFolder::DeviceFolder(const QString& code) const
-{
-    return CFolders::FindFolder(m_httpRoot, code);
-}
-
 QString CDataFolder::NewCaptureFilePath() const
 {
     if (!CFolders::Ensure(Tmp()))

@@ -3,8 +3,7 @@
 #include <QString>
 
 // The data folder and the paths inside it: appinfo.adb, Tmp (screen captures), Patient/<name>
-// (each patient's photos), Images (the default photo root), and the photo root the HTTP service
-// serves (Images unless the HttpPath setting names another folder).
+// (each patient's photos) and Images (the default photo root).
 class CDataFolder
 {
 public:
@@ -20,16 +19,10 @@ public:
     QString PatientSub(const QString& name) const;
     QString Images() const;
     QString DatabasePath() const;
-    // The folder the HTTP service serves, set while it runs; empty when it is not running.
-    QString HttpRoot() const { return m_httpRoot; }
-    void SetHttpRoot(const QString& root) { m_httpRoot = root; }
-    // A camera's folder under the HTTP root, found without regard to letter case.
-    QString DeviceFolder(const QString& code) const;
     // A new, not yet existing file in Tmp named after the time: yyyyMMddHHmmss"p"[n].jpg; empty
     // when Tmp cannot be made.
     QString NewCaptureFilePath() const;
 
 private:
     QString m_root;
-    QString m_httpRoot;
 };

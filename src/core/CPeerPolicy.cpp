@@ -24,12 +24,13 @@ bool CPeerPolicy::IsDiscovered(const QHostAddress& address) const
     return m_discovered.contains(Plain(address));
 }
 
-bool CPeerPolicy::IsAllowed(const QHostAddress& address) const
+IPeerPolicy::EPeer CPeerPolicy::Classify(const QHostAddress& address) const
 {
-    if (address.isLoopback())
-        return true;
+    // A camera first: simulated cameras use addresses of this PC's loopback.
     const QHostAddress plain = Plain(address);
-    if (plain.isLoopback() || m_discovered.contains(plain))
-        return true;
-    return m_allowAny && m_allowAny();
+    if (!m_discovered.isEmpty() && m_discovered.contains(plain))
+        return EPeer::Camera;
+    if (address.isLoopback() || plain.isLoopback())
+        return EPeer::ThisPc;
+    return m_allowAny && m_allowAny() ? EPeer::Other : EPeer::Refused;
 }

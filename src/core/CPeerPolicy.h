@@ -20,7 +20,7 @@ public:
     void SetDiscovered(const QList<QHostAddress>& addresses);
     // Whether discovery listed this address in this run (loopback and the open-to-all setting aside).
     bool IsDiscovered(const QHostAddress& address) const;
-    bool IsAllowed(const QHostAddress& address) const override;
+    EPeer Classify(const QHostAddress& address) const override;
 
 private:
     // IPv4 peers may arrive as IPv4-mapped IPv6 addresses; both forms are one peer.

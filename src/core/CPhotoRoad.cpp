@@ -3,6 +3,7 @@
 #include "base/CFolderName.h"
 #include "base/CFolders.h"
 #include "core/CDataFolder.h"
+#include "core/CHttpState.h"
 #include "core/CPhotoNotifier.h"
 
 #include <QCoreApplication>
@@ -67,8 +68,9 @@ struct CPhotoRoad::SJob
     std::function<void(bool)> pushed;
 };
 
-CPhotoRoad::CPhotoRoad(CADODatabase& db, const CDataFolder& folders, CPhotoNotifier& notifier, QObject* parent)
-    : QObject(parent), m_db(db), m_folders(folders), m_notifier(notifier)
+CPhotoRoad::CPhotoRoad(CADODatabase& db, const CDataFolder& folders, const CHttpState& http, CPhotoNotifier& notifier,
+                       QObject* parent)
+    : QObject(parent), m_db(db), m_folders(folders), m_http(http), m_notifier(notifier)
 {
     m_pool.setMaxThreadCount(2);
 }
@@ -123,9 +125,8 @@ void CPhotoRoad::Push(const QString& code, const QString& source, bool toPatient
     job->code = code;
     job->source = source;
     job->fileName = QFileInfo(source).fileName();
-    const QString root = m_folders.HttpRoot();
-    if (!root.isEmpty() && CFolderName::IsSafe(code, kMaxFileName)) {
-        job->cameraFolder = m_folders.DeviceFolder(code);
+    if (!m_http.Root().isEmpty() && CFolderName::IsSafe(code, kMaxFileName)) {
+        job->cameraFolder = m_http.DeviceFolder(code);
         job->cameraPath = job->cameraFolder + QLatin1Char('/') + job->fileName;
     }
     job->context = context;

@@ -11,6 +11,7 @@
 
 class CADODatabase;
 class CDataFolder;
+class CHttpState;
 class CPhotoNotifier;
 
 // The one road of a photo into the program's folders: a photo stored for a camera (an HTTP upload,
@@ -30,7 +31,8 @@ public:
     // The longest file name filed into a folder.
     static constexpr int kMaxFileName = 255;
 
-    CPhotoRoad(CADODatabase& db, const CDataFolder& folders, CPhotoNotifier& notifier, QObject* parent = nullptr);
+    CPhotoRoad(CADODatabase& db, const CDataFolder& folders, const CHttpState& http, CPhotoNotifier& notifier,
+               QObject* parent = nullptr);
     // Waits for the copies still running.
     ~CPhotoRoad() override;
 
@@ -59,6 +61,7 @@ private:
 
     CADODatabase& m_db;
     const CDataFolder& m_folders;
+    const CHttpState& m_http;
     CPhotoNotifier& m_notifier;
     QThreadPool m_pool;
 };

@@ -5,6 +5,8 @@
 #include "CSqliteStatement.h"
 
 #include <QAtomicInt>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -125,6 +127,31 @@ bool CADODatabase::Open(const QString& connectionString)
                                              : QStringLiteral("CADODataBase Error\n\tDescription = %1\n").arg(failure);
     m_strLastErrorText = QStringLiteral("Connection String = %1\n%2").arg(m_strConnectionString, report);
     Fail(description, failure.isEmpty() ? error.nativeErrorCode().toInt() : -1);
+    return false;
+}
+
+bool CADODatabase::OpenFile(const QString& path, QString& error)
+{
+    if (IsOpen())
+        return true;
+    error.clear();
+    if (!QFileInfo::exists(path)) {
+        // An empty file is a valid empty database; a failure shows up in Open.
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            file.close();
+    }
+    if (!QFileInfo::exists(path)) {
+        error = QStringLiteral("The database file %1 cannot be created.").arg(QDir::toNativeSeparators(path));
+        return false;
+    }
+    try {
+        if (Open(QStringLiteral("Provider=QSQLITE;Data source = %1;User ID=admin;Password=;Persist Security Info=False")
+                     .arg(path)))
+            return true;
+    } catch (const CADOException&) {
+    }
+    error = GetLastErrorText();
     return false;
 }
 

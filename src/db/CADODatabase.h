@@ -23,6 +23,9 @@ public:
 
     // The connection string names the file with "Data source = <path>"; an empty string reopens the last one.
     bool Open(const QString& connectionString = QString());
+    // Opens the database file at `path`, creating an empty one when there is none. False with the
+    // reason in `error` (for the message the caller shows); never raises.
+    bool OpenFile(const QString& path, QString& error);
     bool IsOpen() const;
     void Close();
     bool GetTableNames(QStringList& names) const;

@@ -8,7 +8,7 @@ const char* const kCreateSysParam =
     "CREATE TABLE %1([ID] text (50) NOT NULL,[Info] Memo, CONSTRAINT [Index1] PRIMARY KEY ([ID]));";
 } // namespace
 
-QString CSettings::Key(EParam param)
+QString ISettingsReader::Key(EParam param)
 {
     switch (param) {
     case EParam::ScreenPushRatio:
@@ -53,6 +53,20 @@ QString CSettings::Key(EParam param)
         return QStringLiteral("HttpMaxConnections");
     case EParam::HttpMaxConnectionsPerPeer:
         return QStringLiteral("HttpMaxConnectionsPerPeer");
+    case EParam::HttpMinSendRate:
+        return QStringLiteral("HttpMinSendRate");
+    case EParam::PracticeName:
+        return QStringLiteral("PracticeName");
+    case EParam::PacsAeTitle:
+        return QStringLiteral("PacsAeTitle");
+    case EParam::PacsHost:
+        return QStringLiteral("PacsHost");
+    case EParam::PacsPort:
+        return QStringLiteral("PacsPort");
+    case EParam::PacsOwnAeTitle:
+        return QStringLiteral("PacsOwnAeTitle");
+    case EParam::DicomUidSalt:
+        return QStringLiteral("DicomUidSalt");
     }
     return QString();
 }
@@ -97,17 +111,6 @@ bool CSettings::Set(const QString& key, const QString& value)
         return false;
     rs.SetFieldValue(QStringLiteral("Info"), value);
     return rs.Update();
-}
-
-int CSettings::GetInt(const QString& key, int def) const
-{
-    const QString text = Get(key, QString::number(def)).trimmed();
-    qsizetype end = 0;
-    if (end < text.size() && (text.at(end) == QLatin1Char('-') || text.at(end) == QLatin1Char('+')))
-        ++end;
-    while (end < text.size() && text.at(end).isDigit())
-        ++end;
-    return text.left(end).toInt();
 }
 
 int CSettings::PicMaxWidth() const

@@ -1,51 +1,22 @@
 #pragma once
 
+#include "db/ISettingsReader.h"
+
 #include <QString>
 
 class CADODatabase;
 
-// Settings the program reads and writes, each stored under one key text in the SysParam table.
-enum class EParam
-{
-    ScreenPushRatio,
-    PicMaxWidth,
-    PicMaxHeight,
-    WifiAccount,
-    WifiPassword,
-    AutomaticStartup,
-    HttpPath,
-    ReportCol,
-    LogAccount,
-    LogPassword,
-    LogSavePassword,
-    LogAuto,
-    Language,
-    AdminDefaultPassword,
-    HttpAllowAnyPeer,
-    HttpMaxBodyMB,
-    HttpIdleSeconds,
-    HttpHeadSeconds,
-    HttpMinBodyRate,
-    HttpMaxConnections,
-    HttpMaxConnectionsPerPeer,
-};
-
 // The settings store: one row per key in SysParam, keys compared without regard to case. A missing
 // or unreadable value reads as the caller's default.
-class CSettings
+class CSettings final : public ISettingsReader
 {
 public:
     explicit CSettings(CADODatabase& db) : m_db(&db) {}
 
-    static QString Key(EParam param);
-
-    QString Get(const QString& key, const QString& def) const;
-    QString Get(EParam param, const QString& def) const { return Get(Key(param), def); }
+    using ISettingsReader::Get;
+    QString Get(const QString& key, const QString& def) const override;
     bool Set(const QString& key, const QString& value);
     bool Set(EParam param, const QString& value) { return Set(Key(param), value); }
-    // Text that is not a number reads as 0, as atoi does; a leading number counts.
-    int GetInt(const QString& key, int def) const;
-    int GetInt(EParam param, int def) const { return GetInt(Key(param), def); }
     bool SetInt(const QString& key, int value) { return Set(key, QString::number(value)); }
     bool SetInt(EParam param, int value) { return Set(Key(param), QString::number(value)); }
     // PicMaxWidth / PicMaxHeight with their rule that 0 or less counts as the default.

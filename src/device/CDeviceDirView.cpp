@@ -1,27 +1,27 @@
 #include "CDeviceDirView.h"
 
-#include "core/CMainData.h"
-#include "device/CDeviceActions.h"
+#include "core/CDataFolder.h"
+#include "core/CHttpState.h"
+#include "db/CDeviceNames.h"
+#include "device/IDeviceActions.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QTimer>
 
-namespace {
-// The list fills itself the first time any directory view is shown in this run.
-bool g_bActivatedOnce = false;
-} // namespace
-
-CDeviceDirView::CDeviceDirView(CMainData& data, QWidget* parent) : CToolBarTableView(data, parent)
+CDeviceDirView::CDeviceDirView(CSettings& settings, const CDeviceNames& names, const CHttpState& http,
+                               const CDataFolder& folders, IDeviceActions& actions, QWidget* parent)
+    : CToolBarTableView(settings, parent), m_names(names), m_http(http), m_folders(folders), m_actions(actions)
 {
     setObjectName(QStringLiteral("CDeviceDirView"));
 }
 
 void CDeviceDirView::OnViewActivated()
 {
-    if (g_bActivatedOnce)
+    // The list fills itself the first time the page is shown.
+    if (m_bLoaded)
         return;
-    g_bActivatedOnce = true;
+    m_bLoaded = true;
     PostCommand(CmdRefresh);
 }
 
@@ -59,10 +59,10 @@ bool CDeviceDirView::OnToolCommand(int id)
         Q_EMIT refreshRequested();
         return true;
     case CmdPatientPhoto:
-        CDeviceActions::OpenPatientImageBrowser(m_data, this);
+        m_actions.BrowsePatients(this);
         return true;
     case CmdPatientCatalog:
-        CDeviceActions::OpenFolder(m_data.GetPatientFolder());
+        m_actions.OpenFolder(m_folders.Patient());
         return true;
     default:
         return CToolBarTableView::OnToolCommand(id);
@@ -73,14 +73,14 @@ void CDeviceDirView::Refresh()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QList<SRow> rows;
-    const QString root = m_data.GetHttpRoot();
+    const QString root = m_http.Root();
     if (!root.isEmpty()) {
         // Folders only, in the order the file system lists them; plain files are not cameras.
         const QStringList folders = QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
         for (const QString& folder : folders) {
             QString name;
             bool autoConnect = false;
-            if (!m_data.GetDeviceInfo(folder, name, autoConnect))
+            if (!m_names.Get(folder, name, autoConnect))
                 name = folder;
             rows.append({folder, name});
         }
@@ -124,9 +124,9 @@ void CDeviceDirView::OnItemButtonClick(int row, int item)
         return;
     const QString folder = m_rows.at(row).folder;
     if (item == ItemDirectory) {
-        CDeviceActions::OpenFolder(m_data.GetHttpRoot() + QLatin1Char('/') + folder);
+        m_actions.OpenFolder(m_http.DeviceFolder(folder));
     } else if (item == ItemBrowse) {
         // After the list has finished handling the click.
-        QTimer::singleShot(0, this, [this, folder] { CDeviceActions::OpenDeviceImageBrowser(m_data, folder, this); });
+        QTimer::singleShot(0, this, [this, folder] { m_actions.BrowseCamera(folder, this); });
     }
 }

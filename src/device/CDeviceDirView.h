@@ -5,6 +5,11 @@
 #include <QList>
 #include <QString>
 
+class CDataFolder;
+class CDeviceNames;
+class CHttpState;
+class IDeviceActions;
+
 // Workspace page 1: the camera folders under the photo root, whether or not the camera is here now.
 class CDeviceDirView : public CToolBarTableView
 {
@@ -32,7 +37,9 @@ public:
         QString name;
     };
 
-    explicit CDeviceDirView(CMainData& data, QWidget* parent = nullptr);
+    // The rows are the folders under the photo root of `http`, named from `names`.
+    CDeviceDirView(CSettings& settings, const CDeviceNames& names, const CHttpState& http, const CDataFolder& folders,
+                   IDeviceActions& actions, QWidget* parent = nullptr);
 
     void OnViewActivated() override;
     // One row per folder under the photo root, named by its camera's stored name or by itself.
@@ -51,5 +58,9 @@ protected:
     bool OnToolCommand(int id) override;
 
 private:
+    const CDeviceNames& m_names;
+    const CHttpState& m_http;
+    const CDataFolder& m_folders;
+    IDeviceActions& m_actions;
     QList<SRow> m_rows;
 };

@@ -1,11 +1,11 @@
 #include "CDeviceListView.h"
 
-#include "core/CMainData.h"
-#include "device/CDeviceActions.h"
+#include "core/CHttpState.h"
 #include "device/CDeviceSearchWnd.h"
 #include "device/CDeviceSession.h"
 #include "device/CDeviceSessionList.h"
 #include "device/CDeviceSetDlg.h"
+#include "device/IDeviceActions.h"
 #include "widgets/CMessageBox.h"
 #include "widgets/CReportModel.h"
 
@@ -13,10 +13,12 @@
 #include <QTableView>
 #include <QTimer>
 
-CDeviceListView::CDeviceListView(CMainData& data, QWidget* parent) : CToolBarTableView(data, parent)
+CDeviceListView::CDeviceListView(CSettings& settings, const SDevicePieces& pieces, IDeviceActions& actions,
+                                 QWidget* parent)
+    : CToolBarTableView(settings, parent), m_pieces(pieces), m_actions(actions)
 {
     setObjectName(QStringLiteral("CDeviceListView"));
-    m_sessions = new CDeviceSessionList(data, this);
+    m_sessions = new CDeviceSessionList(pieces, this);
     connect(m_sessions, &CDeviceSessionList::sessionAdded, this, [this](int index) { InsertRows(index, 1); });
     connect(m_sessions, &CDeviceSessionList::sessionRemoved, this, [this](int index) { RemoveRows(index, 1); });
     // A session's change repaints its own row only.
@@ -91,7 +93,7 @@ void CDeviceListView::Search()
     m_bSearching = true;
     Q_EMIT searchRequested();
     QPointer<CDeviceListView> self(this);
-    CDeviceSearchWnd wnd(&m_data, this);
+    CDeviceSearchWnd wnd(this);
     if (m_nSearchPort > 0)
         wnd.SetSearchPort(m_nSearchPort);
     const int result = CMessageBox::Exec(wnd);
@@ -196,7 +198,7 @@ void CDeviceListView::OnItemButtonClick(int row, int item)
         PostRowRequest(row, RequestBrowse);
         break;
     case ItemDirectory:
-        CDeviceActions::OpenFolder(m_data.GetDeviceFolder(session->Code()));
+        m_actions.OpenFolder(m_pieces.http.DeviceFolder(session->Code()));
         break;
     default:
         break;
@@ -232,9 +234,9 @@ void CDeviceListView::OnRowRequest(CDeviceSession* session, int request)
     if (row < 0)
         return;
     if (request == RequestBrowse)
-        CDeviceActions::OpenDeviceImageBrowser(m_data, session->Code(), this);
+        m_actions.BrowseCamera(session->Code(), this);
     else if (request == RequestShare)
-        CDeviceActions::ShareScreenToDevice(m_data, *m_sessions, row);
+        m_actions.ShareScreen(*m_sessions, row);
 }
 
 void CDeviceListView::OnHyperlinkClick(int row, int item)
@@ -243,7 +245,8 @@ void CDeviceListView::OnHyperlinkClick(int row, int item)
     if (item != ItemName || !session || !session->IsUsable())
         return;
     QPointer<CDeviceSession> guard(session);
-    CDeviceSetDlg dialog(m_data, session->Code(), session->Name(), session->AutoConnect(), this);
+    CDeviceSetDlg dialog(m_pieces.names, m_pieces.cameras, session->Code(), session->Name(), session->AutoConnect(),
+                         this);
     if (CMessageBox::Exec(dialog) == QDialog::Accepted && guard)
         guard->ApplySettings(dialog.Name(), dialog.AutoConnect());
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "device/SDevicePieces.h"
 #include "widgets/CToolBarTableView.h"
 
 class CDeviceSession;
 class CDeviceSessionList;
+class IDeviceActions;
 
 // Workspace page 0: the cameras found on the network. Each row is one camera's session; the page
 // runs the search window, merges its answers into the rows and routes the cells' clicks.
@@ -50,7 +52,9 @@ public:
         IconCount
     };
 
-    explicit CDeviceListView(CMainData& data, QWidget* parent = nullptr);
+    // The page owns the sessions it shows (made from `pieces`); what leaves the page goes to `actions`.
+    CDeviceListView(CSettings& settings, const SDevicePieces& pieces, IDeviceActions& actions,
+                    QWidget* parent = nullptr);
     ~CDeviceListView() override;
 
     CDeviceSessionList& Sessions() { return *m_sessions; }
@@ -86,6 +90,8 @@ private:
     void OnRowRequest(CDeviceSession* session, int request);
     int RowOf(const CDeviceSession* session) const;
 
+    SDevicePieces m_pieces;
+    IDeviceActions& m_actions;
     CDeviceSessionList* m_sessions = nullptr;
     int m_nSearchPort = 0;
     bool m_bSearching = false;

@@ -1,14 +1,13 @@
 #include "CDeviceSearch.h"
 
 #include "base/CClock.h"
-#include "core/CMainData.h"
 #include "device/CDeviceCodec.h"
 #include "device/CSocketUDPClient.h"
 #include "device/GetLocalIPv4Addresses.h"
 
 #include <QTimer>
 
-CDeviceSearch::CDeviceSearch(CMainData* data, QObject* parent) : QObject(parent), m_data(data)
+CDeviceSearch::CDeviceSearch(QObject* parent) : QObject(parent)
 {
     m_timer = new QTimer(this);
     m_timer->setInterval(kTickMs);

@@ -10,7 +10,6 @@
 
 #include <vector>
 
-class CMainData;
 class CSocketUDPClient;
 class QTimer;
 
@@ -29,8 +28,8 @@ public:
     // Rows one search may add: more answers than any practice has cameras are not cameras.
     static constexpr int kMaxResults = 64;
 
-    // `data` may be null; the camera list, not the search, decides which addresses the HTTP service allows.
-    explicit CDeviceSearch(CMainData* data, QObject* parent = nullptr);
+    // The camera list, not the search, decides which addresses the HTTP service allows.
+    explicit CDeviceSearch(QObject* parent = nullptr);
     ~CDeviceSearch() override;
 
     // Broadcasts from these addresses (all local IPv4 addresses when empty). False when a search ran already.
@@ -60,7 +59,6 @@ private:
     void OnTick();
     void CloseSockets();
 
-    CMainData* m_data = nullptr;
     // Address -> the one code it answered with in this search.
     QHash<QString, QString> m_codeOfAddress;
     std::vector<CSocketUDPClient*> m_sockets;

@@ -1,7 +1,7 @@
 #include "CDeviceSearchWnd.h"
 
 #include "device/CDeviceSearch.h"
-#include "images/CPictureEx.h"
+#include "widgets/CPictureEx.h"
 
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -20,8 +20,7 @@ static void InitDeviceResources()
     Q_INIT_RESOURCE(device);
 }
 
-CDeviceSearchWnd::CDeviceSearchWnd(CMainData* data, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+CDeviceSearchWnd::CDeviceSearchWnd(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     InitDeviceResources();
     setWindowTitle(tr("Search"));
@@ -36,7 +35,7 @@ CDeviceSearchWnd::CDeviceSearchWnd(CMainData* data, QWidget* parent)
     // The animation keeps its own size, centred where it has always stood.
     m_picture->move(kPictureRect.center() - QPoint(m_picture->width() / 2, m_picture->height() / 2));
 
-    m_search = new CDeviceSearch(data, this);
+    m_search = new CDeviceSearch(this);
     connect(m_search, &CDeviceSearch::tick, this, [this](int) { update(); });
     connect(m_search, &CDeviceSearch::finished, this, &QDialog::accept);
 }

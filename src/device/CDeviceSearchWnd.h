@@ -5,7 +5,6 @@
 #include <QString>
 
 class CDeviceSearch;
-class CMainData;
 class CPictureEx;
 
 // The small window shown while a camera search runs: an animation, "Devices scanning..." and the
@@ -18,7 +17,7 @@ class CDeviceSearchWnd final : public QDialog
 public:
     static constexpr int kStartDelayMs = 100;
 
-    explicit CDeviceSearchWnd(CMainData* data, QWidget* parent = nullptr);
+    explicit CDeviceSearchWnd(QWidget* parent = nullptr);
     ~CDeviceSearchWnd() override;
 
     // Lower-cased code -> code, line feed, address; valid once exec() returned Accepted.

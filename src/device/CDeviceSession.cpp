@@ -3,8 +3,10 @@
 #include "base/CClock.h"
 #include "base/CFolderName.h"
 #include "base/CFolders.h"
-#include "core/CMainData.h"
+#include "core/CConnectedCameras.h"
+#include "core/CHttpState.h"
 #include "core/CPhotoRoad.h"
+#include "db/CDeviceNames.h"
 #include "device/CDeviceSearch.h"
 #include "device/CSocketTCPClientAsy.h"
 
@@ -13,8 +15,8 @@
 #include <QFileInfo>
 #include <QTimer>
 
-CDeviceSession::CDeviceSession(CMainData& data, const QString& code, const QString& ip, QObject* parent)
-    : QObject(parent), m_data(data), m_strCode(code), m_strName(code), m_strIp(ip)
+CDeviceSession::CDeviceSession(const SDevicePieces& pieces, const QString& code, const QString& ip, QObject* parent)
+    : QObject(parent), m_pieces(pieces), m_strCode(code), m_strName(code), m_strIp(ip)
 {
     m_client = new CSocketTCPClientAsy(this);
     connect(m_client, &CSocketTCPClientAsy::connectFinished, this, &CDeviceSession::OnConnectFinished);
@@ -35,7 +37,7 @@ CDeviceSession::CDeviceSession(CMainData& data, const QString& code, const QStri
     }
     QString name;
     bool autoConnect = false;
-    if (m_data.GetDeviceInfo(code, name, autoConnect)) {
+    if (m_pieces.names.Get(code, name, autoConnect)) {
         name = name.trimmed();
         if (!name.isEmpty())
             m_strName = QLatin1Char(' ') + name + QLatin1Char(' ');
@@ -156,7 +158,7 @@ void CDeviceSession::OnConnectFinished(bool connected)
 {
     if (connected) {
         // With the HTTP service down (port 0) nothing is sent; the waiting deadline ends the session.
-        m_client->SendSetInfo(m_data.HttpPort());
+        m_client->SendSetInfo(m_pieces.http.Port());
         m_waitStartTicks = CClock::Ticks();
         m_waitTimer->start();
         SetState(EState::Waiting, m_nStatus, InfoConnecting);
@@ -192,7 +194,7 @@ void CDeviceSession::Close()
 
 void CDeviceSession::RemoveFromConnected()
 {
-    m_data.SetDeviceDisconnected(m_strCode);
+    m_pieces.cameras.SetDisconnected(m_strCode);
 }
 
 void CDeviceSession::OnDeviceMessage(const S_DEVICE_MSG& msg)
@@ -209,10 +211,10 @@ void CDeviceSession::OnDeviceMessage(const S_DEVICE_MSG& msg)
             return;
         m_waitTimer->stop();
         // The folder comes with an established session only: a mere answer to a search makes none.
-        if (!m_data.GetHttpRoot().isEmpty())
+        if (!m_pieces.http.Root().isEmpty())
             EnsureCameraFolder();
-        if (!m_data.ConnectedDevices().contains(m_strCode))
-            m_data.SetDeviceConnected(m_strCode, m_strName);
+        if (!m_pieces.cameras.Contains(m_strCode))
+            m_pieces.cameras.SetConnected(m_strCode, m_strName);
         m_client->m_lastResponseTicks = CClock::Ticks();
         m_keepAlive->start();
         SetState(EState::Established, StatusConnected, InfoNone);
@@ -228,7 +230,7 @@ void CDeviceSession::OnDeviceMessage(const S_DEVICE_MSG& msg)
 void CDeviceSession::EnsureCameraFolder()
 {
     // An existing folder whose name differs only in letter case is the camera's folder: no second one.
-    CFolders::Ensure(m_data.GetDeviceFolder(m_strCode));
+    CFolders::Ensure(m_pieces.http.DeviceFolder(m_strCode));
 }
 
 void CDeviceSession::OnConnectionLost()
@@ -285,7 +287,7 @@ void CDeviceSession::SetAutoConnectFlag(bool on)
     if (!m_bUsable)
         return;
     m_bAutoConnect = on;
-    m_data.SetDeviceInfo(m_strCode, std::nullopt, on);
+    m_pieces.names.Set(m_strCode, std::nullopt, on);
     Q_EMIT changed();
 }
 
@@ -308,7 +310,7 @@ bool CDeviceSession::PushPicture(const QString& jpegPath, bool copyToPatient)
     const QString code = m_bUsable ? m_strCode : QString();
     // The copies run on the photo road's worker; the camera is told once they are on disk, if the
     // session is still connected then.
-    m_data.PhotoRoad().Push(code, jpegPath, copyToPatient, this, [this, fileName](bool) {
+    m_pieces.road.Push(code, jpegPath, copyToPatient, this, [this, fileName](bool) {
         if (m_client->IsConnected())
             m_client->SendPicturePath(QStringLiteral("Tmp/") + fileName);
     });

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "device/CDeviceCodec.h"
+#include "device/SDevicePieces.h"
 
 #include <QObject>
 #include <QString>
 
-class CMainData;
 class CSocketTCPClientAsy;
 class QTimer;
 
@@ -57,7 +57,7 @@ public:
     // not one of the data folder's own (the Tmp folder is emptied at every start).
     static bool IsUsableCode(const QString& code);
 
-    CDeviceSession(CMainData& data, const QString& code, const QString& ip, QObject* parent = nullptr);
+    CDeviceSession(const SDevicePieces& pieces, const QString& code, const QString& ip, QObject* parent = nullptr);
     ~CDeviceSession() override;
 
     // Disconnects a connected session (also one still waiting for MSG_INFO_RESP), connects any other.
@@ -123,7 +123,7 @@ private:
     void OnConnectionLost();
     void EnsureCameraFolder();
 
-    CMainData& m_data;
+    SDevicePieces m_pieces;
     QString m_strCode;
     QString m_strName;
     QString m_strIp;

@@ -1,6 +1,5 @@
 #include "CDeviceSessionList.h"
 
-#include "core/CMainData.h"
 #include "core/CPeerPolicy.h"
 #include "device/CDeviceSession.h"
 
@@ -8,7 +7,9 @@
 #include <QFileInfo>
 #include <QHostAddress>
 
-CDeviceSessionList::CDeviceSessionList(CMainData& data, QObject* parent) : QObject(parent), m_data(data) {}
+CDeviceSessionList::CDeviceSessionList(const SDevicePieces& pieces, QObject* parent) : QObject(parent), m_pieces(pieces)
+{
+}
 
 CDeviceSessionList::~CDeviceSessionList()
 {
@@ -17,7 +18,7 @@ CDeviceSessionList::~CDeviceSessionList()
         session->Close();
         delete session;
     }
-    m_data.Peers().SetDiscovered({});
+    m_pieces.peers.SetDiscovered({});
 }
 
 CDeviceSession* CDeviceSessionList::At(int index) const
@@ -76,7 +77,7 @@ void CDeviceSessionList::MergeSearchResults(const QMap<QString, QString>& result
         const qsizetype feed = FeedOf(value);
         if (feed <= 0)
             continue;
-        auto* session = new CDeviceSession(m_data, value.left(feed), value.mid(feed + 1), this);
+        auto* session = new CDeviceSession(m_pieces, value.left(feed), value.mid(feed + 1), this);
         connect(session, &CDeviceSession::changed, this, [this, session] { Q_EMIT sessionChanged(session); });
         m_sessions.push_back(session);
         Q_EMIT sessionAdded(Count() - 1);
@@ -108,7 +109,7 @@ void CDeviceSessionList::UpdatePeers()
         if (session->IsUsable())
             addresses.append(QHostAddress(session->Ip()));
     }
-    m_data.Peers().SetDiscovered(addresses);
+    m_pieces.peers.SetDiscovered(addresses);
 }
 
 bool CDeviceSessionList::ShareScreenToDevice(int row, const QString& capturedJpeg)

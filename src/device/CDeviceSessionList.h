@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/SDevicePieces.h"
+
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -7,7 +9,6 @@
 #include <vector>
 
 class CDeviceSession;
-class CMainData;
 
 // The sessions of the cameras found by the latest search, in list order. The device list shows
 // them; the headless mode runs them on its own.
@@ -24,7 +25,7 @@ public:
         PushNoFile
     };
 
-    explicit CDeviceSessionList(CMainData& data, QObject* parent = nullptr);
+    explicit CDeviceSessionList(const SDevicePieces& pieces, QObject* parent = nullptr);
     ~CDeviceSessionList() override;
 
     // Headless: every camera a search finds is connected, whatever its auto-connect flag says.
@@ -59,7 +60,7 @@ private:
     void RemoveAt(int index);
     void UpdatePeers();
 
-    CMainData& m_data;
+    SDevicePieces m_pieces;
     std::vector<CDeviceSession*> m_sessions;
     bool m_bConnectEvery = false;
 };

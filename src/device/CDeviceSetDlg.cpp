@@ -1,6 +1,7 @@
 #include "CDeviceSetDlg.h"
 
-#include "core/CMainData.h"
+#include "core/CConnectedCameras.h"
+#include "db/CDeviceNames.h"
 #include "widgets/CMessageBox.h"
 
 #include <QCheckBox>
@@ -10,16 +11,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-CDeviceSetDlg::CDeviceSetDlg(CMainData& data, const QString& code, const QString& name, bool autoConnect,
-                             QWidget* parent)
-    : QDialog(parent), m_data(data), m_strCode(code), m_strName(name), m_bAutoConnect(autoConnect)
+CDeviceSetDlg::CDeviceSetDlg(CDeviceNames& names, CConnectedCameras& cameras, const QString& code, const QString& name,
+                             bool autoConnect, QWidget* parent)
+    : QDialog(parent), m_names(names), m_cameras(cameras), m_strCode(code), m_strName(name), m_bAutoConnect(autoConnect)
 {
     setObjectName(QStringLiteral("CDeviceSetDlg"));
     setWindowTitle(tr("Device settings"));
     if (!m_strCode.isEmpty()) {
         QString stored;
         bool storedAuto = false;
-        if (m_data.GetDeviceInfo(m_strCode, stored, storedAuto)) {
+        if (m_names.Get(m_strCode, stored, storedAuto)) {
             m_strName = stored;
             m_bAutoConnect = storedAuto;
         }
@@ -59,20 +60,20 @@ void CDeviceSetDlg::accept()
     }
     const bool autoConnect = m_autoCheck->isChecked();
     // Patients are bound to a camera by its name: a second camera of that name would take its photos.
-    if (m_data.DeviceNames().IsNameTaken(m_strCode, name)) {
+    if (m_names.IsNameTaken(m_strCode, name)) {
         CMessageBox::Warning(this,
                              tr("Another camera is already called %1. Give this camera a name of its own.").arg(name));
         m_nameEdit->setFocus();
         m_nameEdit->selectAll();
         return;
     }
-    if (!m_data.SetDeviceInfo(m_strCode, name, autoConnect)) {
+    if (!m_names.Set(m_strCode, name, autoConnect)) {
         CMessageBox::Information(this, tr("Fail to save"));
         return;
     }
     m_strName = name;
     m_bAutoConnect = autoConnect;
-    if (m_data.ConnectedDevices().contains(m_strCode))
-        m_data.SetDeviceConnected(m_strCode, name);
+    if (m_cameras.Contains(m_strCode))
+        m_cameras.SetConnected(m_strCode, name);
     QDialog::accept();
 }

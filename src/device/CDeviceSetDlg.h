@@ -3,7 +3,8 @@
 #include <QDialog>
 #include <QString>
 
-class CMainData;
+class CConnectedCameras;
+class CDeviceNames;
 class QCheckBox;
 class QLineEdit;
 
@@ -16,8 +17,9 @@ class CDeviceSetDlg final : public QDialog
 
 public:
     // The stored DeviceInfo row, when there is one, replaces the name and flag given here.
-    CDeviceSetDlg(CMainData& data, const QString& code, const QString& name, bool autoConnect,
-                  QWidget* parent = nullptr);
+    // OK stores into `names` and gives a connected camera its new name in `cameras`.
+    CDeviceSetDlg(CDeviceNames& names, CConnectedCameras& cameras, const QString& code, const QString& name,
+                  bool autoConnect, QWidget* parent = nullptr);
 
     QString Code() const { return m_strCode; }
     QString Name() const { return m_strName; }
@@ -28,7 +30,8 @@ public:
     void accept() override;
 
 private:
-    CMainData& m_data;
+    CDeviceNames& m_names;
+    CConnectedCameras& m_cameras;
     QString m_strCode;
     QString m_strName;
     bool m_bAutoConnect = false;

@@ -6,10 +6,11 @@
 
 #include <QTimer>
 
-CHeadlessDevices::CHeadlessDevices(CMainData& data, int searchIntervalSeconds, LineWriter writer, QObject* parent)
-    : QObject(parent), m_data(data), m_writer(std::move(writer))
+CHeadlessDevices::CHeadlessDevices(const SDevicePieces& pieces, int searchIntervalSeconds, LineWriter writer,
+                                   QObject* parent)
+    : QObject(parent), m_writer(std::move(writer))
 {
-    m_sessions = new CDeviceSessionList(m_data, this);
+    m_sessions = new CDeviceSessionList(pieces, this);
     m_sessions->SetConnectEveryCamera(true);
     connect(m_sessions, &CDeviceSessionList::sessionChanged, this, &CHeadlessDevices::OnSessionChanged);
     connect(m_sessions, &CDeviceSessionList::sessionAboutToBeRemoved, this, [this](int index) {
@@ -40,7 +41,7 @@ void CHeadlessDevices::SearchNow()
     // One search at a time; a slow one simply delays the next.
     if (m_search)
         return;
-    m_search = new CDeviceSearch(&m_data, this);
+    m_search = new CDeviceSearch(this);
     if (m_nSearchPort > 0)
         m_search->m_nPort = m_nSearchPort;
     connect(m_search, &CDeviceSearch::finished, this, &CHeadlessDevices::OnSearchFinished);

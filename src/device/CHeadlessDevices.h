@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/SDevicePieces.h"
+
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -9,7 +11,6 @@
 class CDeviceSearch;
 class CDeviceSession;
 class CDeviceSessionList;
-class CMainData;
 class QTimer;
 
 // The cameras of the headless mode: a search at start and every interval, every camera found
@@ -22,7 +23,8 @@ class CHeadlessDevices final : public QObject
 public:
     using LineWriter = std::function<void(const QString&)>;
 
-    CHeadlessDevices(CMainData& data, int searchIntervalSeconds, LineWriter writer, QObject* parent = nullptr);
+    CHeadlessDevices(const SDevicePieces& pieces, int searchIntervalSeconds, LineWriter writer,
+                     QObject* parent = nullptr);
     ~CHeadlessDevices() override;
 
     void Start();
@@ -38,7 +40,6 @@ private:
     void OnSearchFinished();
     void OnSessionChanged(CDeviceSession* session);
 
-    CMainData& m_data;
     LineWriter m_writer;
     CDeviceSessionList* m_sessions = nullptr;
     CDeviceSearch* m_search = nullptr;

@@ -7,4 +7,5 @@ list(APPEND QM_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/CSocketTCPClientAsy.cpp ${CMAKE_CURRENT_LIST_DIR}/CSocketTCPClientAsy.h
     ${CMAKE_CURRENT_LIST_DIR}/CSocketUDPClient.cpp ${CMAKE_CURRENT_LIST_DIR}/CSocketUDPClient.h
     ${CMAKE_CURRENT_LIST_DIR}/GetLocalIPv4Addresses.cpp ${CMAKE_CURRENT_LIST_DIR}/GetLocalIPv4Addresses.h
+    ${CMAKE_CURRENT_LIST_DIR}/SDevicePieces.h
 )

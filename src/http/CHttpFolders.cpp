@@ -222,6 +222,41 @@ bool CHttpFolders::IsRoot(const QString& path) const
     return clean == m_strImagesRoot || clean == m_strPatientRoot || clean == m_strTmpRoot;
 }
 
+bool CHttpFolders::IsInTmp(const QString& path) const
+{
+    return !m_strTmpRoot.isEmpty() && (path == m_strTmpRoot || (path.startsWith(m_strTmpRoot) &&
+                                                                path.at(m_strTmpRoot.size()) == QLatin1Char('/')));
+}
+
+bool CHttpFolders::IsPrivate(const QString& url)
+{
+    const auto isPrivate = [](QStringView segment) {
+        static const QLatin1String database("appinfo.adb");
+        if (segment.startsWith(database, Qt::CaseInsensitive) &&
+            (segment.size() == database.size() || segment.at(database.size()) == QLatin1Char('-')))
+            return true;
+        if (segment.compare(QLatin1String("wifiQRCode.png"), Qt::CaseInsensitive) == 0)
+            return true;
+        // A generation, also while it is written or deleted.
+        for (const QLatin1String prefix : {QLatin1String(".partial-"), QLatin1String(".trash-")}) {
+            if (segment.startsWith(prefix, Qt::CaseInsensitive)) {
+                segment = segment.mid(prefix.size());
+                break;
+            }
+        }
+        return segment.startsWith(QLatin1String("quillmark-"), Qt::CaseInsensitive);
+    };
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= url.size(); ++i) {
+        if (i < url.size() && url.at(i) != QLatin1Char('/') && url.at(i) != QLatin1Char('\\'))
+            continue;
+        if (i > start && isPrivate(QStringView(url).mid(start, i - start)))
+            return true;
+        start = i + 1;
+    }
+    return false;
+}
+
 QStringList CHttpFolders::SplitSegments(const QString& url)
 {
     QStringList segments;

@@ -35,6 +35,12 @@ public:
     bool StaysInside(const QString& path, const QString& root) const;
     // True for the three roots themselves, which are never deleted.
     bool IsRoot(const QString& path) const;
+    // True for the Tmp folder and what lies below it.
+    bool IsInTmp(const QString& path) const;
+    // True for a URL that names, in any letter case and wherever it lies below a root, the
+    // database or its side files, the Wi-Fi code picture, or a backup generation or anything in one:
+    // a photo root set to a folder that holds the data folder or a backup must not hand them out.
+    static bool IsPrivate(const QString& url);
 
     // `full` (below `root`) with its first segment replaced by the existing folder of that name in
     // any letter case; unchanged when the folder exists as written or not at all.

@@ -1,7 +1,9 @@
 #include "CHttpService.h"
 
 #include "base/CFolders.h"
-#include "core/CMainData.h"
+#include "core/CDataFolder.h"
+#include "core/CHttpState.h"
+#include "db/CSettings.h"
 #include "http/CListenSocket.h"
 #include "http/CRequestHandler.h"
 #include "http/CUploadFile.h"
@@ -11,7 +13,7 @@
 #include <QFileInfo>
 #include <QHostInfo>
 
-CHttpService::CHttpService(CMainData& data, QObject* parent) : QObject(parent), m_data(data) {}
+CHttpService::CHttpService(const SPieces& pieces, QObject* parent) : QObject(parent), m_pieces(pieces) {}
 
 CHttpService::~CHttpService()
 {
@@ -64,34 +66,34 @@ bool CHttpService::Start(int firstPort)
     Stop();
     SetStatus(Starting, 0);
     const QString root =
-        QDir::cleanPath(QDir::fromNativeSeparators(m_data.GetParam(EParam::HttpPath, m_data.GetImagesFolder())));
+        QDir::cleanPath(QDir::fromNativeSeparators(m_pieces.settings.Get(EParam::HttpPath, m_pieces.folders.Images())));
     if (!CFolders::Ensure(root) || !QFileInfo(root).isDir()) {
-        m_data.SetHttpService(0, QString());
+        m_pieces.state.Set(0, QString());
         SetStatus(RootFailed, 0);
         return false;
     }
-    m_pHandler = std::make_unique<CRequestHandler>(m_data);
+    m_pHandler = std::make_unique<CRequestHandler>(m_pieces.road, m_pieces.photos, m_pieces.cameras);
     CHttpFolders& folders = m_pHandler->Folders();
-    folders.Configure(m_data.GetPatientFolder(), root, m_data.GetTmpFolder());
+    folders.Configure(m_pieces.folders.Patient(), root, m_pieces.folders.Tmp());
     folders.m_strServerName = QHostInfo::localHostName();
     // Before any upload can start: what cut uploads of an earlier run left where uploads go.
     for (const QString& folder : {folders.m_strImagesRoot, folders.m_strTmpRoot}) {
         if (!folder.isEmpty())
             CUploadFile::RemoveLeftovers(folder);
     }
-    const IPeerPolicy& policy = m_policy ? *m_policy : m_data.Peers();
+    const IPeerPolicy& policy = m_policy ? *m_policy : m_pieces.peers;
     m_pListen = new CListenSocket(*m_pHandler, policy, this);
-    m_pListen->SetLimits(ReadLimits(m_data));
+    m_pListen->SetLimits(ReadLimits(m_pieces.settings));
     // Ports below 1024 need privileges most users lack; then the same sequence from 8080.
     const bool listening = firstPort > 0 ? TryPorts(firstPort) : (TryPorts(80) || TryPorts(8080));
     if (!listening) {
-        m_data.SetHttpService(0, root);
+        m_pieces.state.Set(0, root);
         delete m_pListen;
         m_pListen = nullptr;
         SetStatus(StartupErrors, 0);
         return false;
     }
-    m_data.SetHttpService(m_pListen->m_nPort, root);
+    m_pieces.state.Set(m_pListen->m_nPort, root);
     SetStatus(Started, m_pListen->m_nPort);
     return true;
 }
@@ -106,10 +108,9 @@ void CHttpService::Stop()
     m_pHandler.reset();
 }
 
-CListenSocket::SLimits CHttpService::ReadLimits(CMainData& data)
+CListenSocket::SLimits CHttpService::ReadLimits(const CSettings& settings)
 {
     CListenSocket::SLimits limits;
-    const CSettings& settings = data.Settings();
     const auto read = [&settings](EParam param, qint64 def, qint64 unit) {
         const int value = settings.GetInt(param, int(def / unit));
         return value > 0 ? qint64(value) * unit : def;
@@ -118,6 +119,7 @@ CListenSocket::SLimits CHttpService::ReadLimits(CMainData& data)
     limits.idleMs = read(EParam::HttpIdleSeconds, limits.idleMs, 1000);
     limits.headMs = read(EParam::HttpHeadSeconds, limits.headMs, 1000);
     limits.minBodyRate = read(EParam::HttpMinBodyRate, limits.minBodyRate, 1);
+    limits.minSendRate = read(EParam::HttpMinSendRate, limits.minSendRate, 1);
     limits.maxConnections = int(read(EParam::HttpMaxConnections, limits.maxConnections, 1));
     limits.maxPerPeer = int(read(EParam::HttpMaxConnectionsPerPeer, limits.maxPerPeer, 1));
     return limits;

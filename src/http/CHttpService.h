@@ -7,8 +7,13 @@
 
 #include <memory>
 
-class CMainData;
+class CConnectedCameras;
+class CDataFolder;
+class CHttpState;
+class CPhotoNotifier;
+class CPhotoRoad;
 class CRequestHandler;
+class CSettings;
 class IPeerPolicy;
 
 // Starts the photo service the way the main window and the headless mode need it: the photo root
@@ -28,19 +33,32 @@ public:
     };
     Q_ENUM(EStatus)
 
-    explicit CHttpService(CMainData& data, QObject* parent = nullptr);
+    // What the service touches: its settings, the data folder's Tmp and Patient, where it reports
+    // its port and root, the allow-list, and what its request handler is given.
+    struct SPieces
+    {
+        const CSettings& settings;
+        const CDataFolder& folders;
+        CHttpState& state;
+        const IPeerPolicy& peers;
+        CPhotoRoad& road;
+        CPhotoNotifier& photos;
+        const CConnectedCameras& cameras;
+    };
+
+    explicit CHttpService(const SPieces& pieces, QObject* parent = nullptr);
     ~CHttpService() override;
 
     // 0 tries 80, 82, ... 120 and then 8080, 8082, ... 8120; any other value tries it and the next
-    // 20 even ports above it. Sets the port and root in CMainData; true when listening.
+    // 20 even ports above it. Sets the port and root in the HTTP state; true when listening.
     bool Start(int firstPort = 0);
-    // Who may use the service, taken at the next Start; the program's own (CMainData::Peers())
-    // unless set. The policy must outlive the service.
+    // Who may use the service, taken at the next Start; the one of the pieces unless set. The
+    // policy must outlive the service.
     void SetPeerPolicy(const IPeerPolicy* policy) { m_policy = policy; }
     // The limits the settings ask for (HttpMaxBodyMB, HttpIdleSeconds, HttpHeadSeconds,
-    // HttpMinBodyRate, HttpMaxConnections, HttpMaxConnectionsPerPeer); a value of 0 or less, or
-    // none, keeps the default.
-    static CListenSocket::SLimits ReadLimits(CMainData& data);
+    // HttpMinBodyRate, HttpMinSendRate, HttpMaxConnections, HttpMaxConnectionsPerPeer); a value of
+    // 0 or less, or none, keeps the default.
+    static CListenSocket::SLimits ReadLimits(const CSettings& settings);
     void Stop();
     EStatus Status() const { return m_eStatus; }
     int Port() const { return m_nPort; }
@@ -56,7 +74,7 @@ private:
     void SetStatus(EStatus status, int port);
     bool TryPorts(int first);
 
-    CMainData& m_data;
+    SPieces m_pieces;
     const IPeerPolicy* m_policy = nullptr;
     std::unique_ptr<CRequestHandler> m_pHandler;
     CListenSocket* m_pListen = nullptr;

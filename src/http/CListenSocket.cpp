@@ -1,7 +1,7 @@
 #include "CListenSocket.h"
 
-#include "core/IPeerPolicy.h"
 #include "http/CRequestSocket.h"
+#include "http/CResponse.h"
 #include "http/CSocketShim.h"
 
 #include <QSocketNotifier>
@@ -13,8 +13,6 @@
 namespace {
 // Uploads being synced at once; the disk, not the processor, is what they wait for.
 constexpr int kCommitThreads = 4;
-// Upload buffers kept for the next connections: as many as uploads commonly run side by side.
-constexpr qsizetype kSpareBuffers = 8;
 // Descriptors a connection may hold (its socket and the file it reads or writes), and those kept
 // for the rest of the program (database, logs, the window's own files).
 constexpr qint64 kDescriptorsPerConnection = 2;
@@ -44,11 +42,6 @@ CListenSocket::~CListenSocket()
     Stop();
 }
 
-bool CListenSocket::IsPeerAllowed(const QHostAddress& address) const
-{
-    return m_policy.IsAllowed(address);
-}
-
 bool CListenSocket::Start()
 {
     Stop();
@@ -59,7 +52,10 @@ bool CListenSocket::Start()
         m_active.maxConnections = qMin(m_active.maxConnections, room);
     }
     m_active.maxConnections = qMax(1, m_active.maxConnections);
+    // This PC and the cameras keep at least one connection each beside the other's reserve.
     m_active.localReserve = qBound(0, m_active.localReserve, m_active.maxConnections - 1);
+    m_active.cameraReserve =
+        qBound(0, m_active.cameraReserve, qMax(0, m_active.maxConnections - 1 - m_active.localReserve));
     m_active.maxPerPeer = qMax(1, m_active.maxPerPeer);
     if (!listen(QHostAddress::Any, quint16(m_nPort)))
         return false;
@@ -97,12 +93,12 @@ void CListenSocket::Stop()
     m_bListening = false;
     const auto connections = std::exchange(m_mapConnections, {});
     m_mapPeerCount.clear();
-    m_nRemoteCount = 0;
+    m_nCameras = m_nLocal = m_nOthers = 0;
     // An upload already received in full is still stored, announced and answered.
-    for (CRequestSocket* connection : connections)
-        connection->FinishCommit();
-    for (CRequestSocket* connection : connections)
-        delete connection;
+    for (const SConnection& connection : connections)
+        connection.socket->FinishCommit();
+    for (const SConnection& connection : connections)
+        delete connection.socket;
     Bury();
 }
 
@@ -115,48 +111,31 @@ void CListenSocket::StopListening()
     m_bListening = false;
 }
 
-bool CListenSocket::RemoveConnection(quint64 key)
+void CListenSocket::ConnectionEnded(quint64 key)
 {
-    CRequestSocket* connection = m_mapConnections.take(key);
-    if (!connection)
-        return false;
-    if (!connection->IsLocal()) {
-        --m_nRemoteCount;
-        auto count = m_mapPeerCount.find(connection->Peer());
+    const SConnection connection = m_mapConnections.take(key);
+    if (!connection.socket)
+        return;
+    switch (connection.kind) {
+    case EPeer::Camera:
+        --m_nCameras;
+        break;
+    case EPeer::ThisPc:
+        --m_nLocal;
+        break;
+    case EPeer::Other:
+    case EPeer::Refused:
+        --m_nOthers;
+        break;
+    }
+    if (connection.kind != EPeer::ThisPc) {
+        auto count = m_mapPeerCount.find(connection.peer);
         if (count != m_mapPeerCount.end() && --*count <= 0)
             m_mapPeerCount.erase(count);
     }
     // Called from the connection's own handlers: deleted once they have returned, with the next
     // accept or sweep. A posted deletion per connection cost a turn of the event loop each.
-    m_graveyard.append(connection);
-    return true;
-}
-
-QByteArray CListenSocket::TakeBuffer(qsizetype size)
-{
-    for (qsizetype i = m_spareBuffers.size() - 1; i >= 0; --i) {
-        if (m_spareBuffers[i].size() == size)
-            return m_spareBuffers.takeAt(i);
-    }
-    return QByteArray(size, Qt::Uninitialized);
-}
-
-void CListenSocket::GiveBackBuffer(QByteArray&& buffer)
-{
-    if (m_spareBuffers.size() < kSpareBuffers && buffer.isDetached())
-        m_spareBuffers.append(std::move(buffer));
-    buffer = QByteArray();
-}
-
-CSplicePipe* CListenSocket::SplicePipe()
-{
-    if (m_bSpliceRefused)
-        return nullptr;
-    if (!m_splicePipe.Open()) {
-        m_bSpliceRefused = true;
-        return nullptr;
-    }
-    return &m_splicePipe;
+    m_graveyard.append(connection.socket);
 }
 
 void CListenSocket::Bury()
@@ -164,23 +143,32 @@ void CListenSocket::Bury()
     qDeleteAll(std::exchange(m_graveyard, {}));
 }
 
-bool CListenSocket::Admit(const QHostAddress& peer, bool local) const
+bool CListenSocket::Admit(EPeer kind, const QHostAddress& peer) const
 {
     if (m_mapConnections.size() >= m_active.maxConnections)
         return false;
-    if (local)
-        return true;
-    return m_nRemoteCount < m_active.maxConnections - m_active.localReserve &&
-           m_mapPeerCount.value(peer) < m_active.maxPerPeer;
+    // What the reserves leave: connections of peers other than the cameras leave the cameras their
+    // share; those of peers other than this PC leave this PC its share.
+    const bool notCamera = m_nLocal + m_nOthers < m_active.maxConnections - m_active.cameraReserve;
+    const bool notLocal = m_nCameras + m_nOthers < m_active.maxConnections - m_active.localReserve;
+    switch (kind) {
+    case EPeer::ThisPc:
+        return notCamera;
+    case EPeer::Camera:
+        return notLocal && m_mapPeerCount.value(peer) < m_active.maxPerPeer;
+    case EPeer::Other:
+        return notCamera && notLocal && m_mapPeerCount.value(peer) < m_active.maxPerPeer;
+    case EPeer::Refused:
+        break;
+    }
+    return false;
 }
 
-void CListenSocket::Refuse(qintptr descriptor)
+void CListenSocket::Refuse(qintptr descriptor, const QByteArray& answer)
 {
     // Told, not left hanging; what it already sent is read away first, so the close does not
     // reset the connection under the answer.
-    static const QByteArray busy = "HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\n\r\n";
-    CSocketShim::SetNonBlocking(descriptor);
-    CSocketShim::Send(descriptor, busy.constData(), busy.size());
+    CSocketShim::Send(descriptor, answer.constData(), answer.size());
     CSocketShim::ShutdownWrite(descriptor);
     char drain[4096];
     for (int i = 0; i < 4 && CSocketShim::Receive(descriptor, drain, sizeof drain) > 0; ++i) {
@@ -213,18 +201,35 @@ void CListenSocket::incomingConnection(qintptr descriptor)
 
 void CListenSocket::Take(qintptr descriptor, const QHostAddress& peer)
 {
-    const bool local = peer.isLoopback();
-    if (!Admit(peer, local)) {
-        Refuse(descriptor);
+    const EPeer kind = m_policy.Classify(peer);
+    if (kind == EPeer::Refused) {
+        CResponse forbidden;
+        forbidden.StuffError(QStringLiteral("403 Forbidden"));
+        Refuse(descriptor, forbidden.m_head);
+        return;
+    }
+    if (!Admit(kind, peer)) {
+        static const QByteArray busy = "HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\n\r\n";
+        Refuse(descriptor, busy);
         return;
     }
     const quint64 key = ++m_nNextKey;
-    auto* connection = new CRequestSocket(key, *this, peer, local);
-    m_mapConnections.insert(key, connection);
-    if (!local) {
-        ++m_nRemoteCount;
-        ++m_mapPeerCount[peer];
+    auto* connection = new CRequestSocket(key, *this);
+    m_mapConnections.insert(key, {connection, kind, peer});
+    switch (kind) {
+    case EPeer::Camera:
+        ++m_nCameras;
+        break;
+    case EPeer::ThisPc:
+        ++m_nLocal;
+        break;
+    case EPeer::Other:
+    case EPeer::Refused:
+        ++m_nOthers;
+        break;
     }
+    if (kind != EPeer::ThisPc)
+        ++m_mapPeerCount[peer];
     connection->Accept(descriptor);
 }
 
@@ -253,6 +258,6 @@ void CListenSocket::CheckIdle()
 {
     Bury();
     const auto connections = m_mapConnections;
-    for (CRequestSocket* connection : connections)
-        connection->CheckIdle(m_active);
+    for (const SConnection& connection : connections)
+        connection.socket->CheckIdle(m_active);
 }

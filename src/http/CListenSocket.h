@@ -1,6 +1,9 @@
 #pragma once
 
-#include "http/CSplicePipe.h"
+#include "core/IPeerPolicy.h"
+#include "http/CUploadBuffers.h"
+#include "http/IConnectionHost.h"
+#include "http/SHttpLimits.h"
 
 #include <QHash>
 #include <QHostAddress>
@@ -8,72 +11,38 @@
 #include <QThreadPool>
 #include <QTimer>
 
-#include <functional>
-
 class CRequestSocket;
-class IPeerPolicy;
 class IRequestHandler;
 class QSocketNotifier;
 
-// The photo service's listening socket: accepts connections, owns them by key, and closes the ones
-// that stay silent, trickle their request, or outlive what their peer may hold. What a request
+// The photo service's listening socket: accepts connections, turns away the peers the policy
+// refuses before they count, owns the others by key, and closes the ones that stay silent, trickle
+// their request, take their answer too slowly, or outlive what their peer may hold. What a request
 // means is the handler's business, who may connect the peer policy's; both are given to it.
-class CListenSocket final : public QTcpServer
+class CListenSocket final : public QTcpServer, private IConnectionHost
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CListenSocket)
 
 public:
-    // What one client may cost the service.
-    struct SLimits
-    {
-        // A larger body is refused before it is read.
-        qint64 maxBodyBytes = 512LL * 1024 * 1024;
-        // A connection that moves no byte for this long is closed.
-        qint64 idleMs = 30 * 1000;
-        // The whole request head must arrive within this time; the body then gets this much again
-        // plus a second for every `minBodyRate` bytes it has brought (0: no rate asked).
-        qint64 headMs = 20 * 1000;
-        qint64 minBodyRate = 500;
-        // Open connections in all; from one peer other than this PC; and how many of all are kept
-        // for this PC alone, so the window and a local client always get in.
-        int maxConnections = 256;
-        int maxPerPeer = 32;
-        int localReserve = 16;
-    };
+    using SLimits = SHttpLimits;
 
-    // `policy` says whether a peer may use the service at all (it is answered 403 otherwise); both it
-    // and the handler outlive the listener.
+    // `policy` says whether a peer may use the service at all (it is answered 403 otherwise) and as
+    // what; both it and the handler outlive the listener.
     CListenSocket(IRequestHandler& handler, const IPeerPolicy& policy, QObject* parent = nullptr);
     ~CListenSocket() override;
 
     // Taken at the next Start. The connection caps are lowered to what the process's descriptor
     // limit leaves room for.
     void SetLimits(const SLimits& limits) { m_limits = limits; }
-    const SLimits& Limits() const { return m_active; }
+    const SLimits& Limits() const override { return m_active; }
     // Stops, then listens on m_nPort on every local address; false (silently) when that fails.
     bool Start();
     // Closes the listening socket and every connection.
     void Stop();
     // Takes no new connection; the open ones go on to their end (the program is closing).
     void StopListening();
-    bool RemoveConnection(quint64 key);
     int ConnectionCount() const { return int(m_mapConnections.size()); }
-
-    IRequestHandler& Handler() { return m_handler; }
-    bool IsPeerAllowed(const QHostAddress& address) const;
-    // The threads that put complete uploads on disk while the event loop goes on.
-    QThreadPool& CommitPool() { return m_commitPool; }
-    // Large read buffers for upload bodies, handed on from connection to connection: fresh memory
-    // costs a page fault for every page on its first use, which measured as a good part of an
-    // upload's time. A few are kept; the rest are freed.
-    QByteArray TakeBuffer(qsizetype size);
-    void GiveBackBuffer(QByteArray&& buffer);
-    // The one pipe through which upload bodies go from their sockets into their files; the event
-    // thread fills and empties it in one go, so all connections share it. Null where that does
-    // not work, or once a socket has refused it.
-    CSplicePipe* SplicePipe();
-    void StopSplicing() { m_bSpliceRefused = true; }
 
     int m_nPort = 80;
     bool m_bListening = false;
@@ -82,12 +51,26 @@ protected:
     void incomingConnection(qintptr descriptor) override;
 
 private:
+    using EPeer = IPeerPolicy::EPeer;
+    struct SConnection
+    {
+        CRequestSocket* socket = nullptr;
+        EPeer kind = EPeer::ThisPc;
+        QHostAddress peer;
+    };
+
+    IRequestHandler& Handler() override { return m_handler; }
+    QThreadPool& CommitPool() override { return m_commitPool; }
+    CUploadBuffers& Buffers() override { return m_buffers; }
+    void ConnectionEnded(quint64 key) override;
+
     // Accepts one waiting connection; the notifier reports the next one.
     void OnAcceptable();
-    // Takes an accepted, non-blocking socket: a connection, or a refusal when over a cap.
+    // Takes an accepted, non-blocking socket: a connection, or a refusal of a peer the policy
+    // refuses or one over a cap.
     void Take(qintptr descriptor, const QHostAddress& peer);
-    bool Admit(const QHostAddress& peer, bool local) const;
-    void Refuse(qintptr descriptor);
+    bool Admit(EPeer kind, const QHostAddress& peer) const;
+    void Refuse(qintptr descriptor, const QByteArray& answer);
     // Out of descriptors: lets the waiting peers go and pauses accepting for a moment.
     void Shed();
     void CheckIdle();
@@ -99,14 +82,14 @@ private:
     SLimits m_limits;
     SLimits m_active;
     QThreadPool m_commitPool;
-    QHash<quint64, CRequestSocket*> m_mapConnections;
-    QList<QByteArray> m_spareBuffers;
-    CSplicePipe m_splicePipe;
-    bool m_bSpliceRefused = false;
+    CUploadBuffers m_buffers;
+    QHash<quint64, SConnection> m_mapConnections;
     QList<CRequestSocket*> m_graveyard;
-    // Open connections of peers other than this PC, in all and by address.
+    // Open connections of peers other than this PC by address, and of each kind of peer.
     QHash<QHostAddress, int> m_mapPeerCount;
-    int m_nRemoteCount = 0;
+    int m_nCameras = 0;
+    int m_nLocal = 0;
+    int m_nOthers = 0;
     quint64 m_nNextKey = 0;
     QTimer m_idleTimer;
     QTimer m_resumeTimer;

@@ -3,7 +3,8 @@
 #include "base/CClock.h"
 #include "base/CFolderName.h"
 #include "base/CFolders.h"
-#include "core/CMainData.h"
+#include "core/CConnectedCameras.h"
+#include "core/CPhotoNotifier.h"
 #include "core/CPhotoRoad.h"
 #include "db/CTablePatient.h"
 #include "http/CHttpDate.h"
@@ -25,6 +26,7 @@ namespace {
 const QString kBadRequest = QStringLiteral("400 Bad Request");
 const QString kNotFound = QStringLiteral("404 Not Found");
 const QString kNotSave = QStringLiteral("404 Not Save");
+const QString kForbidden = QStringLiteral("403 Forbidden");
 
 // Files up to this size are read whole and sent with their head.
 constexpr qint64 kSmallFile = 16 * 1024;
@@ -70,7 +72,10 @@ EKind KindOf(const QString& path)
 }
 } // namespace
 
-CRequestHandler::CRequestHandler(CMainData& data) : m_data(data) {}
+CRequestHandler::CRequestHandler(CPhotoRoad& road, CPhotoNotifier& photos, const CConnectedCameras& cameras)
+    : m_road(road), m_photos(photos), m_cameras(cameras)
+{
+}
 
 bool CRequestHandler::IsUpload(const CRequest& request) const
 {
@@ -104,27 +109,40 @@ void CRequestHandler::StartResponse(const CRequest& request, CResponse& response
 
 std::optional<CTablePatient> CRequestHandler::BoundPatient(const QString& code)
 {
-    return m_data.PhotoRoad().BoundPatient(code);
+    return m_road.BoundPatient(code);
+}
+
+QString CRequestHandler::PatientURL(const CTablePatient& patient, const QStringList& segments)
+{
+    // The patient's folder relative to the patient root ("" for a patient without a name).
+    const QString name = patient.GetFolder(QString()).mid(1);
+    if (name.isEmpty())
+        return QString();
+    if (segments.size() == 2)
+        return QLatin1Char('\\') + name + QLatin1Char('\\') + segments[1];
+    if (segments.size() == 1)
+        return QLatin1Char('\\') + name;
+    return QString();
 }
 
 bool CRequestHandler::FindTarget(const CRequest& request, bool post, CResponse& response, STarget& target)
 {
     target.url = request.m_strURL;
+    if (CHttpFolders::IsPrivate(request.m_strURL)) {
+        response.StuffError(kForbidden);
+        return false;
+    }
     const QStringList segments = CHttpFolders::SplitSegments(request.m_strURL);
     bool patientMode = false;
     const std::optional<CTablePatient> patient = BoundPatient(segments.first());
     if (patient) {
         patientMode = true;
-        // The patient's folder relative to the patient root ("" for a patient without a name).
-        const QString name = patient->GetFolder(QString()).mid(1);
-        if (!name.isEmpty()) {
-            if (segments.size() == 2)
-                target.url = QLatin1Char('\\') + name + QLatin1Char('\\') + segments[1];
-            else if (segments.size() == 1)
-                target.url = QLatin1Char('\\') + name;
-            else if (segments.size() == 3)
-                patientMode = false;
-        }
+        const QString redirected = PatientURL(*patient, segments);
+        if (!redirected.isEmpty())
+            target.url = redirected;
+        // A path two folders deep stays with the camera; deeper ones go to the patient root.
+        else if (segments.size() == 3 && !patient->GetFolder(QString()).mid(1).isEmpty())
+            patientMode = false;
     }
     QString path;
     EKind kind = EKind::Missing;
@@ -181,7 +199,7 @@ void CRequestHandler::SendTarget(const CRequest& request, STarget& target, CResp
     const QFileInfo info(target.path);
     if (info.isHidden()) {
         response.m_listing.clear();
-        response.StuffError(QStringLiteral("403 Forbidden"));
+        response.StuffError(kForbidden);
         return;
     }
     if (target.isDir) {
@@ -280,8 +298,14 @@ void CRequestHandler::SendTarget(const CRequest& request, STarget& target, CResp
 
 std::unique_ptr<CUploadFile> CRequestHandler::BeginUpload(const CRequest& request, CResponse& response)
 {
+    if (CHttpFolders::IsPrivate(request.m_strURL)) {
+        response.StuffError(kForbidden);
+        return nullptr;
+    }
+    // The Tmp folder is emptied at every start and holds what the program pushes to cameras:
+    // nothing is stored there, as nothing is outside the folders the service serves.
     QString path;
-    if (!m_folders.URLtoPath(request.m_strURL, false, path)) {
+    if (!m_folders.URLtoPath(request.m_strURL, false, path) || m_folders.IsInTmp(path)) {
         response.StuffError(kBadRequest);
         return nullptr;
     }
@@ -305,7 +329,7 @@ bool CRequestHandler::MakeLiveCameraFolder(const QString& url, const QString& pa
     const QString folder = m_folders.m_strImagesRoot + QLatin1Char('/') + segments[0];
     if (QFileInfo(path).path() != folder || QFileInfo::exists(folder))
         return false;
-    const QHash<QString, QString>& connected = m_data.ConnectedDevices();
+    const QHash<QString, QString>& connected = m_cameras.All();
     bool live = false;
     for (auto it = connected.cbegin(); it != connected.cend() && !live; ++it)
         live = it.key().compare(segments[0], Qt::CaseInsensitive) == 0;
@@ -325,7 +349,7 @@ void CRequestHandler::FinishUpload(const CRequest& request, const QString& targe
     response.StuffStatus(QStringLiteral("200 OK"));
     response.EndHead();
     const QStringList segments = CHttpFolders::SplitSegments(request.m_strURL);
-    m_data.PhotoRoad().Stored(segments.first(), target, context, std::move(ready));
+    m_road.Stored(segments.first(), target, context, std::move(ready));
 }
 
 bool CRequestHandler::DeletePath(const QString& path, bool patientSide)
@@ -348,23 +372,22 @@ void CRequestHandler::Delete(const CRequest& request, CResponse& response)
         if (response.m_nStatus == 0)
             response.StuffError(status);
     };
+    if (CHttpFolders::IsPrivate(request.m_strURL)) {
+        fail(kForbidden);
+        return;
+    }
     const QStringList segments = CHttpFolders::SplitSegments(request.m_strURL);
     const std::optional<CTablePatient> bound = BoundPatient(segments.first());
-    if (bound && !bound->GetFolder(QString()).isEmpty()) {
+    if (bound) {
         const CTablePatient& patient = *bound;
-        const QString name = patient.GetFolder(QString()).mid(1);
-        QString url;
-        if (segments.size() == 2)
-            url = QLatin1Char('\\') + name + QLatin1Char('\\') + segments[1];
-        else if (segments.size() == 1)
-            url = QLatin1Char('\\') + name;
         // With three or more segments the patient side would be the patient's whole folder: leave it.
+        const QString url = PatientURL(patient, segments);
         if (!url.isEmpty()) {
             QString path;
             if (!m_folders.URLtoPath(url, true, path))
                 fail(kBadRequest);
             else if (DeletePath(path, true))
-                Q_EMIT m_data.Photos().patientPhotoChanged(path, patient.m_strID, EPhotoChange::Deleted);
+                Q_EMIT m_photos.patientPhotoChanged(path, patient.m_strID, EPhotoChange::Deleted);
             else
                 fail(kNotSave);
         }
@@ -373,7 +396,7 @@ void CRequestHandler::Delete(const CRequest& request, CResponse& response)
     if (!m_folders.URLtoPath(request.m_strURL, false, path))
         fail(kBadRequest);
     else if (DeletePath(path, false))
-        Q_EMIT m_data.Photos().cameraPhotoChanged(path, EPhotoChange::Deleted);
+        Q_EMIT m_photos.cameraPhotoChanged(path, EPhotoChange::Deleted);
     else
         fail(kNotSave);
 }

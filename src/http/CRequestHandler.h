@@ -10,7 +10,9 @@
 #include <memory>
 #include <optional>
 
-class CMainData;
+class CConnectedCameras;
+class CPhotoNotifier;
+class CPhotoRoad;
 
 // Turns a parsed request into its response: the dispatch by method, the mapping of URLs onto the
 // three folders with the redirect of a camera bound to a patient, listings, files, uploads with
@@ -18,7 +20,9 @@ class CMainData;
 class CRequestHandler : public IRequestHandler
 {
 public:
-    explicit CRequestHandler(CMainData& data);
+    // Uploads take `road`; deletions are told through `photos`; a connected camera in `cameras`
+    // gets its deleted folder made again.
+    CRequestHandler(CPhotoRoad& road, CPhotoNotifier& photos, const CConnectedCameras& cameras);
 
     // The folders URLs map onto; configured before the service starts.
     CHttpFolders& Folders() { return m_folders; }
@@ -61,7 +65,12 @@ private:
     bool MakeLiveCameraFolder(const QString& url, const QString& path) const;
     // The latest patient bound to the camera of `code`, with a name that can be a folder.
     std::optional<CTablePatient> BoundPatient(const QString& code);
+    // Where a bound camera's request for a file ("/<code>/<file>") or its folder ("/<code>") leads
+    // in the patient's folder; empty for other paths and for a patient without a folder name.
+    static QString PatientURL(const CTablePatient& patient, const QStringList& segments);
 
-    CMainData& m_data;
+    CPhotoRoad& m_road;
+    CPhotoNotifier& m_photos;
+    const CConnectedCameras& m_cameras;
     CHttpFolders m_folders;
 };

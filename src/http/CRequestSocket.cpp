@@ -2,9 +2,10 @@
 
 #include "base/CClock.h"
 #include "http/CSocketShim.h"
+#include "http/CUploadBuffers.h"
+#include "http/IConnectionHost.h"
 #include "http/IRequestHandler.h"
 
-#include <QHostAddress>
 #include <QSemaphore>
 #include <QSocketNotifier>
 #include <QThreadPool>
@@ -34,10 +35,7 @@ constexpr int kReadsPerTurn = 4;
 constexpr int kUnsentLimit = 64 * 1024;
 } // namespace
 
-CRequestSocket::CRequestSocket(quint64 key, CListenSocket& listen, const QHostAddress& peer, bool local)
-    : m_nKey(key), m_listen(listen), m_peer(peer), m_bLocal(local)
-{
-}
+CRequestSocket::CRequestSocket(quint64 key, IConnectionHost& host) : m_nKey(key), m_host(host) {}
 
 CRequestSocket::~CRequestSocket()
 {
@@ -55,7 +53,7 @@ CRequestSocket::~CRequestSocket()
     if (m_fd >= 0)
         CSocketShim::Close(m_fd);
     if (m_buf.size() == kUploadBlock)
-        m_listen.GiveBackBuffer(std::move(m_buf));
+        m_host.Buffers().GiveBack(std::move(m_buf));
 }
 
 void CRequestSocket::Accept(qintptr descriptor)
@@ -66,15 +64,9 @@ void CRequestSocket::Accept(qintptr descriptor)
     m_buf.resize(HeadBlock);
     Touch();
     m_nAccepted = m_nLastActivity;
-    if (!m_listen.IsPeerAllowed(m_peer)) {
-        m_response.StuffError(QStringLiteral("403 Forbidden"));
-        StartSending(true);
-    } else {
-        // The request is usually in already: read it now, not one turn of the event loop later.
-        // A small file is then often answered and the connection closed before it ever needs
-        // watching.
-        OnReadable();
-    }
+    // The request is usually in already: read it now, not one turn of the event loop later. A
+    // small file is then often answered and the connection closed before it ever needs watching.
+    OnReadable();
     if (m_eState != Ended) {
         m_pReadNotifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
         connect(m_pReadNotifier, &QSocketNotifier::activated, this, &CRequestSocket::OnReadable);
@@ -95,7 +87,7 @@ void CRequestSocket::Touch()
     m_nLastActivity = CClock::Ticks();
 }
 
-void CRequestSocket::CheckIdle(const CListenSocket::SLimits& limits)
+void CRequestSocket::CheckIdle(const SHttpLimits& limits)
 {
     // A body that is all in waits for the disk, whatever the peer does.
     if (m_eState == Committing)
@@ -109,6 +101,10 @@ void CRequestSocket::CheckIdle(const CListenSocket::SLimits& limits)
             late = now - m_nAccepted >= limits.headMs;
         else if (limits.minBodyRate > 0)
             late = now - m_nBodyStart >= limits.headMs + m_parser.BodyReceived() * 1000 / limits.minBodyRate;
+    } else if (m_eState == Sending && !late && limits.minSendRate > 0) {
+        // A reader that takes a little now and then is never idle: the answer has the same grace,
+        // then the peer must keep to a least rate.
+        late = now - m_nSendStart >= limits.headMs + m_nSent * 1000 / limits.minSendRate;
     }
     if (late)
         End();
@@ -136,7 +132,7 @@ void CRequestSocket::OnReadable()
             // An upload's body that is not spliced is read in larger blocks: fewer, larger reads and
             // writes measured clearly faster. Only here, where Feed no longer looks at the buffer.
             if (m_upload && m_buf.size() < kUploadBlock && !SplicesBody())
-                m_buf = m_listen.TakeBuffer(kUploadBlock);
+                m_buf = m_host.Buffers().Take(kUploadBlock);
             if (drained)
                 return; // the notifier reports what comes next
             continue;
@@ -166,12 +162,12 @@ void CRequestSocket::OnReadable()
 
 bool CRequestSocket::SplicesBody()
 {
-    return m_eState == Reading && m_upload && m_parser.PlainBodyLeft() > 0 && m_listen.SplicePipe();
+    return m_eState == Reading && m_upload && m_parser.PlainBodyLeft() > 0 && m_host.Buffers().Pipe();
 }
 
 CRequestSocket::ESplice CRequestSocket::SpliceBody()
 {
-    CSplicePipe* pipe = m_listen.SplicePipe();
+    CSplicePipe* pipe = m_host.Buffers().Pipe();
     const qint64 n = pipe->FromSocket(m_fd, m_parser.PlainBodyLeft());
     if (n > 0) {
         Touch();
@@ -183,7 +179,7 @@ CRequestSocket::ESplice CRequestSocket::SpliceBody()
     if (n < 0 && CSocketShim::WouldBlock())
         return ESplice::Waiting;
     if (n < 0 && errno == EINVAL)
-        m_listen.StopSplicing(); // this kind of socket cannot be spliced: nor will the next
+        m_host.Buffers().StopSplicing(); // this kind of socket cannot be spliced: nor will the next
     return ESplice::Ordinary;
 }
 
@@ -224,14 +220,14 @@ void CRequestSocket::OnHeaders()
 {
     const CRequest& request = m_parser.Request();
     m_nBodyStart = CClock::Ticks();
-    if (request.m_cbBody > m_listen.Limits().maxBodyBytes) {
+    if (request.m_cbBody > m_host.Limits().maxBodyBytes) {
         m_response.StuffError(QStringLiteral("413 Request Entity Too Large"));
         StartSending(!m_parser.IsDone());
         return;
     }
-    if (m_listen.Handler().IsUpload(request)) {
+    if (m_host.Handler().IsUpload(request)) {
         // On failure the answer is ready and the body is read and dropped before it is sent.
-        m_upload = m_listen.Handler().BeginUpload(request, m_response);
+        m_upload = m_host.Handler().BeginUpload(request, m_response);
     }
     // A client that waits for leave to send its body (curl does, for a second) gets it at once,
     // unless the answer is already known.
@@ -254,8 +250,8 @@ void CRequestSocket::OnRequestDone()
         m_commit = std::make_shared<SPendingCommit>();
         m_commit->file = std::move(m_upload);
         m_strCommitTarget = m_commit->file->Target();
-        IRequestHandler& handler = m_listen.Handler();
-        m_listen.CommitPool().start([this, commit = m_commit, &handler] {
+        IRequestHandler& handler = m_host.Handler();
+        m_host.CommitPool().start([this, commit = m_commit, &handler] {
             commit->committed = handler.CommitUpload(*commit->file);
             const int replaced = commit->file->TakeReplaced();
             // Posted while this connection is certain to exist: it waits for `done` before it goes.
@@ -268,7 +264,7 @@ void CRequestSocket::OnRequestDone()
         return;
     }
     if (m_response.m_nStatus == 0)
-        m_listen.Handler().StartResponse(m_parser.Request(), m_response);
+        m_host.Handler().StartResponse(m_parser.Request(), m_response);
     StartSending(false);
 }
 
@@ -283,13 +279,15 @@ void CRequestSocket::FinishCommit()
     m_commit.reset();
     // The answer goes out once the photo road is done with the patient copy (it copies on a
     // worker); nothing arrives when this connection is gone by then.
-    m_listen.Handler().FinishUpload(m_parser.Request(), m_strCommitTarget, committed, m_response, this,
-                                    [this] { StartSending(false); });
+    m_host.Handler().FinishUpload(m_parser.Request(), m_strCommitTarget, committed, m_response, this,
+                                  [this] { StartSending(false); });
 }
 
 void CRequestSocket::StartSending(bool unread)
 {
     m_eState = Sending;
+    m_nSendStart = CClock::Ticks();
+    m_nSent = 0;
     m_bUnread = unread;
     m_out = std::move(m_response.m_head);
     m_response.m_head = QByteArray();
@@ -319,6 +317,7 @@ bool CRequestSocket::SendQueued()
         const qint64 sent = CSocketShim::Send(m_fd, m_out.constData() + m_nOutPos, m_out.size() - m_nOutPos);
         if (sent > 0) {
             m_nOutPos += qsizetype(sent);
+            m_nSent += sent;
             Touch();
             continue;
         }
@@ -402,5 +401,5 @@ void CRequestSocket::End()
         CSocketShim::Close(m_fd);
         m_fd = -1;
     }
-    m_listen.RemoveConnection(m_nKey);
+    m_host.ConnectionEnded(m_nKey);
 }

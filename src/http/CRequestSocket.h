@@ -3,15 +3,14 @@
 #include "CRequestParser.h"
 #include "CResponse.h"
 #include "CUploadFile.h"
-
-#include "CListenSocket.h"
+#include "SHttpLimits.h"
 
 #include <QByteArray>
-#include <QHostAddress>
 #include <QObject>
 
 #include <memory>
 
+class IConnectionHost;
 class QSocketNotifier;
 struct SPendingCommit;
 
@@ -31,18 +30,15 @@ public:
     // only asks for a file should not cost a large allocation.
     static constexpr qsizetype HeadBlock = 16 * 1024;
 
-    CRequestSocket(quint64 key, CListenSocket& listen, const QHostAddress& peer, bool local);
+    // The connection tells `host` of its end under `key`.
+    CRequestSocket(quint64 key, IConnectionHost& host);
     ~CRequestSocket() override;
 
-    // Takes over the accepted, non-blocking socket; a peer that may not use the service gets 403
-    // at once.
+    // Takes over the accepted, non-blocking socket of a peer that may use the service.
     void Accept(qintptr descriptor);
     // Closes the connection when nothing moved for the idle time, when its head or body comes in
-    // slower than the limits ask, or when its lingering time is over.
-    void CheckIdle(const CListenSocket::SLimits& limits);
-    const QHostAddress& Peer() const { return m_peer; }
-    // The peer is this PC.
-    bool IsLocal() const { return m_bLocal; }
+    // or its answer goes out slower than the limits ask, or when its lingering time is over.
+    void CheckIdle(const SHttpLimits& limits);
     // Answers an upload once a worker has put it on disk: announced, copied for a bound patient,
     // answered. A stopping server calls it too; it then waits for the worker to be done first.
     void FinishCommit();
@@ -89,9 +85,7 @@ private:
     void Touch();
 
     quint64 m_nKey;
-    CListenSocket& m_listen;
-    QHostAddress m_peer;
-    bool m_bLocal = false;
+    IConnectionHost& m_host;
     // The target of the upload being committed, for its answer.
     QString m_strCommitTarget;
     qintptr m_fd = -1;
@@ -113,6 +107,9 @@ private:
     // When the head was complete and the body began to arrive.
     qint64 m_nBodyStart = 0;
     qint64 m_nLingerStart = 0;
+    // When the answer began to go out, and how much of it the socket has taken since.
+    qint64 m_nSendStart = 0;
+    qint64 m_nSent = 0;
     // Bytes of the file still to send; the head announced them.
     qint64 m_nFileLeft = 0;
     // The file ended early: what is queued goes out, then the connection closes.

@@ -10,6 +10,9 @@ list(APPEND QM_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/CResponse.cpp ${CMAKE_CURRENT_LIST_DIR}/CResponse.h
     ${CMAKE_CURRENT_LIST_DIR}/CSocketShim.cpp ${CMAKE_CURRENT_LIST_DIR}/CSocketShim.h
     ${CMAKE_CURRENT_LIST_DIR}/CSplicePipe.cpp ${CMAKE_CURRENT_LIST_DIR}/CSplicePipe.h
+    ${CMAKE_CURRENT_LIST_DIR}/CUploadBuffers.cpp ${CMAKE_CURRENT_LIST_DIR}/CUploadBuffers.h
     ${CMAKE_CURRENT_LIST_DIR}/CUploadFile.cpp ${CMAKE_CURRENT_LIST_DIR}/CUploadFile.h
+    ${CMAKE_CURRENT_LIST_DIR}/IConnectionHost.h
     ${CMAKE_CURRENT_LIST_DIR}/IRequestHandler.h
+    ${CMAKE_CURRENT_LIST_DIR}/SHttpLimits.h
 )

@@ -2,9 +2,9 @@
 
 #include "CDateImageModel.h"
 #include "CThumbnailDelegate.h"
+#include "core/CDesktop.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFileIconProvider>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -16,16 +16,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
-std::function<bool(const QUrl&)> g_openHandler;
-}
-
-void CDateImageView::SetOpenHandler(std::function<bool(const QUrl&)> handler)
-{
-    g_openHandler = std::move(handler);
-}
-
-CDateImageView::CDateImageView(QWidget* parent) : QWidget(parent)
+CDateImageView::CDateImageView(CDesktop& desktop, QWidget* parent) : QWidget(parent), m_desktop(desktop)
 {
     setObjectName(QStringLiteral("CDateImageView"));
     m_model = new CDateImageModel(this);
@@ -182,10 +173,7 @@ bool CDateImageView::OpenSelected()
     const QString path = GetSelectedPath();
     if (path.isEmpty())
         return false;
-    const QUrl url = QUrl::fromLocalFile(path);
-    if (g_openHandler)
-        return g_openHandler(url);
-    return QDesktopServices::openUrl(url);
+    return m_desktop.OpenFile(path);
 }
 
 bool CDateImageView::eventFilter(QObject* watched, QEvent* event)

@@ -7,9 +7,8 @@
 #include <QUrl>
 #include <QWidget>
 
-#include <functional>
-
 class CDateImageModel;
+class CDesktop;
 class QAbstractItemView;
 class QItemSelectionModel;
 class QListView;
@@ -27,7 +26,8 @@ class CDateImageView final : public QWidget
     Q_DISABLE_COPY_MOVE(CDateImageView)
 
 public:
-    explicit CDateImageView(QWidget* parent = nullptr);
+    // Open hands the photo to `desktop`.
+    explicit CDateImageView(CDesktop& desktop, QWidget* parent = nullptr);
     ~CDateImageView() override;
 
     CDateImageModel* Model() const { return m_model; }
@@ -57,9 +57,6 @@ public:
     bool OpenSelected();
     QString GetSelectedPath() const;
 
-    // Test seam: where Open sends a file instead of the desktop.
-    static void SetOpenHandler(std::function<bool(const QUrl&)> handler);
-
 Q_SIGNALS:
     void rowCountReported(int count);
     void selectionChanged();
@@ -72,6 +69,7 @@ private:
     void PrioritizeVisible();
     QAbstractItemView* CurrentView() const;
 
+    CDesktop& m_desktop;
     CDateImageModel* m_model = nullptr;
     QStackedWidget* m_stack = nullptr;
     QListView* m_thumbView = nullptr;

@@ -5,7 +5,7 @@
 #include "CDateTreeView.h"
 #include "base/CClock.h"
 #include "base/CFolders.h"
-#include "core/CMainData.h"
+#include "db/CDeviceNames.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -13,15 +13,12 @@
 #include <QFileInfo>
 #include <QIcon>
 
-namespace {
-CDeviceImageDialog::ScreenPushHandler g_screenPush;
-}
-
-CDeviceImageDialog::CDeviceImageDialog(CMainData& data, const QString& code, QWidget* parent)
-    : CImageBrowserDialog(data, parent), m_strCode(code.trimmed())
+CDeviceImageDialog::CDeviceImageDialog(const SPieces& pieces, const CDeviceNames& names, const QString& code,
+                                       const QString& photoRoot, QWidget* parent)
+    : CImageBrowserDialog(pieces, parent), m_strCode(code.trimmed()), m_strRoot(photoRoot)
 {
     setObjectName(QStringLiteral("CDeviceImageDialog"));
-    m_strName = m_data.GetDeviceName(m_strCode);
+    m_strName = names.Name(m_strCode);
     setWindowTitle(DeviceTitle(m_strName, m_strCode));
     m_tree->SetPatientMode(0);
 
@@ -35,16 +32,10 @@ CDeviceImageDialog::CDeviceImageDialog(CMainData& data, const QString& code, QWi
     UpdateCommandUi();
 
     // The photo service's notices, with the real path; the connection ends with the window.
-    connect(&m_data.Photos(), &CPhotoNotifier::cameraPhotoChanged, this, &CDeviceImageDialog::OnImageChanged);
+    connect(&m_pieces.photos, &CPhotoNotifier::cameraPhotoChanged, this, &CDeviceImageDialog::OnImageChanged);
 }
 
 CDeviceImageDialog::~CDeviceImageDialog() = default;
-
-bool CDeviceImageDialog::OpenDeviceImageBrowser(CMainData& data, const QString& code, QWidget* parent)
-{
-    CDeviceImageDialog dialog(data, code, parent);
-    return dialog.exec() == QDialog::Accepted;
-}
 
 QString CDeviceImageDialog::DeviceTitle(const QString& name, const QString& code)
 {
@@ -56,12 +47,13 @@ QString CDeviceImageDialog::DeviceTitle(const QString& name, const QString& code
 
 void CDeviceImageDialog::SetScreenPushHandler(ScreenPushHandler handler)
 {
-    g_screenPush = std::move(handler);
+    m_screenPush = std::move(handler);
+    UpdateCommandUi();
 }
 
 bool CDeviceImageDialog::IsCommandAvailable(int id) const
 {
-    return id != CmdScreenPush || bool(g_screenPush);
+    return id != CmdScreenPush || bool(m_screenPush);
 }
 
 void CDeviceImageDialog::OnCommand(int id)
@@ -77,9 +69,9 @@ void CDeviceImageDialog::OnCommand(int id)
 void CDeviceImageDialog::PushSelected()
 {
     const QString path = m_list->GetSelectedPath();
-    if (path.isEmpty() || !g_screenPush)
+    if (path.isEmpty() || !m_screenPush)
         return;
-    g_screenPush(this, m_strCode, path);
+    m_screenPush(this, m_strCode, path);
     Refresh();
 }
 
@@ -94,11 +86,7 @@ void CDeviceImageDialog::Refresh()
     const QString today = CClock::Now().date().toString(QStringLiteral("yyyyMMdd"));
     m_index.insert(today, {});
     // Looked up at every refresh: the camera's folder may have been made again, in other capitals.
-    // Before the photo service has started, under the root it will take.
-    QString root = m_data.GetHttpRoot();
-    if (root.isEmpty())
-        root = QDir::cleanPath(QDir::fromNativeSeparators(m_data.GetParam(EParam::HttpPath, m_data.GetImagesFolder())));
-    m_list->SetFolder(CFolders::FindFolder(root, m_strCode) + QLatin1Char('/'));
+    m_list->SetFolder(CFolders::FindFolder(m_strRoot, m_strCode) + QLatin1Char('/'));
     QStringList dayKeys{today};
     const int count = CImageStore::ScanImageFolder(m_list->Folder(), m_index, QString(), dayKeys);
     CImageStore::SortDayKeys(dayKeys);

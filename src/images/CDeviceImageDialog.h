@@ -7,8 +7,11 @@
 
 #include <functional>
 
+class CDeviceNames;
+
 // The photos of one camera by day. Opened from the device list and the directory page's Browse
 // photos; photos the camera uploads or deletes while it is open show at once when their day does.
+// The program's top opens it and gives it the camera sessions' screen push.
 class CDeviceImageDialog final : public CImageBrowserDialog
 {
     Q_OBJECT
@@ -20,15 +23,15 @@ public:
 
     using ScreenPushHandler = std::function<void(QWidget* parent, const QString& code, const QString& path)>;
 
-    CDeviceImageDialog(CMainData& data, const QString& code, QWidget* parent = nullptr);
+    // The photos of camera `code` in its folder under `photoRoot`, titled with its name from `names`.
+    CDeviceImageDialog(const SPieces& pieces, const CDeviceNames& names, const QString& code, const QString& photoRoot,
+                       QWidget* parent = nullptr);
     ~CDeviceImageDialog() override;
 
-    // The one entry point: shows the photos of camera `code` in a modal window.
-    static bool OpenDeviceImageBrowser(CMainData& data, const QString& code, QWidget* parent = nullptr);
     // Name(CODE); the code alone when there is no name or the name is the code.
     static QString DeviceTitle(const QString& name, const QString& code);
     // Where Screen push sends the selected photo (the camera's session); unset disables the command.
-    static void SetScreenPushHandler(ScreenPushHandler handler);
+    void SetScreenPushHandler(ScreenPushHandler handler);
 
     QString Code() const { return m_strCode; }
     void Refresh() override;
@@ -47,6 +50,8 @@ private:
 
     QString m_strCode;
     QString m_strName;
+    QString m_strRoot;
+    ScreenPushHandler m_screenPush;
     QMap<int, QString> m_notices;
     int m_nLastSerial = 0;
 };

@@ -4,7 +4,6 @@
 #include "CDateImageView.h"
 #include "CDateTreeModel.h"
 #include "CDateTreeView.h"
-#include "core/CMainData.h"
 #include "widgets/CMessageBox.h"
 
 #include <QAction>
@@ -43,10 +42,10 @@ public:
 };
 } // namespace
 
-CImageBrowserDialog::CImageBrowserDialog(CMainData& data, QWidget* parent)
+CImageBrowserDialog::CImageBrowserDialog(const SPieces& pieces, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      m_data(data)
+      m_pieces(pieces)
 {
     InitImagesResources();
     setWindowIcon(QIcon(QStringLiteral(":/icons/photos.svg")));
@@ -63,7 +62,7 @@ CImageBrowserDialog::CImageBrowserDialog(CMainData& data, QWidget* parent)
     m_splitter->setChildrenCollapsible(false);
     m_tree = new CDateTreeView(m_splitter);
     m_tree->setMinimumWidth(kTreeMinWidth);
-    m_list = new CDateImageView(m_splitter);
+    m_list = new CDateImageView(m_pieces.desktop, m_splitter);
     m_splitter->addWidget(m_tree);
     m_splitter->addWidget(m_list);
     m_splitter->setStretchFactor(1, 1);
@@ -245,7 +244,7 @@ void CImageBrowserDialog::DeleteSelected()
     for (QList<int> rows = m_list->SelectedRows(); !rows.isEmpty(); rows = m_list->SelectedRows()) {
         const int row = rows.first();
         const QString name = model->Record(row).strName;
-        if (CImageStore::DeleteImageFile(m_data.Database(), folder, name, m_index, prefix)) {
+        if (CImageStore::DeleteImageFile(m_pieces.db, folder, name, m_index, prefix)) {
             model->RemoveRowAt(row);
         } else {
             selection->select(model->index(row, 0), QItemSelectionModel::Deselect | QItemSelectionModel::Rows);

@@ -7,10 +7,12 @@
 #include <QModelIndex>
 #include <QString>
 
+class CADODatabase;
 class CDateImageView;
 class CDateTreeModel;
 class CDateTreeView;
-class CMainData;
+class CDesktop;
+class CPhotoNotifier;
 class QAction;
 class QLabel;
 class QSplitter;
@@ -39,6 +41,15 @@ public:
         CmdFind = 32810
     };
 
+    // What a browser touches: the patients' photo lists (a deleted photo leaves them), the notices
+    // of photos stored or deleted meanwhile, and the desktop that opens a photo.
+    struct SPieces
+    {
+        CADODatabase& db;
+        CPhotoNotifier& photos;
+        CDesktop& desktop;
+    };
+
     ~CImageBrowserDialog() override;
 
     CDateTreeView* Tree() const { return m_tree; }
@@ -58,7 +69,7 @@ Q_SIGNALS:
     void refreshed();
 
 protected:
-    CImageBrowserDialog(CMainData& data, QWidget* parent);
+    CImageBrowserDialog(const SPieces& pieces, QWidget* parent);
 
     void AddCommand(int id, const QString& captionAndTip, const QString& icon);
     void AddSeparator();
@@ -86,7 +97,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-    CMainData& m_data;
+    SPieces m_pieces;
     CImageIndex m_index;
     QToolBar* m_toolBar = nullptr;
     QSplitter* m_splitter = nullptr;

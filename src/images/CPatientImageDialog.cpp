@@ -3,18 +3,14 @@
 #include "CDateImageView.h"
 #include "CDateTreeModel.h"
 #include "CDateTreeView.h"
-#include "core/CMainData.h"
 #include "db/CTablePatient.h"
 
 #include <QAction>
 #include <QFileInfo>
 #include <QIcon>
 
-namespace {
-CPatientImageDialog::FindHandler g_find;
-}
-
-CPatientImageDialog::CPatientImageDialog(CMainData& data, QWidget* parent) : CImageBrowserDialog(data, parent)
+CPatientImageDialog::CPatientImageDialog(const SPieces& pieces, const QString& patientRoot, QWidget* parent)
+    : CImageBrowserDialog(pieces, parent), m_strPatientRoot(patientRoot)
 {
     setObjectName(QStringLiteral("CPatientImageDialog"));
     setWindowTitle(tr("Patient photo\nPatient photo").section(QLatin1Char('\n'), 0, 0));
@@ -32,7 +28,7 @@ CPatientImageDialog::CPatientImageDialog(CMainData& data, QWidget* parent) : CIm
     UpdateCommandUi();
 
     // The photo service's notices, with the real path; the connection ends with the window.
-    connect(&m_data.Photos(), &CPhotoNotifier::patientPhotoChanged, this,
+    connect(&m_pieces.photos, &CPhotoNotifier::patientPhotoChanged, this,
             [this](const QString& path, const QString& id, EPhotoChange change) {
                 OnImageChanged(path, id, QString(), change);
             });
@@ -40,36 +36,24 @@ CPatientImageDialog::CPatientImageDialog(CMainData& data, QWidget* parent) : CIm
 
 CPatientImageDialog::~CPatientImageDialog() = default;
 
-bool CPatientImageDialog::OpenPatientImageBrowser(CMainData& data, QWidget* parent,
-                                                  const std::optional<CSqlCondition>& where)
-{
-    CPatientImageDialog dialog(data, parent);
-    dialog.SetInitialCondition(where);
-    return dialog.exec() == QDialog::Accepted;
-}
-
-bool CPatientImageDialog::OpenPatientImageBrowserForId(CMainData& data, const QString& patientId, QWidget* parent)
-{
-    return OpenPatientImageBrowser(data, parent, CSqlCondition::Equals(QStringLiteral("ID"), patientId));
-}
-
 void CPatientImageDialog::SetFindHandler(FindHandler handler)
 {
-    g_find = std::move(handler);
+    m_find = std::move(handler);
+    UpdateCommandUi();
 }
 
 bool CPatientImageDialog::IsCommandAvailable(int id) const
 {
-    return id != CmdFind || bool(g_find);
+    return id != CmdFind || bool(m_find);
 }
 
 void CPatientImageDialog::OnCommand(int id)
 {
     if (id == CmdFind) {
         // The one place that asks the patient query for a condition.
-        if (!g_find)
+        if (!m_find)
             return;
-        if (const std::optional<CSqlCondition> where = g_find(this))
+        if (const std::optional<CSqlCondition> where = m_find(this))
             RefreshPatients(where);
         return;
     }
@@ -111,18 +95,17 @@ void CPatientImageDialog::RefreshPatients(const std::optional<CSqlCondition>& wh
     m_labels.clear();
     m_folders.clear();
 
-    CTablePatient patients(m_data.Database());
+    CTablePatient patients(m_pieces.db);
     if (!patients.ListIdNames(where, m_labels))
         m_labels.clear();
-    const QString patientRoot = m_data.GetPatientFolder();
     int total = 0;
     for (const QString& label : std::as_const(m_labels)) {
         const qsizetype dash = label.indexOf(QLatin1Char('-'));
         const QString id = dash < 0 ? label : label.left(dash);
         // The stored folder may differ from the name (a second patient of that name).
-        CTablePatient record(m_data.Database());
+        CTablePatient record(m_pieces.db);
         if (record.Load(id))
-            m_folders.insert(label, record.GetFolder(patientRoot));
+            m_folders.insert(label, record.GetFolder(m_strPatientRoot));
         const QString folder = FolderOfLabel(label);
         QStringList dayKeys;
         if (!folder.isEmpty())

@@ -12,7 +12,7 @@
 
 // The photos of every patient (or of the patients a query found), one tree node per patient
 // with its days under it. Opened by the directory page's Patient photo command and by the
-// patient query.
+// patient query; the program's top opens it and gives it the query as its Find.
 class CPatientImageDialog final : public CImageBrowserDialog
 {
     Q_OBJECT
@@ -22,15 +22,12 @@ public:
     // Runs the patient query dialog; returns its condition, or nothing when it was cancelled.
     using FindHandler = std::function<std::optional<CSqlCondition>(QWidget* parent)>;
 
-    explicit CPatientImageDialog(CMainData& data, QWidget* parent = nullptr);
+    // The patients' photos are in their folders under `patientRoot`.
+    CPatientImageDialog(const SPieces& pieces, const QString& patientRoot, QWidget* parent = nullptr);
     ~CPatientImageDialog() override;
 
-    // The entry points: every patient, the patients matching a condition, or one patient by ID.
-    static bool OpenPatientImageBrowser(CMainData& data, QWidget* parent = nullptr,
-                                        const std::optional<CSqlCondition>& where = std::nullopt);
-    static bool OpenPatientImageBrowserForId(CMainData& data, const QString& patientId, QWidget* parent = nullptr);
     // Where Find asks for a condition (the patient query dialog); unset disables the command.
-    static void SetFindHandler(FindHandler handler);
+    void SetFindHandler(FindHandler handler);
 
     // The first Refresh lists the patients of this condition instead of all of them.
     void SetInitialCondition(const std::optional<CSqlCondition>& where) { m_initialWhere = where; }
@@ -63,6 +60,8 @@ private:
     // Row in the labels of patient `id` (and `name` when given), -1 when not listed.
     int FindLabel(const QString& id, const QString& name) const;
 
+    QString m_strPatientRoot;
+    FindHandler m_find;
     QStringList m_labels;
     // Label -> the patient's own folder (CTablePatient::GetFolder), read when the list is built.
     QMap<QString, QString> m_folders;

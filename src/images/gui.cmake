@@ -6,7 +6,6 @@ list(APPEND QM_GUI_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/CDeviceImageDialog.cpp ${CMAKE_CURRENT_LIST_DIR}/CDeviceImageDialog.h
     ${CMAKE_CURRENT_LIST_DIR}/CImageBrowserDialog.cpp ${CMAKE_CURRENT_LIST_DIR}/CImageBrowserDialog.h
     ${CMAKE_CURRENT_LIST_DIR}/CPatientImageDialog.cpp ${CMAKE_CURRENT_LIST_DIR}/CPatientImageDialog.h
-    ${CMAKE_CURRENT_LIST_DIR}/CPictureEx.cpp ${CMAKE_CURRENT_LIST_DIR}/CPictureEx.h
     ${CMAKE_CURRENT_LIST_DIR}/CThumbnailDelegate.cpp ${CMAKE_CURRENT_LIST_DIR}/CThumbnailDelegate.h
     ${QM_IMAGES_RESOURCES}
 )

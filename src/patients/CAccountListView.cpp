@@ -1,14 +1,13 @@
 #include "CAccountListView.h"
 
 #include "CDialogUser.h"
-#include "core/CMainData.h"
 #include "widgets/CMessageBox.h"
 
 #include <QAction>
 #include <QGuiApplication>
 
-CAccountListView::CAccountListView(CMainData& data, QWidget* parent)
-    : CToolBarTableView(data, parent), m_table(data.Database())
+CAccountListView::CAccountListView(CSettings& settings, CADODatabase& db, QWidget* parent)
+    : CToolBarTableView(settings, parent), m_db(db), m_table(db)
 {
     setObjectName(QStringLiteral("CAccountListView"));
 }
@@ -130,7 +129,7 @@ void CAccountListView::ShowAccount(const QString& code)
 
 void CAccountListView::OnAdd()
 {
-    CDialogUser dialog(m_data.Database(), QString(), this);
+    CDialogUser dialog(m_db, QString(), this);
     if (CMessageBox::Exec(dialog) == QDialog::Accepted)
         ShowAccount(dialog.GetAccount().m_strCode);
 }
@@ -143,7 +142,7 @@ void CAccountListView::OnModify()
     const QString code = GetRowCode(rows.first());
     if (code.isEmpty())
         return;
-    CDialogUser dialog(m_data.Database(), code, this);
+    CDialogUser dialog(m_db, code, this);
     if (CMessageBox::Exec(dialog) == QDialog::Accepted)
         ShowAccount(dialog.GetAccount().m_strCode);
 }
@@ -159,7 +158,7 @@ void CAccountListView::OnDelete()
     int deleted = 0;
     for (const QString& code : std::as_const(codes)) {
         // The administrator is refused by the table and simply stays.
-        if (!code.isEmpty() && CTableUserInfo(m_data.Database()).Delete(code))
+        if (!code.isEmpty() && CTableUserInfo(m_db).Delete(code))
             ++deleted;
     }
     if (deleted > 0)

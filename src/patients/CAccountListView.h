@@ -20,7 +20,7 @@ public:
         CmdClose = 32805
     };
 
-    explicit CAccountListView(CMainData& data, QWidget* parent = nullptr);
+    CAccountListView(CSettings& settings, CADODatabase& db, QWidget* parent = nullptr);
 
     void OnViewActivated() override;
     QString GetItemText(int row, int item) const override;
@@ -45,6 +45,7 @@ private:
     void UpdateCommands();
     void ShowAccount(const QString& code);
 
+    CADODatabase& m_db;
     // Accounts are few: the whole list is held, positioned per cell.
     mutable CADORecordset m_rs;
     CTableUserInfo m_table;

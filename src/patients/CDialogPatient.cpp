@@ -3,7 +3,9 @@
 #include "CPatientFiles.h"
 #include "CPicPanel.h"
 #include "CPicStripModel.h"
-#include "core/CMainData.h"
+#include "core/CConnectedCameras.h"
+#include "core/CDataFolder.h"
+#include "core/CHttpState.h"
 #include "widgets/CMessageBox.h"
 
 #include <QButtonGroup>
@@ -62,8 +64,8 @@ QString* NoteMember(CTablePatient& p, int field)
 bool s_bPickedOnce = false;
 } // namespace
 
-CDialogPatient::CDialogPatient(CMainData& data, const QString& id, QWidget* parent)
-    : QDialog(parent), m_data(data), m_patient(data.Database()), m_bNew(id.isEmpty())
+CDialogPatient::CDialogPatient(const SPieces& pieces, const QString& id, QWidget* parent)
+    : QDialog(parent), m_pieces(pieces), m_patient(pieces.db), m_bNew(id.isEmpty())
 {
     setObjectName(QStringLiteral("patientDialog"));
     setWindowIcon(QIcon(m_bNew ? QStringLiteral(":/icons/patient-add.svg") : QStringLiteral(":/icons/edit.svg")));
@@ -75,7 +77,7 @@ CDialogPatient::CDialogPatient(CMainData& data, const QString& id, QWidget* pare
         m_patient.m_strID = id;
         m_patient.Load(id);
         ShowRecord();
-        const QString folder = m_patient.GetFolder(m_data.GetPatientFolder());
+        const QString folder = m_patient.GetFolder(m_pieces.folders.Patient());
         if (!folder.isEmpty()) {
             for (const QString& name : CPatientFiles::SplitImageList(m_patient.m_strMedicalImage))
                 m_pPanel->GetStrip()->AddPicture(folder + QLatin1Char('/') + name, name);
@@ -83,8 +85,8 @@ CDialogPatient::CDialogPatient(CMainData& data, const QString& id, QWidget* pare
         m_pPanel->GetStrip()->SetModified(false);
     }
     FillDevices();
-    connect(&m_data, &CMainData::connectedDevicesChanged, this, &CDialogPatient::FillDevices);
-    connect(&m_data.Photos(), &CPhotoNotifier::patientPhotoChanged, this,
+    connect(&m_pieces.cameras, &CConnectedCameras::changed, this, &CDialogPatient::FillDevices);
+    connect(&m_pieces.photos, &CPhotoNotifier::patientPhotoChanged, this,
             [this](const QString& path, const QString&, EPhotoChange change) { OnImageNotice(path, change); });
 }
 
@@ -258,7 +260,7 @@ void CDialogPatient::FillDevices()
 {
     const QString current = m_pDevices->currentItem() ? m_pDevices->currentItem()->text() : QString();
     QStringList texts;
-    const QHash<QString, QString>& devices = m_data.ConnectedDevices();
+    const QHash<QString, QString>& devices = m_pieces.cameras.All();
     for (auto it = devices.cbegin(); it != devices.cend(); ++it) {
         if (!it.value().isEmpty())
             texts << it.value();
@@ -279,7 +281,7 @@ void CDialogPatient::FillDevices()
 void CDialogPatient::OnAddImages()
 {
     // The first pick of the run starts among the cameras' photos.
-    const QString start = s_bPickedOnce ? QString() : m_data.GetHttpRoot();
+    const QString start = s_bPickedOnce ? QString() : m_pieces.http.Root();
     const QString filter = tr("image file") +
                            QStringLiteral(" (*.jpg *.png *.bmp);;JPG (*.jpg);;png (*.png);;BMP (*.bmp);;") +
                            tr("All files") + QStringLiteral(" (*)");
@@ -317,7 +319,7 @@ void CDialogPatient::OnOK()
     CPicStripModel* strip = m_pPanel->GetStrip();
     for (int row = 0; row < strip->rowCount(); ++row)
         images.append({strip->Path(row), strip->StoredName(row)});
-    const QString root = m_data.GetPatientFolder();
+    const QString root = m_pieces.folders.Patient();
     QDir().mkpath(root);
     switch (CPatientFiles::Save(m_patient, m_bNew, root, strip->IsModified() ? &images : nullptr)) {
     case CPatientFiles::EResult::Saved:
@@ -348,7 +350,7 @@ void CDialogPatient::OnImageNotice(const QString& path, EPhotoChange change)
     // A patient not saved yet has no folder to watch.
     if (m_bNew || m_patient.m_strID.isEmpty())
         return;
-    const QString folder = m_patient.GetFolder(m_data.GetPatientFolder());
+    const QString folder = m_patient.GetFolder(m_pieces.folders.Patient());
     if (folder.isEmpty() || !CPhotoNotifier::IsInFolder(path, folder))
         return;
     // Queued, so whoever stored the photo finishes before the strip reads it.

@@ -6,7 +6,10 @@
 #include <QDialog>
 #include <QString>
 
-class CMainData;
+class CADODatabase;
+class CConnectedCameras;
+class CDataFolder;
+class CHttpState;
 class CPicPanel;
 class QButtonGroup;
 class QLineEdit;
@@ -23,8 +26,19 @@ class CDialogPatient final : public QDialog
     Q_DISABLE_COPY_MOVE(CDialogPatient)
 
 public:
+    // What a record touches: the patient table and folders, the connected cameras it may bind, the
+    // notices of photos filed meanwhile, and the photo root where the first picture pick starts.
+    struct SPieces
+    {
+        CADODatabase& db;
+        const CDataFolder& folders;
+        const CConnectedCameras& cameras;
+        CPhotoNotifier& photos;
+        const CHttpState& http;
+    };
+
     // `id` empty: a new patient.
-    explicit CDialogPatient(CMainData& data, const QString& id = QString(), QWidget* parent = nullptr);
+    explicit CDialogPatient(const SPieces& pieces, const QString& id = QString(), QWidget* parent = nullptr);
     ~CDialogPatient() override;
 
     // After Accepted: the patient as saved (its ID for a new one).
@@ -45,7 +59,7 @@ private:
     void FillDevices();
     void OnAddImages();
 
-    CMainData& m_data;
+    SPieces m_pieces;
     CTablePatient m_patient;
     bool m_bNew = true;
     QLineEdit* m_pName = nullptr;

@@ -3,7 +3,7 @@
 #include "CDialogPatient.h"
 #include "CDialogPatientFind.h"
 #include "CPatientFiles.h"
-#include "core/CMainData.h"
+#include "core/CDataFolder.h"
 #include "db/CADORecordset.h"
 #include "db/CTablePatient.h"
 #include "widgets/CMessageBox.h"
@@ -12,8 +12,8 @@
 #include <QGuiApplication>
 #include <QTableView>
 
-CPatientListView::CPatientListView(CMainData& data, QWidget* parent)
-    : CToolBarTableView(data, parent), m_rows(data.Database())
+CPatientListView::CPatientListView(CSettings& settings, const CDialogPatient::SPieces& pieces, QWidget* parent)
+    : CToolBarTableView(settings, parent), m_pieces(pieces), m_rows(pieces.db)
 {
     setObjectName(QStringLiteral("CPatientListView"));
 }
@@ -173,7 +173,7 @@ void CPatientListView::ShowPatient(const QString& id)
 
 void CPatientListView::OnAdd()
 {
-    CDialogPatient dialog(m_data, QString(), this);
+    CDialogPatient dialog(m_pieces, QString(), this);
     if (CMessageBox::Exec(dialog) == QDialog::Accepted)
         ShowPatient(dialog.GetPatient().m_strID);
 }
@@ -186,7 +186,7 @@ void CPatientListView::OnModify()
     const QString id = GetRowID(rows.first());
     if (id.isEmpty())
         return;
-    CDialogPatient dialog(m_data, id, this);
+    CDialogPatient dialog(m_pieces, id, this);
     if (CMessageBox::Exec(dialog) == QDialog::Accepted)
         ShowPatient(dialog.GetPatient().m_strID);
 }
@@ -205,7 +205,7 @@ void CPatientListView::OnDelete()
     }
     int deleted = 0;
     for (const QString& id : std::as_const(ids))
-        deleted += CPatientFiles::DeletePatient(m_data.Database(), id, m_data.GetPatientFolder()) ? 1 : 0;
+        deleted += CPatientFiles::DeletePatient(m_pieces.db, id, m_pieces.folders.Patient()) ? 1 : 0;
     if (deleted > 0)
         Refresh();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CDialogPatient.h"
 #include "CPatientRowCache.h"
 #include "db/CSqlCondition.h"
 #include "widgets/CToolBarTableView.h"
@@ -22,7 +23,8 @@ public:
         CmdClose = 32811
     };
 
-    explicit CPatientListView(CMainData& data, QWidget* parent = nullptr);
+    // The records it opens get `pieces`; the page itself reads the patient table through them.
+    CPatientListView(CSettings& settings, const CDialogPatient::SPieces& pieces, QWidget* parent = nullptr);
 
     void OnViewActivated() override;
     QString GetItemText(int row, int item) const override;
@@ -52,6 +54,7 @@ private:
     void UpdateCommands();
     void ShowPatient(const QString& id);
 
+    CDialogPatient::SPieces m_pieces;
     // Reading a row moves the cache's pages, which the list's const cell reads may do.
     mutable CPatientRowCache m_rows;
     CSqlCondition m_where;

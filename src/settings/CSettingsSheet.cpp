@@ -1,6 +1,5 @@
 #include "CSettingsSheet.h"
 
-#include "backup/CBackupSettingsBox.h"
 #include "settings/CTabPageQRCode.h"
 #include "settings/CTabPageScreenPush.h"
 #include "settings/CTabPageSystemSet.h"
@@ -11,7 +10,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-CSettingsSheet::CSettingsSheet(CMainData& data, QWidget* parent) : QDialog(parent)
+CSettingsSheet::CSettingsSheet(const CSystemSettings::SPieces& pieces, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("settingsSheet"));
     setWindowTitle(tr("Settings\nSettings").section(QLatin1Char('\n'), 0, 0));
@@ -20,15 +19,9 @@ CSettingsSheet::CSettingsSheet(CMainData& data, QWidget* parent) : QDialog(paren
 
     m_pTabs = new QTabWidget(this);
     m_pTabs->setObjectName(QStringLiteral("settingsTabs"));
-    m_pQRCode = new CTabPageQRCode(data, m_pTabs);
-    m_pScreenPush = new CTabPageScreenPush(data, CTabPageScreenPush::Ratio5x4, m_pTabs);
-    m_pSystem = new CTabPageSystemSet(data, m_pTabs);
-    // The backup folder and its daily time sit on the system page and are stored with its OK.
-    auto* backup = new CBackupSettingsBox(data, m_pSystem);
-    m_pSystem->AddSection(backup, [backup] {
-        backup->Save();
-        return false;
-    });
+    m_pQRCode = new CTabPageQRCode(pieces.settings, pieces.folders, m_pTabs);
+    m_pScreenPush = new CTabPageScreenPush(pieces.settings, CTabPageScreenPush::Ratio5x4, m_pTabs);
+    m_pSystem = new CTabPageSystemSet(pieces, m_pTabs);
     m_pTabs->addTab(m_pQRCode, CTabPageQRCode::Title());
     m_pTabs->addTab(m_pScreenPush, CTabPageScreenPush::Title());
     m_pTabs->addTab(m_pSystem, CTabPageSystemSet::Title());

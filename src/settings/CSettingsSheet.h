@@ -1,8 +1,9 @@
 #pragma once
 
+#include "settings/CSystemSettings.h"
+
 #include <QDialog>
 
-class CMainData;
 class CSettingsPage;
 class CTabPageQRCode;
 class CTabPageScreenPush;
@@ -25,7 +26,7 @@ public:
         PageSystemSet
     };
 
-    explicit CSettingsSheet(CMainData& data, QWidget* parent = nullptr);
+    explicit CSettingsSheet(const CSystemSettings::SPieces& pieces, QWidget* parent = nullptr);
     ~CSettingsSheet() override;
 
     // Whether the user answered Yes to a restart in the sheet's OK.

@@ -1,6 +1,9 @@
 #include "CSystemSettings.h"
 
-#include "core/CMainData.h"
+#include "core/CAutoStart.h"
+#include "core/CDataFolder.h"
+#include "core/CHttpState.h"
+#include "db/CSettings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,11 +13,11 @@
 #include <sys/stat.h>
 #endif
 
-CSystemSettings::CSystemSettings(CMainData& data) : m_data(data) {}
+CSystemSettings::CSystemSettings(const SPieces& pieces) : m_pieces(pieces) {}
 
 int CSystemSettings::StoredLanguage()
 {
-    const int stored = m_data.GetParamInt(EParam::Language, -1);
+    const int stored = m_pieces.settings.GetInt(EParam::Language, -1);
     if (stored == 0 || stored == 1)
         return stored;
     // Never chosen: show what start-up picks, so OK without a choice asks for no restart.
@@ -23,40 +26,45 @@ int CSystemSettings::StoredLanguage()
 
 QString CSystemSettings::StoredPhotoRoot()
 {
-    QString inUse = m_data.GetHttpRoot();
+    QString inUse = m_pieces.http.Root();
     if (inUse.isEmpty())
-        inUse = m_data.GetImagesFolder();
-    return m_data.GetParam(EParam::HttpPath, inUse);
+        inUse = m_pieces.folders.Images();
+    return m_pieces.settings.Get(EParam::HttpPath, inUse);
 }
 
 CSystemSettings::SValues CSystemSettings::Load()
 {
     SValues values;
     values.language = StoredLanguage();
-    values.autoStart = m_data.GetParamInt(EParam::AutomaticStartup, 1) == 1;
-    const bool registered = m_data.IsAutoStart();
+    values.autoStart = m_pieces.settings.GetInt(EParam::AutomaticStartup, 1) == 1;
+    const bool registered = m_pieces.autoStart.IsOn();
     if (registered != values.autoStart) {
         values.autoStart = registered;
-        m_data.SetParamInt(EParam::AutomaticStartup, registered ? 1 : 0);
+        m_pieces.settings.SetInt(EParam::AutomaticStartup, registered ? 1 : 0);
     }
+    m_bLoadedAutoStart = values.autoStart;
     values.photoRoot = StoredPhotoRoot();
     return values;
 }
 
 bool CSystemSettings::Save(SValues& values)
 {
-    if (m_data.SetAutoStart(values.autoStart))
-        m_data.SetParamInt(EParam::AutomaticStartup, values.autoStart ? 1 : 0);
-    else
-        values.autoStart = !values.autoStart;
+    if (values.autoStart != m_bLoadedAutoStart) {
+        if (m_pieces.autoStart.Set(values.autoStart)) {
+            m_pieces.settings.SetInt(EParam::AutomaticStartup, values.autoStart ? 1 : 0);
+            m_bLoadedAutoStart = values.autoStart;
+        } else {
+            values.autoStart = !values.autoStart;
+        }
+    }
 
     bool restart = false;
     if (StoredLanguage() != values.language) {
-        m_data.SetParamInt(EParam::Language, values.language);
+        m_pieces.settings.SetInt(EParam::Language, values.language);
         restart = true;
     }
     if (!SameFolder(values.photoRoot, StoredPhotoRoot())) {
-        m_data.SetParam(EParam::HttpPath, values.photoRoot);
+        m_pieces.settings.Set(EParam::HttpPath, values.photoRoot);
         restart = true;
     }
     return restart;

@@ -2,7 +2,10 @@
 
 #include <QString>
 
-class CMainData;
+class CAutoStart;
+class CDataFolder;
+class CHttpState;
+class CSettings;
 
 // The system page without its widgets: start with the system, language and photo root, read when
 // the page opens and stored by the sheet's OK. Language and photo root take effect at the next start.
@@ -17,12 +20,24 @@ public:
         QString photoRoot;
     };
 
-    explicit CSystemSettings(CMainData& data);
+    // What the page reads and stores: the settings, the autostart entry, and where the photo
+    // service is (the photo root in use) within the data folder.
+    struct SPieces
+    {
+        CSettings& settings;
+        CAutoStart& autoStart;
+        const CHttpState& http;
+        const CDataFolder& folders;
+    };
 
-    // The autostart entry wins over the stored flag, which is corrected to match it.
+    explicit CSystemSettings(const SPieces& pieces);
+
+    // The autostart entry wins over the stored flag, which is corrected to match it: an entry
+    // another copy of the program wrote counts as on.
     SValues Load();
-    // Stores what changed and returns whether a restart is needed. When the autostart entry cannot be
-    // written, `values.autoStart` goes back and the stored flag is left as it was.
+    // Stores what changed since Load and returns whether a restart is needed. The autostart entry
+    // is written only when the box changed, so an entry another copy wrote stays as it was. When
+    // the entry cannot be written, `values.autoStart` goes back and the stored flag is left as it was.
     bool Save(SValues& values);
 
     // The stored language, or the one start-up takes from the system when none is stored.
@@ -35,5 +50,7 @@ public:
     static bool SameFolder(const QString& first, const QString& second);
 
 private:
-    CMainData& m_data;
+    SPieces m_pieces;
+    // The autostart state Load showed; only a change from it is written.
+    bool m_bLoadedAutoStart = false;
 };

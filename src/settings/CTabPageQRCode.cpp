@@ -10,7 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-CTabPageQRCode::CTabPageQRCode(CMainData& data, QWidget* parent) : CSettingsPage(parent), m_data(data)
+CTabPageQRCode::CTabPageQRCode(CSettings& settings, const CDataFolder& folders, QWidget* parent)
+    : CSettingsPage(parent), m_settings(settings), m_folders(folders)
 {
     setObjectName(QStringLiteral("pageQRCode"));
     m_pPicture = new CImageStatic(this);
@@ -51,14 +52,14 @@ QString CTabPageQRCode::Title()
 void CTabPageQRCode::OnInitPage()
 {
     // The texts come back from the settings; the picture starts empty until the next "Generate Code".
-    CWifiQrCode qr(m_data);
+    CWifiQrCode qr(m_settings, m_folders);
     m_pAccount->setText(qr.StoredName());
     m_pPassword->setText(qr.StoredPassword());
 }
 
 void CTabPageQRCode::OnGenerateCode()
 {
-    CWifiQrCode qr(m_data);
+    CWifiQrCode qr(m_settings, m_folders);
     QImage image;
     QString error;
     switch (qr.Generate(m_pAccount->text(), m_pPassword->text(), image, error)) {

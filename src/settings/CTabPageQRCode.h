@@ -3,7 +3,8 @@
 #include "settings/CSettingsPage.h"
 
 class CImageStatic;
-class CMainData;
+class CDataFolder;
+class CSettings;
 class QLineEdit;
 class QPushButton;
 
@@ -15,7 +16,7 @@ class CTabPageQRCode final : public CSettingsPage
     Q_DISABLE_COPY_MOVE(CTabPageQRCode)
 
 public:
-    explicit CTabPageQRCode(CMainData& data, QWidget* parent = nullptr);
+    CTabPageQRCode(CSettings& settings, const CDataFolder& folders, QWidget* parent = nullptr);
     ~CTabPageQRCode() override;
 
     static QString Title();
@@ -27,7 +28,8 @@ protected:
     void OnInitPage() override;
 
 private:
-    CMainData& m_data;
+    CSettings& m_settings;
+    const CDataFolder& m_folders;
     CImageStatic* m_pPicture = nullptr;
     QLineEdit* m_pAccount = nullptr;
     QLineEdit* m_pPassword = nullptr;

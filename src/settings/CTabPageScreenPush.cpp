@@ -1,14 +1,14 @@
 #include "CTabPageScreenPush.h"
 
-#include "core/CMainData.h"
+#include "db/CSettings.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-CTabPageScreenPush::CTabPageScreenPush(CMainData& data, int ratio, QWidget* parent)
-    : CSettingsPage(parent), m_data(data), m_nRatio(ratio)
+CTabPageScreenPush::CTabPageScreenPush(CSettings& settings, int ratio, QWidget* parent)
+    : CSettingsPage(parent), m_settings(settings), m_nRatio(ratio)
 {
     setObjectName(QStringLiteral("pageScreenPush"));
     auto* group = new QGroupBox(tr("Image Ratio"), this);
@@ -44,7 +44,7 @@ QString CTabPageScreenPush::Title()
 
 void CTabPageScreenPush::OnInitPage()
 {
-    m_nRatio = m_data.GetParamInt(EParam::ScreenPushRatio, m_nRatio);
+    m_nRatio = m_settings.GetInt(EParam::ScreenPushRatio, m_nRatio);
     if (QAbstractButton* button = m_pRatios->button(m_nRatio))
         button->setChecked(true);
 }
@@ -52,5 +52,5 @@ void CTabPageScreenPush::OnInitPage()
 void CTabPageScreenPush::OnRatioClicked(int ratio)
 {
     m_nRatio = ratio;
-    m_data.SetParamInt(EParam::ScreenPushRatio, ratio);
+    m_settings.SetInt(EParam::ScreenPushRatio, ratio);
 }

@@ -2,7 +2,7 @@
 
 #include "settings/CSettingsPage.h"
 
-class CMainData;
+class CSettings;
 class QButtonGroup;
 
 // The screen-push page: the picture ratio of a pushed screen, stored at each click (Cancel keeps it).
@@ -19,7 +19,7 @@ public:
     };
 
     // `ratio` is shown when no ratio has been stored yet.
-    CTabPageScreenPush(CMainData& data, int ratio, QWidget* parent = nullptr);
+    CTabPageScreenPush(CSettings& settings, int ratio, QWidget* parent = nullptr);
     ~CTabPageScreenPush() override;
 
     static QString Title();
@@ -31,7 +31,7 @@ protected:
 private:
     void OnRatioClicked(int ratio);
 
-    CMainData& m_data;
+    CSettings& m_settings;
     int m_nRatio;
     QButtonGroup* m_pRatios = nullptr;
 };

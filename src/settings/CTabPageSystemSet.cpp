@@ -1,6 +1,5 @@
 #include "CTabPageSystemSet.h"
 
-#include "core/CMainData.h"
 #include "settings/CFolderPicker.h"
 #include "widgets/CMessageBox.h"
 
@@ -14,7 +13,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-CTabPageSystemSet::CTabPageSystemSet(CMainData& data, QWidget* parent) : CSettingsPage(parent), m_data(data)
+CTabPageSystemSet::CTabPageSystemSet(const CSystemSettings::SPieces& pieces, QWidget* parent)
+    : CSettingsPage(parent), m_settings(pieces)
 {
     setObjectName(QStringLiteral("pageSystemSet"));
     m_pAutoStart = new QCheckBox(tr("Start automatically at startup"), this);
@@ -78,7 +78,7 @@ void CTabPageSystemSet::AddSection(QWidget* section, std::function<bool()> onOK)
 
 void CTabPageSystemSet::OnInitPage()
 {
-    m_values = CSystemSettings(m_data).Load();
+    m_values = m_settings.Load();
     ShowValues();
 }
 
@@ -110,7 +110,7 @@ void CTabPageSystemSet::OnBrowse()
 bool CTabPageSystemSet::OnOK()
 {
     TakeControls();
-    bool restart = CSystemSettings(m_data).Save(m_values);
+    bool restart = m_settings.Save(m_values);
     // An autostart entry that could not be written shows its previous state again.
     ShowValues();
     for (const auto& onOK : m_sectionOK)

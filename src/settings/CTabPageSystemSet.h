@@ -6,7 +6,6 @@
 #include <functional>
 #include <vector>
 
-class CMainData;
 class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
@@ -22,7 +21,7 @@ class CTabPageSystemSet final : public CSettingsPage
     Q_DISABLE_COPY_MOVE(CTabPageSystemSet)
 
 public:
-    explicit CTabPageSystemSet(CMainData& data, QWidget* parent = nullptr);
+    explicit CTabPageSystemSet(const CSystemSettings::SPieces& pieces, QWidget* parent = nullptr);
     ~CTabPageSystemSet() override;
 
     static QString Title();
@@ -44,7 +43,7 @@ private:
     void TakeControls();
     void ShowValues();
 
-    CMainData& m_data;
+    CSystemSettings m_settings;
     CSystemSettings::SValues m_values;
     QVBoxLayout* m_pSections = nullptr;
     QCheckBox* m_pAutoStart = nullptr;

@@ -1,6 +1,7 @@
 #include "CWifiQrCode.h"
 
-#include "core/CMainData.h"
+#include "core/CDataFolder.h"
+#include "db/CSettings.h"
 #include "settings/CQrCodeMaker.h"
 #include "settings/CWifiPayload.h"
 
@@ -8,21 +9,21 @@
 #include <QFile>
 #include <QFileInfo>
 
-CWifiQrCode::CWifiQrCode(CMainData& data) : m_data(data) {}
+CWifiQrCode::CWifiQrCode(CSettings& settings, const CDataFolder& folders) : m_settings(settings), m_folders(folders) {}
 
 QString CWifiQrCode::StoredName()
 {
-    return m_data.GetParam(EParam::WifiAccount, QString());
+    return m_settings.Get(EParam::WifiAccount, QString());
 }
 
 QString CWifiQrCode::StoredPassword()
 {
-    return m_data.GetParam(EParam::WifiPassword, QString());
+    return m_settings.Get(EParam::WifiPassword, QString());
 }
 
 QString CWifiQrCode::ImagePath() const
 {
-    return m_data.GetAppFolder() + QStringLiteral("wifiQRCode.png");
+    return m_folders.Root() + QStringLiteral("wifiQRCode.png");
 }
 
 QString CWifiQrCode::EmptyText()
@@ -43,8 +44,8 @@ CWifiQrCode::EResult CWifiQrCode::Generate(const QString& name, const QString& p
         return EmptyPassword;
     }
     // Without the settings table the values are not remembered, but the code is still made.
-    m_data.SetParam(EParam::WifiAccount, account);
-    m_data.SetParam(EParam::WifiPassword, secret);
+    m_settings.Set(EParam::WifiAccount, account);
+    m_settings.Set(EParam::WifiPassword, secret);
 
     const QString path = ImagePath();
     const QFileInfo existing(path);

@@ -3,7 +3,8 @@
 #include <QImage>
 #include <QString>
 
-class CMainData;
+class CDataFolder;
+class CSettings;
 
 // The Wi-Fi QR page without its widgets: remembers the network name and password and turns them
 // into wifiQRCode.png in the data folder (beside the program an installed copy could not write).
@@ -18,7 +19,7 @@ public:
         Failed,
     };
 
-    explicit CWifiQrCode(CMainData& data);
+    CWifiQrCode(CSettings& settings, const CDataFolder& folders);
 
     QString StoredName();
     QString StoredPassword();
@@ -31,5 +32,6 @@ public:
     static QString EmptyText();
 
 private:
-    CMainData& m_data;
+    CSettings& m_settings;
+    const CDataFolder& m_folders;
 };

@@ -1,6 +1,7 @@
 #include "CToolBarTableView.h"
 
-#include "core/CMainData.h"
+#include "db/CSettings.h"
+#include "widgets/CHighDpi.h"
 #include "widgets/CMessageBox.h"
 #include "widgets/CReportItemDelegate.h"
 #include "widgets/CReportModel.h"
@@ -19,7 +20,7 @@
 
 #include <algorithm>
 
-CToolBarTableView::CToolBarTableView(CMainData& data, QWidget* parent) : QWidget(parent), m_data(data) {}
+CToolBarTableView::CToolBarTableView(CSettings& settings, QWidget* parent) : QWidget(parent), m_settings(settings) {}
 
 CToolBarTableView::~CToolBarTableView()
 {
@@ -114,7 +115,7 @@ void CToolBarTableView::InitColumns()
 {
     if (m_page.columns.isEmpty())
         return;
-    const bool high = m_data.IsHighDpi();
+    const bool high = CHighDpi::IsOn();
     const int rowHeight = high && m_page.highDpiRowHeight > 0 ? m_page.highDpiRowHeight : m_page.rowHeight;
     if (rowHeight > 0)
         SetRowHeight(rowHeight);
@@ -316,7 +317,7 @@ void CToolBarTableView::AddToolSeparator()
 
 void CToolBarTableView::SetToolButtonSize()
 {
-    const int size = m_data.IsHighDpi() ? 32 : 24;
+    const int size = CHighDpi::IsOn() ? 32 : 24;
     m_wndToolBar->setIconSize(QSize(size, size));
 }
 
@@ -419,7 +420,7 @@ QString CToolBarTableView::ColumnWidthKey() const
 
 void CToolBarTableView::LoadColumnWidths()
 {
-    const QString stored = m_data.GetParam(ColumnWidthKey(), QString());
+    const QString stored = m_settings.Get(ColumnWidthKey(), QString());
     if (stored.isEmpty())
         return;
     const QStringList fields = stored.split(QLatin1Char(','));
@@ -440,5 +441,5 @@ void CToolBarTableView::SaveColumnWidths()
     QString text;
     for (int i = 0; i < m_model->columnCount(); ++i)
         text += QString::number(m_wndReport->columnWidth(i)) + QLatin1Char(',');
-    m_data.SetParam(ColumnWidthKey(), text);
+    m_settings.Set(ColumnWidthKey(), text);
 }

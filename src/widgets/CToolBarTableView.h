@@ -10,8 +10,8 @@
 
 #include <functional>
 
-class CMainData;
 class CReportModel;
+class CSettings;
 class QAction;
 class QTableView;
 class QToolBar;
@@ -19,7 +19,7 @@ class QToolBar;
 // Base of the workspace lists: a toolbar above a report list. A page describes its toolbar and
 // columns by a table (Page()) that the base builds from, and supplies its cell texts and command
 // handling through the hooks below; the base gives all lists one look and keeps each view's
-// column widths in the settings.
+// column widths in the settings, the one piece of the program it uses.
 class CToolBarTableView : public QWidget
 {
     Q_OBJECT
@@ -35,7 +35,7 @@ public:
     // Model role that carries a cell's EItemKind.
     static constexpr int ItemKindRole = Qt::UserRole + 1;
 
-    explicit CToolBarTableView(CMainData& data, QWidget* parent = nullptr);
+    explicit CToolBarTableView(CSettings& settings, QWidget* parent = nullptr);
     ~CToolBarTableView() override;
 
     // Builds toolbar, list and columns (InitToolBar, InitReportControl, InitColumns, in this order).
@@ -116,7 +116,6 @@ protected:
     void timerEvent(QTimerEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
-    CMainData& m_data;
     QToolBar* m_wndToolBar = nullptr;
     QTableView* m_wndReport = nullptr;
     CReportModel* m_model = nullptr;
@@ -134,6 +133,7 @@ private:
     void WidenColumnsSoon();
     void WidenColumns();
 
+    CSettings& m_settings;
     bool m_bCreated = false;
     bool m_bDestroyed = false;
     bool m_bWidenPending = false;

@@ -1,6 +1,6 @@
 // Registers itself for the desktop session's autostart (argv[1] is the data folder) and prints
 // "registered" when the entry it wrote reads back as its own, so a test can start it by any road.
-#include "core/CMainData.h"
+#include "app/CMainData.h"
 
 #include <QCoreApplication>
 
@@ -12,8 +12,8 @@ int main(int argc, char** argv)
     if (argc < 2)
         return 2;
     CMainData data(QString::fromLocal8Bit(argv[1]));
-    if (!data.SetAutoStart(true))
+    if (!data.AutoStart().Set(true))
         return 1;
-    std::puts(data.IsAutoStart() ? "registered" : "not registered");
+    std::puts(data.AutoStart().IsOn() ? "registered" : "not registered");
     return 0;
 }

@@ -1,6 +1,6 @@
 // Writes settings as fast as it can and prints "ack <n>" after each save has returned,
 // so a test can kill it at any moment and check that every acknowledged value is in the file.
-#include "core/CMainData.h"
+#include "app/CMainData.h"
 
 #include <QCoreApplication>
 
@@ -16,7 +16,7 @@ int main(int argc, char** argv)
         return 1;
     const int count = QByteArray(argv[2]).toInt();
     for (int i = 0; i < count; ++i) {
-        if (!data.SetParam(QStringLiteral("key%1").arg(i % 50), QStringLiteral("value%1").arg(i)))
+        if (!data.Settings().Set(QStringLiteral("key%1").arg(i % 50), QStringLiteral("value%1").arg(i)))
             return 1;
         std::printf("ack %d\n", i);
         std::fflush(stdout);

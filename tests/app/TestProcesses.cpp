@@ -1,7 +1,7 @@
 // Start-up behaviour seen from outside: real quillmark processes on a temporary data folder.
 #include "CTempDataFolder.h"
+#include "app/CMainData.h"
 #include "app/CSingleInstance.h"
-#include "core/CMainData.h"
 #include "db/CADORecordset.h"
 #include "db/CTablePatient.h"
 
@@ -121,7 +121,7 @@ TEST(Processes, LanguageSettingChoosesChinese)
     {
         CMainData data(home.path());
         ASSERT_TRUE(data.OpenDatabase());
-        ASSERT_TRUE(data.SetParamInt(EParam::Language, 0));
+        ASSERT_TRUE(data.Settings().SetInt(EParam::Language, 0));
     }
     QProcess process;
     ASSERT_TRUE(StartHeadless(process, home.path()));
@@ -202,7 +202,7 @@ TEST(Processes, AcknowledgedSettingsSurviveAKill)
         int last = acknowledged - ((acknowledged - key) % 50 + 50) % 50;
         if (last < 0)
             continue;
-        const QString value = data.GetParam(QStringLiteral("key%1").arg(key), QString());
+        const QString value = data.Settings().Get(QStringLiteral("key%1").arg(key), QString());
         ASSERT_TRUE(value.startsWith(QStringLiteral("value"))) << key;
         EXPECT_GE(value.mid(5).toInt(), last) << key;
     }

@@ -27,7 +27,8 @@ QStringList Unfinished(const QString& tsPath)
             source = xml.readElementText();
         } else if (xml.name() == QLatin1String("translation")) {
             const bool unfinished = xml.attributes().value(QLatin1String("type")) == QLatin1String("unfinished");
-            const QString text = xml.readElementText();
+            // Plural texts hold their forms in child elements.
+            const QString text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
             if (unfinished || text.trimmed().isEmpty())
                 missing << context + QStringLiteral(": ") + source;
         }

@@ -1,11 +1,11 @@
 // Screenshots of the backup in the window: qm_backup_shots OUTDIR en|zh
 // The main window after a daily backup (status bar pane) and the backup settings box.
+#include "app/CMainData.h"
 #include "app/CMainFrame.h"
 #include "app/CQuillmarkApp.h"
 #include "app/CStartup.h"
 #include "backup/CBackupScheduler.h"
 #include "backup/CBackupSettingsBox.h"
-#include "core/CMainData.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -40,8 +40,8 @@ int main(int argc, char** argv)
     if (!photo.open(QIODevice::WriteOnly) || photo.write(QByteArray(50000, 'x')) != 50000)
         return 1;
     photo.close();
-    data.SetParam(QLatin1String(CBackupScheduler::FolderKey), dest.path());
-    data.SetParam(QLatin1String(CBackupScheduler::TimeKey), QStringLiteral("12:30"));
+    data.Settings().Set(QLatin1String(CBackupScheduler::FolderKey), dest.path());
+    data.Settings().Set(QLatin1String(CBackupScheduler::TimeKey), QStringLiteral("12:30"));
 
     CMainFrame frame(data, 43100);
     QSignalSpy finished(frame.GetBackupScheduler(), &CBackupScheduler::finished);
@@ -54,7 +54,7 @@ int main(int argc, char** argv)
 
     QDialog sheet(&frame);
     auto* layout = new QVBoxLayout(&sheet);
-    layout->addWidget(new CBackupSettingsBox(data, &sheet));
+    layout->addWidget(new CBackupSettingsBox(data.Settings(), data.Folders(), frame.GetBackupScheduler(), &sheet));
     sheet.resize(520, 220);
     sheet.show();
     QTest::qWait(300);

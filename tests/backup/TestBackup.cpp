@@ -23,7 +23,7 @@ protected:
         ann.m_strName = QStringLiteral("Ann");
         ann.m_strMedicalImage = QStringLiteral("20240101_090000_000.jpg,");
         ASSERT_TRUE(ann.Add());
-        ASSERT_TRUE(m_home.Data().SetParam(EParam::WifiAccount, QStringLiteral("practice")));
+        ASSERT_TRUE(m_home.Data().Settings().Set(EParam::WifiAccount, QStringLiteral("practice")));
         for (int i = 0; i < 5; ++i)
             AddPhoto(QStringLiteral("Images/CAM1/20240101_09000%1_000.jpg").arg(i), i);
         AddPhoto(QStringLiteral("Patient/Ann/20240101_090000_000.jpg"), 0);
@@ -107,7 +107,7 @@ TEST_F(BackupTest, LaterBackupsCopyOnlyWhatChangedAndKeepTheSetNumberOfGeneratio
 
 TEST_F(BackupTest, KeptGenerationsFollowTheDataFolderSetting)
 {
-    ASSERT_TRUE(m_home.Data().SetParam(QLatin1String(CBackup::KeepKey), QStringLiteral("1")));
+    ASSERT_TRUE(m_home.Data().Settings().Set(QLatin1String(CBackup::KeepKey), QStringLiteral("1")));
     CBackup backup(Dest());
     ASSERT_TRUE(backup.Backup(m_home.Path()));
     ASSERT_TRUE(backup.Backup(m_home.Path()));
@@ -174,7 +174,7 @@ TEST_F(BackupTest, RestoreRefusesAFolderThatIsNotEmptyAndTouchesNothingThere)
     EXPECT_FALSE(backup.Restore(QString(), m_home.Path()));
 }
 
-TEST_F(BackupTest, RestoreOfADamagedBackupLeavesTheFolderEmpty)
+TEST_F(BackupTest, RestoreOfADamagedBackupGivesBackEverythingElseAndNamesTheDamage)
 {
     CBackup backup(Dest());
     ASSERT_TRUE(backup.Backup(m_home.Path()));
@@ -183,8 +183,12 @@ TEST_F(BackupTest, RestoreOfADamagedBackupLeavesTheFolderEmpty)
     ASSERT_TRUE(WriteFile(photo, Bytes(77, 20000)));
     QTemporaryDir target;
     EXPECT_FALSE(backup.Restore(QString(), target.path()));
-    EXPECT_TRUE(backup.Error().contains(QStringLiteral("is damaged"))) << qPrintable(backup.Error());
-    EXPECT_TRUE(QDir(target.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    EXPECT_EQ(backup.Problems(), QStringList{QStringLiteral("damaged: Patient/Ann/20240101_090000_000.jpg")});
+    EXPECT_TRUE(backup.Error().contains(QStringLiteral("1 damaged file(s)"))) << qPrintable(backup.Error());
+    EXPECT_FALSE(QFileInfo::exists(target.filePath(QStringLiteral("Patient/Ann/20240101_090000_000.jpg"))));
+    EXPECT_EQ(ReadFile(target.filePath(QStringLiteral("Patient/张三/20240102_100000_000.jpg"))), Bytes(9, 20000));
+    EXPECT_EQ(DumpRows(target.filePath(QStringLiteral("appinfo.adb"))),
+              DumpRows(m_home.FilePath(QStringLiteral("appinfo.adb"))));
 }
 
 TEST_F(BackupTest, ClearErrorsForMissingFoldersAndUnknownGenerations)
@@ -230,7 +234,7 @@ TEST_F(BackupTest, RestoreNamesAPhotoRootSetElsewhere)
 {
     QTemporaryDir elsewhere;
     ASSERT_TRUE(WriteFile(elsewhere.filePath(QStringLiteral("CAM7/20240105_080000_000.jpg")), Bytes(70, 3000)));
-    ASSERT_TRUE(m_home.Data().SetParam(EParam::HttpPath, elsewhere.path()));
+    ASSERT_TRUE(m_home.Data().Settings().Set(EParam::HttpPath, elsewhere.path()));
     CBackup backup(Dest());
     ASSERT_TRUE(backup.Backup(m_home.Path())) << qPrintable(backup.Error());
     QTemporaryDir parent;

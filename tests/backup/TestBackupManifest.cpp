@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 namespace {
-CBackupManifest::SEntry Entry(const QString& path, qint64 size)
+CBackupManifest::SEntry Entry(const QByteArray& path, qint64 size)
 {
     CBackupManifest::SEntry entry;
-    entry.strPath = path;
+    entry.path = path;
     entry.nSize = size;
     entry.nModified = 1700000000123;
     entry.sha256 = QByteArray(64, 'a');
@@ -15,28 +15,62 @@ CBackupManifest::SEntry Entry(const QString& path, qint64 size)
 }
 } // namespace
 
+// Every byte but NUL may stand in a name on Unix, whether or not the name is UTF-8; links keep
+// their targets.
 TEST(BackupManifest, KeepsEveryNameThroughTextAndBack)
 {
     CBackupManifest manifest;
-    manifest.m_entries = {Entry(QStringLiteral("appinfo.adb"), 4096),
-                          Entry(QStringLiteral("Patient/张三 and 100%/a b.jpg"), 0),
-                          Entry(QStringLiteral("Images/CAM1/line\nbreak%0A.jpg"), 12)};
+    manifest.m_entries = {Entry("appinfo.adb", 4096), Entry("Patient/\xE5\xBC\xA0 and 100%/a b.jpg", 0),
+                          Entry("Images/CAM1/line\nbreak%0A.jpg", 12), Entry("Images/back\\slash\\", 3),
+                          Entry("Images/\xFF\xFE not utf-8 \xC3", 5)};
+    QByteArray every;
+    for (int b = 1; b < 256; ++b) {
+        if (b != '/')
+            every += char(b);
+    }
+    manifest.m_entries.append(Entry("Images/" + every, 7));
+    CBackupManifest::SEntry link = Entry("Images/CAM2", 0);
+    link.bLink = true;
+    link.sha256.clear();
+    link.linkTarget = "../elsewhere/with space\\and %25 " + every;
+    manifest.m_entries.append(link);
+    const QByteArray text = manifest.Serialize();
+    // One line per entry, whatever the names hold.
+    EXPECT_EQ(text.count('\n'), manifest.m_entries.size() + 2);
     CBackupManifest read;
     QString error;
-    ASSERT_TRUE(read.Parse(manifest.Serialize(), error)) << qPrintable(error);
-    ASSERT_EQ(read.m_entries.size(), 3);
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(read.m_entries[i].strPath, manifest.m_entries[i].strPath);
+    ASSERT_TRUE(read.Parse(text, error)) << qPrintable(error);
+    ASSERT_EQ(read.m_entries.size(), manifest.m_entries.size());
+    for (qsizetype i = 0; i < read.m_entries.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(read.m_entries[i].path, manifest.m_entries[i].path);
         EXPECT_EQ(read.m_entries[i].nSize, manifest.m_entries[i].nSize);
         EXPECT_EQ(read.m_entries[i].nModified, manifest.m_entries[i].nModified);
         EXPECT_EQ(read.m_entries[i].sha256, manifest.m_entries[i].sha256);
+        EXPECT_EQ(read.m_entries[i].bLink, manifest.m_entries[i].bLink);
+        EXPECT_EQ(read.m_entries[i].linkTarget, manifest.m_entries[i].linkTarget);
     }
+}
+
+// Manifests written before links and escaped backslashes read as they always did, and so does one
+// whose writer left a backslash unescaped.
+TEST(BackupManifest, ReadsTheFirstFormat)
+{
+    const QByteArray hash(64, 'b');
+    const QByteArray text = "quillmark-backup-manifest 1\n" + hash + " 3 1700000000000 Images/a b/c%25.jpg\n" + hash +
+                            " 4 1700000000000 Images/x\\y.jpg\nend 2\n";
+    CBackupManifest read;
+    QString error;
+    ASSERT_TRUE(read.Parse(text, error)) << qPrintable(error);
+    ASSERT_EQ(read.m_entries.size(), 2);
+    EXPECT_EQ(read.m_entries[0].path, "Images/a b/c%.jpg");
+    EXPECT_EQ(read.m_entries[1].path, "Images/x\\y.jpg");
 }
 
 TEST(BackupManifest, RefusesDamagedCutShortAndEscapingManifests)
 {
     CBackupManifest good;
-    good.m_entries = {Entry(QStringLiteral("Images/a.jpg"), 1), Entry(QStringLiteral("Images/b.jpg"), 2)};
+    good.m_entries = {Entry("Images/a.jpg", 1), Entry("Images/b.jpg", 2)};
     const QByteArray text = good.Serialize();
     const QByteArray hash(64, 'a');
     const struct
@@ -48,7 +82,8 @@ TEST(BackupManifest, RefusesDamagedCutShortAndEscapingManifests)
         {"cut inside the last line", text.left(text.size() - 3)},
         {"cut after a file line", text.left(text.indexOf("Images/b.jpg"))},
         {"a line lost", QByteArray(text).replace(QByteArray(hash + " 1 1700000000123 Images/a.jpg\n"), "")},
-        {"another format", QByteArray(text).replace("quillmark-backup-manifest 1", "something else")},
+        {"another format", QByteArray(text).replace("quillmark-backup-manifest 2", "something else")},
+        {"a later format", QByteArray(text).replace("quillmark-backup-manifest 2", "quillmark-backup-manifest 3")},
         {"short hash", QByteArray(text).replace(QByteArray(hash + " 1 "), "abc 1 ")},
         {"bad size", QByteArray(text).replace(QByteArray(hash + " 1 "), QByteArray(hash + " x "))},
         {"parent path", QByteArray(text).replace("Images/a.jpg", "../../etc/passwd")},
@@ -56,6 +91,9 @@ TEST(BackupManifest, RefusesDamagedCutShortAndEscapingManifests)
         {"empty segment", QByteArray(text).replace("Images/a.jpg", "Images//a.jpg")},
         {"escaped parent", QByteArray(text).replace("Images/a.jpg", "Images/%2E%2E/%2E%2E/x")},
         {"bad escape", QByteArray(text).replace("Images/a.jpg", "Images/%zz.jpg")},
+        {"cut escape", QByteArray(text).replace("Images/a.jpg", "Images/a.jpg%4")},
+        {"escaped NUL", QByteArray(text).replace("Images/a.jpg", "Images/a%00.jpg")},
+        {"link without a target", QByteArray(text).replace(QByteArray(hash + " 1 "), "link  ")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

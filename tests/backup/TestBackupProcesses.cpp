@@ -194,6 +194,60 @@ TEST(BackupCommand, SigkillAtAnyMomentLeavesThePreviousGenerationValid)
         EXPECT_TRUE(name.startsWith(QLatin1String("quillmark-"))) << qPrintable(name);
 }
 
+// Killed at any moment, a restore leaves its target as it found it (missing, or an empty folder),
+// never half filled; run again, it restores everything.
+TEST(BackupCommand, AKilledRestoreLeavesNothingHalfDoneAndRunsAgain)
+{
+    QTemporaryDir home, dest, parent;
+    ASSERT_TRUE(MakeHome(home.path(), 150, 60000));
+    ASSERT_EQ(Quillmark({QStringLiteral("--backup"), dest.path(), QStringLiteral("--home"), home.path()}).exitCode, 0);
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_EQ(Quillmark({QStringLiteral("--restore"), dest.path(), QStringLiteral("--home"),
+                         parent.filePath(QStringLiteral("timing"))})
+                  .exitCode,
+              0);
+    const int span = std::max<int>(50, static_cast<int>(timer.elapsed()));
+    ASSERT_TRUE(QDir(parent.filePath(QStringLiteral("timing"))).removeRecursively());
+    const quint32 seed = QRandomGenerator::global()->generate();
+    QRandomGenerator random(seed);
+    SCOPED_TRACE(testing::Message() << "seed " << seed << ", span " << span << " ms");
+    const auto photos = Snapshot(home.filePath(QStringLiteral("Images")));
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        const QString target = parent.filePath(QStringLiteral("home%1").arg(round));
+        // Every other round the target is an empty folder made beforehand.
+        const bool made = round % 2 == 1;
+        if (made) {
+            ASSERT_TRUE(QDir().mkpath(target));
+        }
+        QProcess process;
+        process.start(kQuillmark, {QStringLiteral("--restore"), dest.path(), QStringLiteral("--home"), target});
+        ASSERT_TRUE(process.waitForStarted(10000));
+        QThread::msleep(random.bounded(span));
+        ::kill(static_cast<pid_t>(process.processId()), SIGKILL);
+        ASSERT_TRUE(process.waitForFinished(10000));
+        const bool finished = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+        // Killed before the rename that ends it, the target is as it was; after it, it is whole.
+        const bool untouched = made ? QDir(target).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+                                    : !QFileInfo::exists(target);
+        EXPECT_TRUE(finished || untouched || QFileInfo(target + QStringLiteral("/appinfo.adb")).isFile());
+        if (untouched) {
+            const SRun again = Quillmark({QStringLiteral("--restore"), dest.path(), QStringLiteral("--home"), target});
+            ASSERT_EQ(again.exitCode, 0) << again.err.constData();
+        }
+        EXPECT_EQ(Snapshot(target + QStringLiteral("/Images")), photos);
+        EXPECT_EQ(DumpRows(target + QStringLiteral("/appinfo.adb")),
+                  DumpRows(home.filePath(QStringLiteral("appinfo.adb"))));
+    }
+    // Nothing else is left beside the restored folders.
+    QStringList expected;
+    for (int round = 0; round < 6; ++round)
+        expected.append(QStringLiteral("home%1").arg(round));
+    EXPECT_EQ(QDir(parent.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
+              expected);
+}
+
 // A small tmpfs, mounted in a mount namespace of its own, as the backup disk: the run that does not
 // fit says so in one line and leaves the previous generation whole, whether the shortage is seen
 // before copying or met while writing.

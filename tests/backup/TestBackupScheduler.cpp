@@ -64,8 +64,8 @@ protected:
         ASSERT_TRUE(WriteFile(m_home.FilePath(QStringLiteral("Images/CAM1/20240101_090000_000.jpg")), Bytes(1, 5000)));
     }
     void TearDown() override { CClock::Reset(); }
-    void Set(const char* key, const QString& value) { m_home.Data().SetParam(QLatin1String(key), value); }
-    QString Get(const char* key) { return m_home.Data().GetParam(QLatin1String(key), QString()); }
+    void Set(const char* key, const QString& value) { m_home.Data().Settings().Set(QLatin1String(key), value); }
+    QString Get(const char* key) { return m_home.Data().Settings().Get(QLatin1String(key), QString()); }
 
     CTempDataFolder m_home;
     QTemporaryDir m_dest;
@@ -74,8 +74,7 @@ protected:
 TEST_F(BackupSchedulerTest, ADueBackupRunsOnAWorkerAndItsOutcomeIsKeptAndShown)
 {
     Set(CBackupScheduler::FolderKey, m_dest.path());
-    CBackupScheduler scheduler(m_home.Data());
-    EXPECT_EQ(CBackupScheduler::Current(), &scheduler);
+    CBackupScheduler scheduler(m_home.Data().Settings(), m_home.Data().Folders());
     QSignalSpy finished(&scheduler, &CBackupScheduler::finished);
     QSignalSpy status(&scheduler, &CBackupScheduler::statusChanged);
     QSignalSpy stale(&scheduler, &CBackupScheduler::staleWarning);
@@ -98,7 +97,7 @@ TEST_F(BackupSchedulerTest, AFailedRunIsShownAndAWeekWithoutAGoodBackupWarnsOnce
     const QString missing = m_dest.filePath(QStringLiteral("unplugged"));
     Set(CBackupScheduler::FolderKey, missing);
     Set(CBackupScheduler::SinceKey, QDateTime::currentDateTimeUtc().addDays(-8).toString(Qt::ISODate));
-    CBackupScheduler scheduler(m_home.Data());
+    CBackupScheduler scheduler(m_home.Data().Settings(), m_home.Data().Folders());
     QSignalSpy finished(&scheduler, &CBackupScheduler::finished);
     QSignalSpy stale(&scheduler, &CBackupScheduler::staleWarning);
     scheduler.Start(60000);
@@ -123,18 +122,18 @@ TEST_F(BackupSchedulerTest, TheNextDayAfterTheSetTimeIsDueAgain)
     CClock::SetNowOverride([&now] { return now; });
     Set(CBackupScheduler::LastRunKey, now.toUTC().toString(Qt::ISODate));
     {
-        CBackupScheduler scheduler(m_home.Data());
+        CBackupScheduler scheduler(m_home.Data().Settings(), m_home.Data().Folders());
         scheduler.Start(60000);
         EXPECT_FALSE(scheduler.IsRunning());
     }
     now = now.addDays(1).addSecs(-3600);
     {
-        CBackupScheduler scheduler(m_home.Data());
+        CBackupScheduler scheduler(m_home.Data().Settings(), m_home.Data().Folders());
         scheduler.Start(60000);
         EXPECT_FALSE(scheduler.IsRunning());
     }
     now = now.addSecs(2 * 3600);
-    CBackupScheduler scheduler(m_home.Data());
+    CBackupScheduler scheduler(m_home.Data().Settings(), m_home.Data().Folders());
     QSignalSpy finished(&scheduler, &CBackupScheduler::finished);
     scheduler.Start(60000);
     EXPECT_TRUE(scheduler.IsRunning());
@@ -149,7 +148,7 @@ TEST_F(BackupSchedulerTest, EndingTheProgramMidBackupStopsItAndTheNextStartRunsA
         ASSERT_TRUE(WriteFile(m_home.FilePath(QStringLiteral("Images/CAM2/%1.jpg").arg(i)), Bytes(i, 50000)));
     Set(CBackupScheduler::FolderKey, m_dest.path());
     {
-        CBackupScheduler scheduler(m_home.Data());
+        CBackupScheduler scheduler(m_home.Data().Settings(), m_home.Data().Folders());
         scheduler.Start(60000);
         ASSERT_TRUE(scheduler.IsRunning());
     }

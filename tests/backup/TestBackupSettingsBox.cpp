@@ -21,7 +21,7 @@ class BackupSettingsBoxTest : public ::testing::Test
 {
 protected:
     void TearDown() override { CMessageBox::ResetSeam(); }
-    QString Get(const char* key) { return m_home.Data().GetParam(QLatin1String(key), QString()); }
+    QString Get(const char* key) { return m_home.Data().Settings().Get(QLatin1String(key), QString()); }
 
     CTempDataFolder m_home;
     QTemporaryDir m_dest;
@@ -30,8 +30,8 @@ protected:
 
 TEST_F(BackupSettingsBoxTest, ShowsAndSavesTheSettingsAndRefusesAMissingFolder)
 {
-    m_home.Data().SetParam(QLatin1String(CBackupScheduler::TimeKey), QStringLiteral("18:45"));
-    CBackupSettingsBox box(m_home.Data());
+    m_home.Data().Settings().Set(QLatin1String(CBackupScheduler::TimeKey), QStringLiteral("18:45"));
+    CBackupSettingsBox box(m_home.Data().Settings(), m_home.Data().Folders(), nullptr);
     auto* folder = box.findChild<QLineEdit*>(QStringLiteral("backupFolder"));
     auto* time = box.findChild<QTimeEdit*>(QStringLiteral("backupTime"));
     auto* keep = box.findChild<QSpinBox*>(QStringLiteral("backupKeep"));
@@ -67,7 +67,7 @@ TEST_F(BackupSettingsBoxTest, BackUpNowRunsTheWindowsScheduleAndTheStatusBarTell
     auto* pane = frame.findChild<QLabel*>(QStringLiteral("backupPane"));
     ASSERT_TRUE(pane);
     EXPECT_TRUE(pane->isHidden());
-    CBackupSettingsBox box(m_home.Data());
+    CBackupSettingsBox box(m_home.Data().Settings(), m_home.Data().Folders(), frame.GetBackupScheduler());
     box.findChild<QLineEdit*>(QStringLiteral("backupFolder"))->setText(m_dest.path());
     QSignalSpy finished(frame.GetBackupScheduler(), &CBackupScheduler::finished);
     QTest::mouseClick(box.findChild<QPushButton*>(QStringLiteral("backupNow")), Qt::LeftButton);

@@ -1,7 +1,7 @@
+#include "app/CMainData.h"
 #include "app/CMainFrame.h"
 #include "capture/CScreenSpyDlg.h"
 #include "capture/RunScreenCapture.h"
-#include "core/CMainData.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -58,8 +58,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot open the database\n");
         return 1;
     }
-    data.ApplyUiLanguage(parser.value(QStringLiteral("lang")) == QLatin1String("zh") ? ELanguage::Chinese
-                                                                                     : ELanguage::English);
+    data.Language().Apply(parser.value(QStringLiteral("lang")) == QLatin1String("zh") ? ELanguage::Chinese
+                                                                                      : ELanguage::English);
     // The ratio the program starts with (5:4), on the screen it runs on (a laptop's under the script).
     const QSize screenSize =
         QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry().size() : QSize(1366, 768);
@@ -72,7 +72,7 @@ int main(int argc, char** argv)
     const QImage screen = frame.grab().toImage().scaled(screenSize);
     frame.hide();
 
-    CScreenSpyDlg dialog(data, screen);
+    CScreenSpyDlg dialog(data.Settings(), data.Folders(), screen);
     dialog.show();
     QTest::qWait(100);
     const QRect sel = dialog.Selection();

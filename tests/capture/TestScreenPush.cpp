@@ -1,7 +1,7 @@
 #include "../device/DeviceTestSupport.h"
 
 #include "CTempDataFolder.h"
-#include "capture/CScreenPush.h"
+#include "app/CScreenPush.h"
 #include "capture/CScreenSpyDlg.h"
 #include "capture/RunScreenCapture.h"
 #include "db/CTablePatient.h"
@@ -109,8 +109,8 @@ protected:
     }
 
     CTempDataFolder m_folder;
-    CHttpService m_http{m_folder.Data()};
-    CDeviceSessionList m_sessions{m_folder.Data()};
+    CHttpService m_http{m_folder.Data().HttpPieces()};
+    CDeviceSessionList m_sessions{m_folder.Data().DevicePieces()};
 };
 } // namespace
 
@@ -131,12 +131,12 @@ TEST_F(ScreenPushTest, AScreenShareReachesTheCameraByteForByteAndTheBoundPatient
         AnnotateAndPush(*capture);
         return capture->result();
     });
-    ASSERT_TRUE(CScreenPush::ShareScreenToDevice(Data(), m_sessions, 0));
+    ASSERT_TRUE(CScreenPush::ShareScreenToDevice(Data().Settings(), Data().Folders(), m_sessions, 0));
 
-    const QStringList tmp = QDir(Data().GetTmpFolder()).entryList(QDir::Files);
+    const QStringList tmp = QDir(Data().Folders().Tmp()).entryList(QDir::Files);
     ASSERT_EQ(tmp.size(), 1);
     const QString name = tmp.at(0);
-    const QByteArray jpeg = Read(Data().GetTmpFolder() + QLatin1Char('/') + name);
+    const QByteArray jpeg = Read(Data().Folders().Tmp() + QLatin1Char('/') + name);
     const QImage picture = QImage::fromData(jpeg, "JPEG");
     ASSERT_EQ(picture.size(), QSize(1280, 1024));
     // The arrow is in the picture: its head is magenta, the screen under it was yellow.
@@ -149,8 +149,8 @@ TEST_F(ScreenPushTest, AScreenShareReachesTheCameraByteForByteAndTheBoundPatient
         << qPrintable(camera->m_pictures.join(QLatin1Char(' ')));
     EXPECT_EQ(camera->m_fetched, QStringList{QStringLiteral("Tmp/") + name});
     EXPECT_EQ(camera->m_lastFetchedBody, jpeg);
-    EXPECT_EQ(Read(Data().GetDeviceFolder(QStringLiteral("CapCam")) + QLatin1Char('/') + name), jpeg);
-    EXPECT_EQ(Read(Data().GetPatientFolder() + QStringLiteral("/Lee/") + name), jpeg);
+    EXPECT_EQ(Read(Data().Http().DeviceFolder(QStringLiteral("CapCam")) + QLatin1Char('/') + name), jpeg);
+    EXPECT_EQ(Read(Data().Folders().Patient() + QStringLiteral("/Lee/") + name), jpeg);
     CTablePatient stored(Data().Database());
     ASSERT_TRUE(stored.Load(QStringLiteral("20240301001")));
     EXPECT_EQ(stored.m_strMedicalImage, name + QLatin1Char(','));
@@ -164,7 +164,7 @@ TEST_F(ScreenPushTest, WithoutAConnectedCameraTheToolStillRunsAndNothingIsSent)
             capture->Save();
         return dialog.result();
     });
-    EXPECT_FALSE(CScreenPush::ShareScreenToDevice(Data(), m_sessions, 0));
+    EXPECT_FALSE(CScreenPush::ShareScreenToDevice(Data().Settings(), Data().Folders(), m_sessions, 0));
     EXPECT_EQ(CMessageBox::TakeShownDialogs().size(), 1);
     EXPECT_TRUE(CMessageBox::TakeShownTexts().isEmpty());
 }
@@ -190,15 +190,16 @@ TEST_F(ScreenPushTest, AnAnnotatedPhotoGoesToItsCameraButNotToThePatient)
         AnnotateAndPush(*capture);
         return capture->result();
     });
-    ASSERT_TRUE(CScreenPush::PushImageToDevice(Data(), m_sessions, QStringLiteral("photocam"), photoPath));
-    const QStringList tmp = QDir(Data().GetTmpFolder()).entryList(QDir::Files);
+    ASSERT_TRUE(CScreenPush::PushImageToDevice(Data().Settings(), Data().Folders(), m_sessions,
+                                               QStringLiteral("photocam"), photoPath));
+    const QStringList tmp = QDir(Data().Folders().Tmp()).entryList(QDir::Files);
     ASSERT_EQ(tmp.size(), 1);
-    const QByteArray jpeg = Read(Data().GetTmpFolder() + QLatin1Char('/') + tmp.at(0));
+    const QByteArray jpeg = Read(Data().Folders().Tmp() + QLatin1Char('/') + tmp.at(0));
     EXPECT_EQ(QImage::fromData(jpeg, "JPEG").size(), QSize(640, 512));
     ASSERT_TRUE(WaitFor([&] { return !camera->m_fetched.isEmpty(); }, 5000));
     EXPECT_EQ(camera->m_lastFetchedBody, jpeg);
-    EXPECT_EQ(Read(Data().GetDeviceFolder(QStringLiteral("PhotoCam")) + QLatin1Char('/') + tmp.at(0)), jpeg);
-    EXPECT_FALSE(QFileInfo::exists(Data().GetPatientFolder() + QStringLiteral("/Kim/") + tmp.at(0)));
+    EXPECT_EQ(Read(Data().Http().DeviceFolder(QStringLiteral("PhotoCam")) + QLatin1Char('/') + tmp.at(0)), jpeg);
+    EXPECT_FALSE(QFileInfo::exists(Data().Folders().Patient() + QStringLiteral("/Kim/") + tmp.at(0)));
 }
 
 TEST_F(ScreenPushTest, APhotoPushToAnIdleCameraOrOfAMissingFileIsRefusedBeforeTheToolOpens)
@@ -222,14 +223,15 @@ TEST_F(ScreenPushTest, APhotoPushToAnIdleCameraOrOfAMissingFileIsRefusedBeforeTh
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CMessageBox::QueueAnswer(QMessageBox::Ok);
-        EXPECT_FALSE(CScreenPush::PushImageToDevice(Data(), m_sessions, c.code, c.path));
+        EXPECT_FALSE(CScreenPush::PushImageToDevice(Data().Settings(), Data().Folders(), m_sessions, c.code, c.path));
         EXPECT_EQ(CMessageBox::TakeShownTexts(), QStringList{c.message});
         EXPECT_TRUE(CMessageBox::TakeShownDialogs().isEmpty());
     }
     // Listed but idle.
     m_sessions.Find(QStringLiteral("idlecam"))->ToggleConnection();
     CMessageBox::QueueAnswer(QMessageBox::Ok);
-    EXPECT_FALSE(CScreenPush::PushImageToDevice(Data(), m_sessions, QStringLiteral("IdleCam"), photoPath));
+    EXPECT_FALSE(CScreenPush::PushImageToDevice(Data().Settings(), Data().Folders(), m_sessions,
+                                                QStringLiteral("IdleCam"), photoPath));
     EXPECT_EQ(CMessageBox::TakeShownTexts(), QStringList{QStringLiteral("The device is not connected!")});
     EXPECT_TRUE(CMessageBox::TakeShownDialogs().isEmpty());
     EXPECT_TRUE(camera->m_pictures.isEmpty());

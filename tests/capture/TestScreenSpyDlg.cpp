@@ -75,7 +75,7 @@ protected:
     }
 
     CMainData& Data() { return m_folder.Data(); }
-    QStringList TmpFiles() { return QDir(Data().GetTmpFolder()).entryList(QDir::Files); }
+    QStringList TmpFiles() { return QDir(Data().Folders().Tmp()).entryList(QDir::Files); }
 
     // Runs RunScreenCapture with `drive` acting on the open tool; returns its result and path.
     bool Run(QString& path, const std::function<void(CScreenSpyDlg&)>& drive)
@@ -87,7 +87,7 @@ protected:
             drive(*capture);
             return capture->result();
         });
-        return RunScreenCapture(Data(), path);
+        return RunScreenCapture(Data().Settings(), Data().Folders(), path);
     }
 
     CTempDataFolder m_folder;
@@ -116,9 +116,9 @@ TEST_F(CaptureDialogTest, SelectionStartsFromTheStoredRatioAndSizeLimits)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Data().SetParamInt(EParam::ScreenPushRatio, c.ratio);
-        Data().SetParamInt(EParam::PicMaxWidth, c.maxWidth);
-        CScreenSpyDlg dialog(Data(), FakeScreen());
+        Data().Settings().SetInt(EParam::ScreenPushRatio, c.ratio);
+        Data().Settings().SetInt(EParam::PicMaxWidth, c.maxWidth);
+        CScreenSpyDlg dialog(Data().Settings(), Data().Folders(), FakeScreen());
         EXPECT_EQ(dialog.Selection(), c.expected);
         EXPECT_EQ(dialog.ScreenSize(), QSize(1920, 1080));
     }
@@ -149,7 +149,7 @@ TEST_F(CaptureDialogTest, OnALaptopScreenTheSelectionAndItsToolbarFit)
             screen.setPixel(0, 0, qRgb(200, 10, 10));
             return screen;
         });
-        Data().SetParamInt(EParam::ScreenPushRatio, c.ratio);
+        Data().Settings().SetInt(EParam::ScreenPushRatio, c.ratio);
         QString path;
         ASSERT_TRUE(Run(path, [&](CScreenSpyDlg& d) {
             const QRect screen(QPoint(0, 0), c.screen);
@@ -171,7 +171,7 @@ TEST_F(CaptureDialogTest, OnALaptopScreenTheSelectionAndItsToolbarFit)
 
 TEST_F(CaptureDialogTest, HandleDragSnapsOnReleaseAndMovingKeepsTheSize)
 {
-    CScreenSpyDlg dialog(Data(), FakeScreen());
+    CScreenSpyDlg dialog(Data().Settings(), Data().Folders(), FakeScreen());
     const QRect start = dialog.Selection(); // 320,13 1280x1024
     const QPoint right(start.left() + start.width(), start.top() + start.height() / 2);
     DragMouse(dialog, right, right + QPoint(-10, 0));
@@ -188,7 +188,7 @@ TEST_F(CaptureDialogTest, HandleDragSnapsOnReleaseAndMovingKeepsTheSize)
 
 TEST_F(CaptureDialogTest, ToolButtonsToggleAndThePaletteShowsOnlyWithATool)
 {
-    CScreenSpyDlg dialog(Data(), FakeScreen());
+    CScreenSpyDlg dialog(Data().Settings(), Data().Folders(), FakeScreen());
     const CCatchTool& bar = dialog.ToolBar();
     EXPECT_FALSE(dialog.IsPaletteShown());
     Click(dialog, Centre(bar.ButtonRect(CCatchTool::CmdPen)));
@@ -216,7 +216,7 @@ TEST_F(CaptureDialogTest, ToolButtonsToggleAndThePaletteShowsOnlyWithATool)
 
 TEST_F(CaptureDialogTest, StrokesUndoAndRedoFromTheToolbar)
 {
-    CScreenSpyDlg dialog(Data(), FakeScreen());
+    CScreenSpyDlg dialog(Data().Settings(), Data().Folders(), FakeScreen());
     const CCatchTool& bar = dialog.ToolBar();
     Click(dialog, Centre(bar.ButtonRect(CCatchTool::CmdRectangle)));
     const QRect box(500, 200, 300, 200);
@@ -239,14 +239,14 @@ TEST_F(CaptureDialogTest, StrokesUndoAndRedoFromTheToolbar)
 TEST_F(CaptureDialogTest, PenWidthAndColourLastForTheRun)
 {
     {
-        CScreenSpyDlg first(Data(), FakeScreen());
+        CScreenSpyDlg first(Data().Settings(), Data().Folders(), FakeScreen());
         Click(first, Centre(first.ToolBar().ButtonRect(CCatchTool::CmdPen)));
         Click(first, Centre(first.Palette().WidthRect(2)));
         Click(first, Centre(first.Palette().SwatchRect(3)));
     }
     EXPECT_EQ(CPenTool::WidthIndex(), 2);
     EXPECT_EQ(CPenTool::ColourIndex(), 3);
-    CScreenSpyDlg second(Data(), FakeScreen());
+    CScreenSpyDlg second(Data().Settings(), Data().Folders(), FakeScreen());
     Click(second, Centre(second.ToolBar().ButtonRect(CCatchTool::CmdPen)));
     DragMouse(second, QPoint(400, 300), QPoint(700, 300));
     // Six pixels wide in navy.
@@ -298,7 +298,7 @@ TEST_F(CaptureDialogTest, SaveWritesTheSelectedAreaAsAJpegInTmp)
         SCOPED_TRACE(c.name);
         QString path;
         ASSERT_TRUE(Run(path, c.drive));
-        EXPECT_EQ(QFileInfo(path).absolutePath(), QFileInfo(Data().GetTmpFolder()).absoluteFilePath());
+        EXPECT_EQ(QFileInfo(path).absolutePath(), QFileInfo(Data().Folders().Tmp()).absoluteFilePath());
         EXPECT_TRUE(path.endsWith(QStringLiteral(".jpg")));
         QImageReader reader(path);
         EXPECT_EQ(reader.format(), QByteArray("jpeg"));
@@ -350,7 +350,7 @@ TEST_F(CaptureDialogTest, ABlankScreenGrabIsSaidPlainlyAndAnImageCanBeAnnotatedI
     // No: nothing opens, nothing is pushed.
     CMessageBox::QueueAnswer(QMessageBox::No);
     QString path;
-    EXPECT_FALSE(RunScreenCapture(Data(), path));
+    EXPECT_FALSE(RunScreenCapture(Data().Settings(), Data().Folders(), path));
     const QStringList shown = CMessageBox::TakeShownTexts();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown.at(0).contains(QStringLiteral("cannot be captured")));
@@ -423,7 +423,7 @@ TEST_F(CaptureDialogTest, APlainDesktopIsCapturedAndARefusedGrabIsStillSaid)
 
 TEST_F(CaptureDialogTest, ATmpFolderThatCannotBeMadeEndsWithAMessageAndNoResult)
 {
-    QFile blocker(Data().GetTmpFolder());
+    QFile blocker(Data().Folders().Tmp());
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
     blocker.close();
     CMessageBox::QueueAnswer(QMessageBox::Ok);

@@ -52,15 +52,14 @@ QStringList Includes(const QString& dir, const std::function<bool(const QString&
 }
 } // namespace
 
+// The tools and benchmarks are programs of their own beside the executable: like main.cpp, they
+// build their pieces with the program's root container.
 TEST(Layers, NothingBelowTheTopIncludesApp)
 {
-    QStringList offenders;
-    for (const char* root : {"src", "tools", "bench"}) {
-        offenders +=
-            Includes(kSource + QLatin1Char('/') + QLatin1String(root), [](const QString& file, const QString& folder) {
-                return folder == QLatin1String("app") && !file.startsWith(QLatin1String("src/app/"));
-            });
-    }
+    const QStringList offenders =
+        Includes(kSource + QStringLiteral("/src"), [](const QString& file, const QString& folder) {
+            return folder == QLatin1String("app") && !file.startsWith(QLatin1String("src/app/"));
+        });
     EXPECT_TRUE(offenders.isEmpty()) << qPrintable(offenders.join(QLatin1Char('\n')));
 }
 

@@ -1,9 +1,10 @@
 #include "CTempDataFolder.h"
 #include "app/CCommandLine.h"
+#include "app/CMainData.h"
 #include "base/CClock.h"
 #include "base/CFolderName.h"
 #include "base/CFolders.h"
-#include "core/CMainData.h"
+#include "core/CPeerPolicy.h"
 #include "db/CADORecordset.h"
 
 #include <QCoreApplication>
@@ -30,15 +31,15 @@ TEST(MainDataSettings, DefaultsKeysAndNumbers)
 {
     CTempDataFolder folder;
     CMainData& data = folder.Data();
-    EXPECT_EQ(data.GetParam(QStringLiteral("Missing"), QStringLiteral("dflt")), QStringLiteral("dflt"));
-    EXPECT_EQ(data.GetParamInt(EParam::ScreenPushRatio, 1), 1);
+    EXPECT_EQ(data.Settings().Get(QStringLiteral("Missing"), QStringLiteral("dflt")), QStringLiteral("dflt"));
+    EXPECT_EQ(data.Settings().GetInt(EParam::ScreenPushRatio, 1), 1);
 
-    ASSERT_TRUE(data.SetParam(QStringLiteral("ReportCol_DeviceView"), QStringLiteral("100,0,")));
-    EXPECT_EQ(data.GetParam(QStringLiteral("reportcol_deviceview"), QString()), QStringLiteral("100,0,"));
+    ASSERT_TRUE(data.Settings().Set(QStringLiteral("ReportCol_DeviceView"), QStringLiteral("100,0,")));
+    EXPECT_EQ(data.Settings().Get(QStringLiteral("reportcol_deviceview"), QString()), QStringLiteral("100,0,"));
     EXPECT_EQ(StoredId(data, QStringLiteral("reportcol_deviceview")), QStringLiteral("reportcol_deviceview"));
-    ASSERT_TRUE(data.SetParam(QStringLiteral("REPORTCOL_DEVICEVIEW"), QStringLiteral("7,")));
-    EXPECT_EQ(data.GetParam(QStringLiteral("ReportCol_DeviceView"), QString()), QStringLiteral("7,"));
-    EXPECT_FALSE(data.SetParam(QString(), QStringLiteral("x")));
+    ASSERT_TRUE(data.Settings().Set(QStringLiteral("REPORTCOL_DEVICEVIEW"), QStringLiteral("7,")));
+    EXPECT_EQ(data.Settings().Get(QStringLiteral("ReportCol_DeviceView"), QString()), QStringLiteral("7,"));
+    EXPECT_FALSE(data.Settings().Set(QString(), QStringLiteral("x")));
 
     struct SCase
     {
@@ -47,34 +48,34 @@ TEST(MainDataSettings, DefaultsKeysAndNumbers)
     };
     const SCase numbers[] = {{"abc", 0}, {"42", 42}, {"-7", -7}, {"12px", 12}, {"", 0}};
     for (const SCase& c : numbers) {
-        ASSERT_TRUE(data.SetParam(QStringLiteral("n"), QString::fromLatin1(c.stored)));
-        EXPECT_EQ(data.GetParamInt(QStringLiteral("n"), 99), c.asInt) << c.stored;
+        ASSERT_TRUE(data.Settings().Set(QStringLiteral("n"), QString::fromLatin1(c.stored)));
+        EXPECT_EQ(data.Settings().GetInt(QStringLiteral("n"), 99), c.asInt) << c.stored;
     }
     const int widths[][2] = {{0, 1920}, {-5, 1920}, {1280, 1280}};
     for (const auto& w : widths) {
-        ASSERT_TRUE(data.SetParamInt(EParam::PicMaxWidth, w[0]));
-        EXPECT_EQ(data.GetPicMaxWidth(), w[1]);
+        ASSERT_TRUE(data.Settings().SetInt(EParam::PicMaxWidth, w[0]));
+        EXPECT_EQ(data.Settings().PicMaxWidth(), w[1]);
     }
-    EXPECT_EQ(data.GetPicMaxHeight(), 1080);
+    EXPECT_EQ(data.Settings().PicMaxHeight(), 1080);
 
     const QString hostile = QStringLiteral("a\"b'c; DROP TABLE SysParam;--");
-    ASSERT_TRUE(data.SetParam(hostile, hostile));
-    EXPECT_EQ(data.GetParam(hostile, QString()), hostile);
-    EXPECT_TRUE(data.TableExists(QStringLiteral("sysparam")));
+    ASSERT_TRUE(data.Settings().Set(hostile, hostile));
+    EXPECT_EQ(data.Settings().Get(hostile, QString()), hostile);
+    EXPECT_TRUE(data.Database().TableExists(QStringLiteral("sysparam")));
 
     folder.Reopen();
-    EXPECT_EQ(folder.Data().GetParam(QStringLiteral("n"), QStringLiteral("gone")), QString());
-    EXPECT_EQ(folder.Data().GetPicMaxWidth(), 1280);
+    EXPECT_EQ(folder.Data().Settings().Get(QStringLiteral("n"), QStringLiteral("gone")), QString());
+    EXPECT_EQ(folder.Data().Settings().PicMaxWidth(), 1280);
 }
 
 TEST(MainDataSettings, ClosedDatabaseGivesDefaults)
 {
     CTempDataFolder folder(false);
     CMainData& data = folder.Data();
-    EXPECT_EQ(data.GetParam(QStringLiteral("x"), QStringLiteral("d")), QStringLiteral("d"));
-    EXPECT_FALSE(data.SetParam(QStringLiteral("x"), QStringLiteral("v")));
-    EXPECT_FALSE(data.SetDeviceInfo(QStringLiteral("cam"), QStringLiteral("n"), true));
-    EXPECT_FALSE(data.ExecuteStatement(QStringLiteral("CREATE TABLE [A]([x] Int)")));
+    EXPECT_EQ(data.Settings().Get(QStringLiteral("x"), QStringLiteral("d")), QStringLiteral("d"));
+    EXPECT_FALSE(data.Settings().Set(QStringLiteral("x"), QStringLiteral("v")));
+    EXPECT_FALSE(data.DeviceNames().Set(QStringLiteral("cam"), QStringLiteral("n"), true));
+    EXPECT_FALSE(data.Database().Execute(QStringLiteral("CREATE TABLE [A]([x] Int)")));
 }
 
 TEST(MainDataDevices, CodesAreTrimmedAndCaseless)
@@ -83,19 +84,19 @@ TEST(MainDataDevices, CodesAreTrimmedAndCaseless)
     CMainData& data = folder.Data();
     QString name = QStringLiteral("untouched");
     bool autoConnect = true;
-    EXPECT_FALSE(data.GetDeviceInfo(QStringLiteral("   "), name, autoConnect));
-    EXPECT_FALSE(data.SetDeviceInfo(QStringLiteral(" \t"), QStringLiteral("x"), true));
-    EXPECT_FALSE(data.GetDeviceInfo(QStringLiteral("cam1"), name, autoConnect));
+    EXPECT_FALSE(data.DeviceNames().Get(QStringLiteral("   "), name, autoConnect));
+    EXPECT_FALSE(data.DeviceNames().Set(QStringLiteral(" \t"), QStringLiteral("x"), true));
+    EXPECT_FALSE(data.DeviceNames().Get(QStringLiteral("cam1"), name, autoConnect));
     EXPECT_EQ(name, QStringLiteral("untouched"));
 
-    ASSERT_TRUE(data.SetDeviceInfo(QStringLiteral("  CAM1 "), std::nullopt, false));
-    ASSERT_TRUE(data.GetDeviceInfo(QStringLiteral("cam1"), name, autoConnect));
+    ASSERT_TRUE(data.DeviceNames().Set(QStringLiteral("  CAM1 "), std::nullopt, false));
+    ASSERT_TRUE(data.DeviceNames().Get(QStringLiteral("cam1"), name, autoConnect));
     EXPECT_EQ(name, QString());
     EXPECT_FALSE(autoConnect);
 
-    ASSERT_TRUE(data.SetDeviceInfo(QStringLiteral("Cam1"), QStringLiteral("Chair 2"), true));
-    ASSERT_TRUE(data.SetDeviceInfo(QStringLiteral("cam1 "), std::nullopt, true));
-    EXPECT_EQ(data.GetDeviceName(QStringLiteral(" cAm1")), QStringLiteral("Chair 2"));
+    ASSERT_TRUE(data.DeviceNames().Set(QStringLiteral("Cam1"), QStringLiteral("Chair 2"), true));
+    ASSERT_TRUE(data.DeviceNames().Set(QStringLiteral("cam1 "), std::nullopt, true));
+    EXPECT_EQ(data.DeviceNames().Name(QStringLiteral(" cAm1")), QStringLiteral("Chair 2"));
     CADORecordset rs(&data.Database());
     ASSERT_TRUE(rs.Open(QStringLiteral("Select [Code] From [DeviceInfo]")));
     ASSERT_EQ(rs.GetRecordCount(), 1u);
@@ -109,10 +110,10 @@ TEST(MainDataFolders, CaptureNamesAndFolders)
     CTempDataFolder folder;
     CMainData& data = folder.Data();
     CClock::SetNowOverride([] { return QDateTime(QDate(2024, 1, 31), QTime(14, 25, 2)); });
-    const QString tmp = data.GetTmpFolder();
+    const QString tmp = data.Folders().Tmp();
     QStringList names;
     for (int i = 0; i < 3; ++i) {
-        const QString path = data.NewCaptureFilePath();
+        const QString path = data.Folders().NewCaptureFilePath();
         names << QFileInfo(path).fileName();
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -128,7 +129,7 @@ TEST(MainDataFolders, CaptureNamesAndFolders)
     ASSERT_TRUE(QDir().mkpath(folder.FilePath(QStringLiteral("one/a/b"))));
     EXPECT_TRUE(CFolders::Delete(folder.FilePath(QStringLiteral("one"))));
     EXPECT_FALSE(QFileInfo::exists(folder.FilePath(QStringLiteral("one"))));
-    EXPECT_EQ(data.GetPatientSubFolder(QStringLiteral("Li")), folder.Path() + QStringLiteral("/Patient/Li"));
+    EXPECT_EQ(data.Folders().PatientSub(QStringLiteral("Li")), folder.Path() + QStringLiteral("/Patient/Li"));
 }
 
 // Notices carry the path as it is; windows pick theirs without regard to case.
@@ -172,16 +173,27 @@ TEST(MainDataPeers, LoopbackAndDiscoveredOnly)
 {
     CTempDataFolder folder;
     CMainData& data = folder.Data();
-    EXPECT_TRUE(data.IsPeerAllowed(QHostAddress::LocalHost));
-    EXPECT_TRUE(data.IsPeerAllowed(QHostAddress::LocalHostIPv6));
-    EXPECT_TRUE(data.IsPeerAllowed(QHostAddress(QStringLiteral("::ffff:127.0.0.1"))));
+    EXPECT_TRUE(data.Peers().IsAllowed(QHostAddress::LocalHost));
+    EXPECT_TRUE(data.Peers().IsAllowed(QHostAddress::LocalHostIPv6));
+    EXPECT_TRUE(data.Peers().IsAllowed(QHostAddress(QStringLiteral("::ffff:127.0.0.1"))));
     const QHostAddress camera(QStringLiteral("192.168.1.23"));
-    EXPECT_FALSE(data.IsPeerAllowed(camera));
-    data.AddAllowedPeer(camera);
-    EXPECT_TRUE(data.IsPeerAllowed(QHostAddress(QStringLiteral("::ffff:192.168.1.23"))));
-    EXPECT_FALSE(data.IsPeerAllowed(QHostAddress(QStringLiteral("192.168.1.24"))));
-    data.SetParamInt(EParam::HttpAllowAnyPeer, 1);
-    EXPECT_TRUE(data.IsPeerAllowed(QHostAddress(QStringLiteral("192.168.1.24"))));
+    EXPECT_FALSE(data.Peers().IsAllowed(camera));
+    data.Peers().AddDiscovered(camera);
+    EXPECT_TRUE(data.Peers().IsAllowed(QHostAddress(QStringLiteral("::ffff:192.168.1.23"))));
+    EXPECT_FALSE(data.Peers().IsAllowed(QHostAddress(QStringLiteral("192.168.1.24"))));
+    data.Settings().SetInt(EParam::HttpAllowAnyPeer, 1);
+    EXPECT_TRUE(data.Peers().IsAllowed(QHostAddress(QStringLiteral("192.168.1.24"))));
+    // What each one is, for the connections kept for this PC and for the cameras: a camera on a
+    // loopback address (a simulated one) counts as a camera.
+    using EPeer = IPeerPolicy::EPeer;
+    const CPeerPolicy& peers = data.Peers();
+    EXPECT_EQ(peers.Classify(QHostAddress(QStringLiteral("::ffff:192.168.1.23"))), EPeer::Camera);
+    EXPECT_EQ(peers.Classify(QHostAddress(QStringLiteral("192.168.1.24"))), EPeer::Other);
+    EXPECT_EQ(peers.Classify(QHostAddress::LocalHost), EPeer::ThisPc);
+    data.Peers().AddDiscovered(QHostAddress(QStringLiteral("127.0.0.5")));
+    EXPECT_EQ(peers.Classify(QHostAddress(QStringLiteral("127.0.0.5"))), EPeer::Camera);
+    data.Settings().SetInt(EParam::HttpAllowAnyPeer, 0);
+    EXPECT_EQ(peers.Classify(QHostAddress(QStringLiteral("192.168.1.24"))), EPeer::Refused);
 }
 
 TEST(MainDataSystem, AutoStartEntry)
@@ -191,28 +203,33 @@ TEST(MainDataSystem, AutoStartEntry)
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     CTempDataFolder folder;
     CMainData& data = folder.Data();
-    EXPECT_FALSE(data.IsAutoStart());
-    EXPECT_TRUE(data.SetAutoStart(true));
+    EXPECT_FALSE(data.AutoStart().IsOn());
+    EXPECT_TRUE(data.AutoStart().Set(true));
     EXPECT_TRUE(QFileInfo::exists(config.filePath(QStringLiteral("autostart/quillmark.desktop"))));
-    EXPECT_TRUE(data.IsAutoStart());
+    EXPECT_TRUE(data.AutoStart().IsOn());
     // The entry starts the program on this data folder, not the default one.
-    QFile entry(CMainData::AutoStartEntryPath());
+    QFile entry(CAutoStart::EntryPath());
     ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(entry.readAll());
     entry.close();
     EXPECT_TRUE(text.contains(QStringLiteral(" --home \"") + QDir::cleanPath(folder.Path()) + QStringLiteral("\"\n")))
         << qPrintable(text);
-    // The same program for another data folder does not count.
+    EXPECT_EQ(data.AutoStart().State(), CAutoStart::EState::ThisCopy);
+    // The same program for another data folder: the session starts a copy, but not this one.
     CTempDataFolder otherFolder(false);
-    EXPECT_FALSE(otherFolder.Data().IsAutoStart());
-    // An entry written by a copy elsewhere does not count.
-    QFile other(CMainData::AutoStartEntryPath());
+    EXPECT_EQ(otherFolder.Data().AutoStart().State(), CAutoStart::EState::OtherCopy);
+    // An entry written by a copy elsewhere, then one switched off in the desktop's settings.
+    QFile other(CAutoStart::EntryPath());
     ASSERT_TRUE(other.open(QIODevice::WriteOnly | QIODevice::Truncate));
     other.write("[Desktop Entry]\nExec=\"/opt/elsewhere/quillmark\"\n");
     other.close();
-    EXPECT_FALSE(data.IsAutoStart());
-    EXPECT_TRUE(data.SetAutoStart(false));
-    EXPECT_FALSE(QFileInfo::exists(CMainData::AutoStartEntryPath()));
+    EXPECT_EQ(data.AutoStart().State(), CAutoStart::EState::OtherCopy);
+    ASSERT_TRUE(other.open(QIODevice::Append));
+    other.write("Hidden=true\n");
+    other.close();
+    EXPECT_EQ(data.AutoStart().State(), CAutoStart::EState::Off);
+    EXPECT_TRUE(data.AutoStart().Set(false));
+    EXPECT_FALSE(QFileInfo::exists(CAutoStart::EntryPath()));
     qputenv("XDG_CONFIG_HOME", previous);
 }
 
@@ -221,13 +238,13 @@ TEST(MainDataSystem, LanguageChoice)
     CTempDataFolder folder;
     CMainData& data = folder.Data();
     const char* source = "The database %1 cannot be opened.\n\n%2";
-    EXPECT_EQ(data.ApplyUiLanguage(ELanguage::Chinese), ELanguage::Chinese);
+    EXPECT_EQ(data.Language().Apply(ELanguage::Chinese), ELanguage::Chinese);
     EXPECT_TRUE(QCoreApplication::translate("CStartup", source).startsWith(QStringLiteral("无法打开数据库")));
-    EXPECT_EQ(data.ApplyUiLanguage(ELanguage::English), ELanguage::English);
-    EXPECT_EQ(CMainData::LanguageFromValue(0), ELanguage::Chinese);
-    EXPECT_EQ(CMainData::LanguageFromValue(1), ELanguage::English);
-    EXPECT_EQ(CMainData::LanguageFromValue(-1), ELanguage::System);
-    EXPECT_NE(data.ApplyUiLanguage(ELanguage::System), ELanguage::System);
+    EXPECT_EQ(data.Language().Apply(ELanguage::English), ELanguage::English);
+    EXPECT_EQ(CUiLanguage::FromValue(0), ELanguage::Chinese);
+    EXPECT_EQ(CUiLanguage::FromValue(1), ELanguage::English);
+    EXPECT_EQ(CUiLanguage::FromValue(-1), ELanguage::System);
+    EXPECT_NE(data.Language().Apply(ELanguage::System), ELanguage::System);
     EXPECT_EQ(QCoreApplication::translate("CStartup", source), QString::fromLatin1(source));
 }
 

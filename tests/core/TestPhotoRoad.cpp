@@ -1,7 +1,7 @@
 // The road of a photo: from the HTTP service (or a screen push) into the camera's folder and the
 // bound patient's, announced as signals that carry the real path.
 #include "../http/HttpTestClient.h"
-#include "core/CMainData.h"
+#include "app/CMainData.h"
 #include "core/CPhotoRoad.h"
 #include "db/CTablePatient.h"
 #include "http/CListenSocket.h"
@@ -33,12 +33,13 @@ protected:
         ASSERT_TRUE(QDir().mkpath(m_root + QStringLiteral("/Images/CAM1")));
         m_data = std::make_unique<CMainData>(m_root);
         ASSERT_TRUE(m_data->OpenDatabase());
-        m_handler = std::make_unique<CRequestHandler>(*m_data);
-        m_handler->Folders().Configure(m_data->GetPatientFolder(), m_data->GetImagesFolder(), m_data->GetTmpFolder());
+        m_handler = std::make_unique<CRequestHandler>(m_data->PhotoRoad(), m_data->Photos(), m_data->Cameras());
+        m_handler->Folders().Configure(m_data->Folders().Patient(), m_data->Folders().Images(),
+                                       m_data->Folders().Tmp());
         m_listen = std::make_unique<CListenSocket>(*m_handler, m_data->Peers());
         m_listen->m_nPort = 0;
         ASSERT_TRUE(m_listen->Start());
-        m_data->SetHttpService(m_listen->serverPort(), m_data->GetImagesFolder());
+        m_data->Http().Set(m_listen->serverPort(), m_data->Folders().Images());
     }
     void TearDown() override
     {
@@ -91,7 +92,7 @@ TEST_F(PhotoRoad, UploadReachesSubscribersWithTheRealPath)
     EXPECT_EQ(Read(path), "jpeg");
     EXPECT_EQ(camera.at(0).at(1).value<EPhotoChange>(), EPhotoChange::Stored);
     // A window of camera "cam1" recognises it, whatever the case.
-    EXPECT_TRUE(CPhotoNotifier::IsInFolder(path, m_data->GetDeviceFolder(QStringLiteral("cam1"))));
+    EXPECT_TRUE(CPhotoNotifier::IsInFolder(path, m_data->Http().DeviceFolder(QStringLiteral("cam1"))));
     EXPECT_TRUE(patient.isEmpty());
 
     // A deletion says so, with the same path.

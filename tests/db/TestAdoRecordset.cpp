@@ -17,7 +17,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(Db().IsOpen());
-        ASSERT_TRUE(m_folder.Data().ExecuteStatement(QStringLiteral(
+        ASSERT_TRUE(m_folder.Data().Database().Execute(QStringLiteral(
             "CREATE TABLE [T]([Code] text (10) NOT NULL,[Note] Memo,[Num] Int,[When] Date, CONSTRAINT [Index1] "
             "PRIMARY KEY ([Code]));")));
     }
@@ -231,9 +231,9 @@ TEST_F(AdoRecordset, FailuresAreReported)
         rs.GetLastErrorText().startsWith(QStringLiteral("Query = Select * From [Nowhere]\nCADORecordset Error")));
     CADOCommand bad(&Db(), QStringLiteral("INSERT INTO [Nowhere] VALUES (1)"));
     EXPECT_THROW(bad.Execute(), CADOException);
-    EXPECT_FALSE(m_folder.Data().ExecuteStatement(QStringLiteral("INSERT INTO [Nowhere] VALUES (1)")));
+    EXPECT_FALSE(m_folder.Data().Database().Execute(QStringLiteral("INSERT INTO [Nowhere] VALUES (1)")));
     // A view is listed and readable, but a change through it is refused.
-    ASSERT_TRUE(m_folder.Data().ExecuteStatement(QStringLiteral("CREATE VIEW [V] AS SELECT [Code] FROM [T]")));
+    ASSERT_TRUE(m_folder.Data().Database().Execute(QStringLiteral("CREATE VIEW [V] AS SELECT [Code] FROM [T]")));
     QStringList tables;
     ASSERT_TRUE(Db().GetTableNames(tables));
     EXPECT_TRUE(tables.contains(QStringLiteral("V")));
@@ -284,7 +284,7 @@ TEST_F(AdoRecordset, ChangeOfARowDeletedMeanwhileFails)
     AddRow(QStringLiteral("a"));
     CADORecordset rs(&Db());
     ASSERT_TRUE(rs.Open(QStringLiteral("Select * From [T]")));
-    ASSERT_TRUE(m_folder.Data().ExecuteStatement(QStringLiteral("DELETE FROM [T]")));
+    ASSERT_TRUE(m_folder.Data().Database().Execute(QStringLiteral("DELETE FROM [T]")));
     rs.Edit();
     ASSERT_TRUE(rs.SetFieldValue(QStringLiteral("Note"), QStringLiteral("lost")));
     EXPECT_FALSE(rs.Update());
@@ -327,12 +327,12 @@ TEST_F(AdoRecordset, DirectReadsMatchTheDriver)
     // Debian's Qt driver runs on the system SQLite, so the direct way must be in use here.
     EXPECT_NE(Db().DirectHandle(), nullptr);
 #endif
-    ASSERT_TRUE(m_folder.Data().ExecuteStatement(
+    ASSERT_TRUE(m_folder.Data().Database().Execute(
         QStringLiteral("CREATE TABLE [M]([A] Memo,[B] Int,[C] REAL,[D] BLOB,[E] text (20))")));
-    ASSERT_TRUE(m_folder.Data().ExecuteStatement(
+    ASSERT_TRUE(m_folder.Data().Database().Execute(
         QStringLiteral("INSERT INTO [M] VALUES (NULL,NULL,NULL,NULL,NULL),('',0,0.5,X'00FF',''),('牙齿 😀 \"q\" ''s',"
                        "-9223372036854775808,1e300,zeroblob(0),'x'),('12abc',40000,-2.25,X'41',' 7 ')")));
-    ASSERT_TRUE(m_folder.Data().ExecuteStatement(QStringLiteral("CREATE VIEW [MV] AS SELECT [A],[B] FROM [M]")));
+    ASSERT_TRUE(m_folder.Data().Database().Execute(QStringLiteral("CREATE VIEW [MV] AS SELECT [A],[B] FROM [M]")));
     struct SCase
     {
         const char* sql;

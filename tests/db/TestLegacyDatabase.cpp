@@ -1,6 +1,6 @@
 // An older installation's database (tests/data/legacy-appinfo.sql): opened, upgraded and read by
 // today's code.
-#include "core/CMainData.h"
+#include "app/CMainData.h"
 #include "core/CPhotoRoad.h"
 #include "db/CTablePatient.h"
 #include "db/CTableUserInfo.h"
@@ -79,32 +79,32 @@ protected:
 
 TEST_F(LegacyDatabase, SettingsAndCameraNamesRead)
 {
-    EXPECT_EQ(m_data->GetParamInt(EParam::Language, -1), 1);
-    EXPECT_EQ(m_data->GetParam(EParam::LogAccount, QString()), QStringLiteral("Nurse"));
+    EXPECT_EQ(m_data->Settings().GetInt(EParam::Language, -1), 1);
+    EXPECT_EQ(m_data->Settings().Get(EParam::LogAccount, QString()), QStringLiteral("Nurse"));
     // Codes compare without regard to letter case, whichever case the row was written in.
     for (const char* code : {"CAM01", "cam01", "qm-cam02", "QM-Cam02"}) {
         SCOPED_TRACE(code);
         QString name;
         bool autoConnect = false;
-        ASSERT_TRUE(m_data->GetDeviceInfo(QString::fromLatin1(code), name, autoConnect));
+        ASSERT_TRUE(m_data->DeviceNames().Get(QString::fromLatin1(code), name, autoConnect));
         EXPECT_EQ(name, QString::fromLatin1(code).contains(QLatin1String("02"), Qt::CaseInsensitive)
                             ? QStringLiteral("Chair 2")
                             : QStringLiteral("Chair 1"));
         EXPECT_TRUE(autoConnect);
     }
     // A change goes into the row that is there, never into a second one.
-    ASSERT_TRUE(m_data->SetDeviceInfo(QStringLiteral("qm-cam02"), std::nullopt, false));
+    ASSERT_TRUE(m_data->DeviceNames().Set(QStringLiteral("qm-cam02"), std::nullopt, false));
     QString name;
     bool autoConnect = true;
-    ASSERT_TRUE(m_data->GetDeviceInfo(QStringLiteral("QM-CAM02"), name, autoConnect));
+    ASSERT_TRUE(m_data->DeviceNames().Get(QStringLiteral("QM-CAM02"), name, autoConnect));
     EXPECT_EQ(name, QStringLiteral("Chair 2"));
     EXPECT_FALSE(autoConnect);
     QSqlQuery rows(m_data->Database().Connection());
     ASSERT_TRUE(rows.exec(QStringLiteral("SELECT count(*) FROM DeviceInfo")) && rows.next());
     EXPECT_EQ(rows.value(0).toInt(), 2);
     // Writes go into the old tables.
-    ASSERT_TRUE(m_data->SetParamInt(EParam::Language, 0));
-    EXPECT_EQ(m_data->GetParamInt(EParam::Language, -1), 0);
+    ASSERT_TRUE(m_data->Settings().SetInt(EParam::Language, 0));
+    EXPECT_EQ(m_data->Settings().GetInt(EParam::Language, -1), 0);
 }
 
 // The login's upgrade: a bare MD5 (either case) is accepted once and replaced by a salted hash,
@@ -152,8 +152,8 @@ TEST_F(LegacyDatabase, BoundPatientIsFoundAndFiledInto)
     EXPECT_EQ(list, (QStringList{QStringLiteral("20190304002-Li Si"), QStringLiteral("20190304001-Zhang San")}));
 
     // A screen push for that camera lands in the old patient's folder and list.
-    ASSERT_TRUE(QDir().mkpath(m_data->GetImagesFolder()));
-    m_data->SetHttpService(0, m_data->GetImagesFolder());
+    ASSERT_TRUE(QDir().mkpath(m_data->Folders().Images()));
+    m_data->Http().Set(0, m_data->Folders().Images());
     const QString source = m_dir.filePath(QStringLiteral("20240131093015p.jpg"));
     {
         QFile file(source);
@@ -164,7 +164,7 @@ TEST_F(LegacyDatabase, BoundPatientIsFoundAndFiledInto)
     bool done = false;
     m_data->PhotoRoad().Push(QStringLiteral("cam01"), source, true, &context, [&](bool) { done = true; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 5000));
-    EXPECT_TRUE(QFile::exists(m_data->GetPatientSubFolder(QStringLiteral("Zhang San")) +
+    EXPECT_TRUE(QFile::exists(m_data->Folders().PatientSub(QStringLiteral("Zhang San")) +
                               QStringLiteral("/20240131093015p.jpg")));
     CTablePatient after(Db());
     ASSERT_TRUE(after.Load(QStringLiteral("20190304001")));
@@ -182,8 +182,8 @@ TEST_F(LegacyDatabase, PatientsGetTheFolderColumnAndKeepTheirFolders)
     CTablePatient old(Db());
     ASSERT_TRUE(old.Load(QStringLiteral("20190304001")));
     EXPECT_TRUE(old.m_strFolder.isEmpty());
-    const QString root = m_data->GetPatientFolder();
-    EXPECT_EQ(old.GetFolder(root), m_data->GetPatientSubFolder(QStringLiteral("Zhang San")));
+    const QString root = m_data->Folders().Patient();
+    EXPECT_EQ(old.GetFolder(root), m_data->Folders().PatientSub(QStringLiteral("Zhang San")));
     QStringList list;
     ASSERT_TRUE(old.ListIdNames(std::nullopt, list));
     EXPECT_EQ(list.size(), 2);

@@ -193,7 +193,7 @@ TEST(TableBase, CreationIsAllOrNothing)
     CBrokenTable broken(folder.Data().Database());
     EXPECT_FALSE(broken.EnsureTable(false));
     EXPECT_FALSE(broken.EnsureTable(true));
-    EXPECT_FALSE(folder.Data().TableExists(QStringLiteral("Broken")));
+    EXPECT_FALSE(folder.Data().Database().TableExists(QStringLiteral("Broken")));
     // Nothing of the failed attempt is left in the file, and other tables still work.
     CADORecordset rs(&folder.Data().Database());
     ASSERT_TRUE(rs.Open(QStringLiteral("Select name From sqlite_master Where name Like 'Broken'")));

@@ -224,8 +224,8 @@ TEST_F(TablePatient, LoadAndDelete)
 TEST_F(TablePatient, NullColumnsLoadAsZeroAndNullDates)
 {
     ASSERT_TRUE(CTablePatient(m_folder.Data().Database()).EnsureTable(true));
-    ASSERT_TRUE(m_folder.Data().ExecuteStatement(QStringLiteral("INSERT INTO [Patient]([ID]) VALUES(?)"),
-                                                 {QStringLiteral("bare")}));
+    ASSERT_TRUE(m_folder.Data().Database().Execute(QStringLiteral("INSERT INTO [Patient]([ID]) VALUES(?)"),
+                                                   {QStringLiteral("bare")}));
     CTablePatient p(m_folder.Data().Database());
     ASSERT_TRUE(p.Load(QStringLiteral("bare")));
     EXPECT_EQ(p.m_nSex, 0);
@@ -239,7 +239,7 @@ TEST_F(TablePatient, NullColumnsLoadAsZeroAndNullDates)
 TEST_F(TablePatient, LoadLatestByDevice)
 {
     // cam01 has a stored name, cam02 has none.
-    ASSERT_TRUE(m_folder.Data().SetDeviceInfo(QStringLiteral("cam01"), QStringLiteral("Chair 1"), false));
+    ASSERT_TRUE(m_folder.Data().DeviceNames().Set(QStringLiteral("cam01"), QStringLiteral("Chair 1"), false));
     ASSERT_TRUE(AddPatient(QStringLiteral("by-name"), QStringLiteral("A"), QStringLiteral("Chair 1")));
     ASSERT_TRUE(AddPatient(QStringLiteral("by-code1"), QStringLiteral("B"), QStringLiteral("cam01")));
     ASSERT_TRUE(AddPatient(QStringLiteral("by-code2"), QStringLiteral("C"), QStringLiteral("cam02")));
@@ -319,7 +319,7 @@ TEST_F(TablePatient, ClearAllBindings)
 TEST_F(TablePatient, AnyBindingFollowsEveryChange)
 {
     const auto sql = [this](const char* statement) {
-        return [this, statement] { return m_folder.Data().ExecuteStatement(QString::fromLatin1(statement)); };
+        return [this, statement] { return m_folder.Data().Database().Execute(QString::fromLatin1(statement)); };
     };
     const auto bind = [this](const char* id, const char* key) {
         return [this, id, key] {

@@ -51,7 +51,7 @@ TEST_F(TableUserInfo, NewDatabaseHasTheAdministrator)
 
 TEST_F(TableUserInfo, DefaultPasswordComesFromTheSetting)
 {
-    ASSERT_TRUE(m_folder.Data().SetParam(EParam::AdminDefaultPassword, QStringLiteral("123")));
+    ASSERT_TRUE(m_folder.Data().Settings().Set(EParam::AdminDefaultPassword, QStringLiteral("123")));
     QString code, password;
     CTableUserInfo::GetDefaultAccount(m_folder.Data().Database(), code, password);
     EXPECT_EQ(password, QStringLiteral("123"));
@@ -198,7 +198,7 @@ TEST_F(TableUserInfo, DeleteReportsAFailedQuery)
 {
     ASSERT_TRUE(CTableUserInfo(m_folder.Data().Database()).Load(QStringLiteral("Admin")));
     // The table disappears behind the program's back: a failure, not "nothing to delete".
-    ASSERT_TRUE(m_folder.Data().ExecuteStatement(QStringLiteral("DROP TABLE [UserInfo]")));
+    ASSERT_TRUE(m_folder.Data().Database().Execute(QStringLiteral("DROP TABLE [UserInfo]")));
     EXPECT_FALSE(CTableUserInfo(m_folder.Data().Database()).Delete(QStringLiteral("bob")));
 }
 
@@ -228,7 +228,7 @@ TEST_F(TableUserInfo, LegacyDigestIsAcceptedAndCanBeReplaced)
 {
     // A row written by the earlier program: bare MD5 of "888".
     ASSERT_TRUE(CTableUserInfo(m_folder.Data().Database()).EnsureTable(true));
-    ASSERT_TRUE(m_folder.Data().ExecuteStatement(
+    ASSERT_TRUE(m_folder.Data().Database().Execute(
         QStringLiteral("INSERT INTO [UserInfo]([Code],[Name],[Password],[Flag]) VALUES(?,?,?,0)"),
         {QStringLiteral("old"), QStringLiteral("Old"), QStringLiteral("0a113ef6b61820daa5611c870ed8d5ee")}));
     CTableUserInfo user(m_folder.Data().Database());

@@ -82,20 +82,23 @@ TEST_F(HeadlessWithCameras, PhotosArrivePushedPicturesAreFetchedAndStrangersAreR
     struct SPeers final : IPeerPolicy
     {
         explicit SPeers(const CPeerPolicy& program) : found(program) {}
-        bool IsAllowed(const QHostAddress& peer) const override
+        EPeer Classify(const QHostAddress& peer) const override
         {
-            return peer.isEqual(QHostAddress(QHostAddress::LocalHost), QHostAddress::TolerantConversion) ||
-                   found.IsDiscovered(peer);
+            if (found.IsDiscovered(peer))
+                return EPeer::Camera;
+            return peer.isEqual(QHostAddress(QHostAddress::LocalHost), QHostAddress::TolerantConversion)
+                       ? EPeer::ThisPc
+                       : EPeer::Refused;
         }
         const CPeerPolicy& found;
     } peers(Data().Peers());
-    CHttpService http(Data());
+    CHttpService http(Data().HttpPieces());
     // Here every peer is on loopback; on a practice network the cameras are not. So "the PC itself"
     // is 127.0.0.1 alone, and every other peer must have been found by the search.
     http.SetPeerPolicy(&peers);
     ASSERT_TRUE(http.Start(18100));
     QStringList lines;
-    CHeadlessDevices devices(Data(), 60, [&lines](const QString& line) { lines.append(line); });
+    CHeadlessDevices devices(Data().DevicePieces(), 60, [&lines](const QString& line) { lines.append(line); });
     devices.SetSearchPort(kSearchPort);
     devices.Start();
 
@@ -105,23 +108,23 @@ TEST_F(HeadlessWithCameras, PhotosArrivePushedPicturesAreFetchedAndStrangersAreR
     EXPECT_EQ(lines.filter(QStringLiteral("PAT1 ")),
               (QStringList{QStringLiteral("PAT1 Connecting..."), QStringLiteral("PAT1 Connected")}));
     EXPECT_TRUE(lines.contains(QStringLiteral("FREE1 Connected")));
-    EXPECT_EQ(Data().ConnectedDevices().size(), 2);
+    EXPECT_EQ(Data().Cameras().All().size(), 2);
 
     // Uploads land in the camera folders; the bound camera's also in the patient's folder and list.
-    const QString images = Data().GetHttpRoot();
+    const QString images = Data().Http().Root();
     ASSERT_EQ(bound->m_uploaded.size(), 2);
     ASSERT_EQ(free->m_uploaded.size(), 2);
     EXPECT_EQ(Jpegs(images + QStringLiteral("/PAT1")), bound->m_uploaded);
     EXPECT_EQ(Jpegs(images + QStringLiteral("/FREE1")), free->m_uploaded);
     EXPECT_EQ(ReadFile(images + QStringLiteral("/PAT1/") + bound->m_uploaded.at(1)),
               CSimCamera::MakePhoto(QSize(64, 48), 1));
-    EXPECT_EQ(Jpegs(Data().GetPatientFolder() + QStringLiteral("/Ann")), bound->m_uploaded);
+    EXPECT_EQ(Jpegs(Data().Folders().Patient() + QStringLiteral("/Ann")), bound->m_uploaded);
     EXPECT_EQ(PatientImages(), bound->m_uploaded.join(QLatin1Char(',')) + QLatin1Char(','));
     EXPECT_EQ(bound->m_nListedStatus, 200);
     EXPECT_EQ(bound->m_listing.count("<Key>"), 2);
 
     // A screen share to the bound camera: filed for the camera and the patient, fetched by the camera.
-    const QString shared = Data().NewCaptureFilePath();
+    const QString shared = Data().Folders().NewCaptureFilePath();
     const QByteArray sharedBytes = CSimCamera::MakePhoto(QSize(80, 60), 7);
     ASSERT_TRUE(WriteFile(shared, sharedBytes));
     const QString sharedName = QFileInfo(shared).fileName();
@@ -136,11 +139,11 @@ TEST_F(HeadlessWithCameras, PhotosArrivePushedPicturesAreFetchedAndStrangersAreR
     EXPECT_EQ(bound->m_fetched.at(0), QStringLiteral("Tmp/") + sharedName);
     EXPECT_EQ(bound->m_lastFetchedBody, sharedBytes);
     EXPECT_EQ(ReadFile(images + QStringLiteral("/PAT1/") + sharedName), sharedBytes);
-    EXPECT_EQ(ReadFile(Data().GetPatientFolder() + QStringLiteral("/Ann/") + sharedName), sharedBytes);
+    EXPECT_EQ(ReadFile(Data().Folders().Patient() + QStringLiteral("/Ann/") + sharedName), sharedBytes);
     EXPECT_TRUE(PatientImages().endsWith(sharedName + QLatin1Char(',')));
 
     // A photo pushed to the other camera goes to that camera only.
-    const QString pushed = Data().NewCaptureFilePath();
+    const QString pushed = Data().Folders().NewCaptureFilePath();
     ASSERT_TRUE(WriteFile(pushed, sharedBytes));
     ASSERT_EQ(sessions.CheckPushTarget(QStringLiteral("free1"), pushed), CDeviceSessionList::PushOk);
     ASSERT_TRUE(sessions.PushImageToDevice(QStringLiteral("free1"), pushed));

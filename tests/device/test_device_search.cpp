@@ -53,7 +53,7 @@ TEST_F(SearchTest, CollectsOneDevicePerCodeFirstAnswerWinsAndUnsafeCodesAreListe
     cameras.push_back(Camera("", 6, port));  // header only
     cameras.push_back(Camera("A", 7, port)); // nine bytes
 
-    CDeviceSearch search(&m_folder.Data());
+    CDeviceSearch search;
     search.m_nPort = port;
     QSignalSpy ticks(&search, &CDeviceSearch::tick);
     QSignalSpy finished(&search, &CDeviceSearch::finished);
@@ -89,7 +89,7 @@ TEST_F(SearchTest, CancelEndsWithoutResults)
     QM_REQUIRE_LOOPBACK_ONLY();
     const quint16 port = kPortBase + 2;
     auto camera = Camera("CAN1", 8, port, 1, 200);
-    CDeviceSearch search(nullptr);
+    CDeviceSearch search;
     search.m_nPort = port;
     QSignalSpy finished(&search, &CDeviceSearch::finished);
     ASSERT_TRUE(search.Start());
@@ -120,14 +120,14 @@ TEST_F(SearchTest, EveryCodeIsListedOnlySafeOnesAreUsableAndNoAddressIsAdmitted)
         {QStringLiteral("Tmp"), true, false},        {QStringLiteral("tMP"), true, false},
         {QStringLiteral("   "), false, false},
     };
-    CDeviceSearch search(&m_folder.Data());
+    CDeviceSearch search;
     int n = 1;
     for (const Case& c : cases) {
         const QString address = QStringLiteral("192.0.2.%1").arg(n++);
         search.AddAnswer(c.code, address);
         EXPECT_EQ(search.m_mapResults.contains(c.code.trimmed().toLower()), c.listed) << qPrintable(c.code);
         EXPECT_EQ(CDeviceSession::IsUsableCode(c.code.trimmed()), c.usable) << qPrintable(c.code);
-        EXPECT_FALSE(m_folder.Data().IsPeerAllowed(QHostAddress(address))) << qPrintable(c.code);
+        EXPECT_FALSE(m_folder.Data().Peers().IsAllowed(QHostAddress(address))) << qPrintable(c.code);
     }
     EXPECT_EQ(search.m_mapResults.value(QStringLiteral("padded")), QStringLiteral("padded\n192.0.2.2"));
 }
@@ -136,7 +136,7 @@ TEST_F(SearchTest, EveryCodeIsListedOnlySafeOnesAreUsableAndNoAddressIsAdmitted)
 // search lists a bounded number of rows.
 TEST_F(SearchTest, OneCodePerAddressAndABoundedNumberOfRows)
 {
-    CDeviceSearch search(nullptr);
+    CDeviceSearch search;
     for (int i = 0; i < 3000; ++i)
         search.AddAnswer(QStringLiteral("FLOOD%1").arg(i), QStringLiteral("192.0.2.200"));
     ASSERT_EQ(search.m_mapResults.size(), 1);

@@ -27,7 +27,7 @@ protected:
 TEST_F(SearchWndTest, EscCancelsAndAClickDoesNothing)
 {
     QM_REQUIRE_LOOPBACK_ONLY();
-    CDeviceSearchWnd wnd(nullptr);
+    CDeviceSearchWnd wnd;
     wnd.SetSearchPort(21671);
     wnd.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&wnd));
@@ -52,7 +52,7 @@ TEST_F(SearchWndTest, ShowsTheSecondsAndClosesWithTheAnswers)
     QString error;
     ASSERT_TRUE(camera.Start(error)) << qPrintable(error);
 
-    CDeviceSearchWnd wnd(nullptr);
+    CDeviceSearchWnd wnd;
     wnd.SetSearchPort(port);
     EXPECT_EQ(wnd.ScanText(), QStringLiteral("Devices scanning..."));
     QSignalSpy answered(&camera, &CSimCamera::searchAnswered);
@@ -78,7 +78,7 @@ TEST_F(SearchWndTest, SpeaksChinese)
     QTranslator translator;
     ASSERT_TRUE(translator.load(QStringLiteral(":/i18n/quillmark_device_zh_CN.qm")));
     QCoreApplication::installTranslator(&translator);
-    CDeviceSearchWnd wnd(nullptr);
+    CDeviceSearchWnd wnd;
     EXPECT_EQ(wnd.ScanText(), QStringLiteral("正在扫描内窥镜，请稍后..."));
     QCoreApplication::removeTranslator(&translator);
 }

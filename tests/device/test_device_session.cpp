@@ -37,7 +37,7 @@ protected:
         CClock::SetTicksOverride([this] { return m_ticks; });
         m_root = m_folder.FilePath(QStringLiteral("Images"));
         ASSERT_TRUE(QDir().mkpath(m_root));
-        Data().SetHttpService(8080, m_root);
+        Data().Http().Set(8080, m_root);
     }
     void TearDown() override { CClock::Reset(); }
 
@@ -89,9 +89,9 @@ TEST_F(SessionTest, DisplayNameComesTrimmedFromDeviceInfo)
     for (const Case& c : cases) {
         const QString code = QString::fromLatin1(c.code);
         if (c.stored) {
-            ASSERT_TRUE(Data().SetDeviceInfo(code, QString::fromLatin1(c.stored), false));
+            ASSERT_TRUE(Data().DeviceNames().Set(code, QString::fromLatin1(c.stored), false));
         }
-        CDeviceSession session(Data(), code, Address(1));
+        CDeviceSession session(Data().DevicePieces(), code, Address(1));
         EXPECT_EQ(session.Name(), c.expected) << c.code;
         EXPECT_EQ(session.State(), EState::Idle);
         EXPECT_EQ(session.StatusText(), QStringLiteral("Disconnected"));
@@ -102,8 +102,8 @@ TEST_F(SessionTest, DisplayNameComesTrimmedFromDeviceInfo)
 TEST_F(SessionTest, ConnectsWaitsForInformationAndDisconnects)
 {
     auto camera = Camera("Cam-A", 2);
-    ASSERT_TRUE(Data().SetDeviceInfo(QStringLiteral("Cam-A"), QStringLiteral("Chair 1"), false));
-    CDeviceSession session(Data(), QStringLiteral("Cam-A"), Address(2));
+    ASSERT_TRUE(Data().DeviceNames().Set(QStringLiteral("Cam-A"), QStringLiteral("Chair 1"), false));
+    CDeviceSession session(Data().DevicePieces(), QStringLiteral("Cam-A"), Address(2));
     QSignalSpy setInfo(camera.get(), &CSimCamera::setInfoReceived);
 
     session.ToggleConnection();
@@ -121,7 +121,7 @@ TEST_F(SessionTest, ConnectsWaitsForInformationAndDisconnects)
     EXPECT_EQ(session.InfoText(), QString());
     EXPECT_EQ(session.ConnectCaption(), QStringLiteral("Disconnect"));
     EXPECT_TRUE(session.IsKeepAliveRunning());
-    EXPECT_EQ(Data().ConnectedDevices().value(QStringLiteral("Cam-A")), QStringLiteral(" Chair 1 "));
+    EXPECT_EQ(Data().Cameras().All().value(QStringLiteral("Cam-A")), QStringLiteral(" Chair 1 "));
     EXPECT_TRUE(QFileInfo(m_root + QStringLiteral("/Cam-A")).isDir());
 
     QSignalSpy closed(camera.get(), &CSimCamera::logLine);
@@ -129,16 +129,16 @@ TEST_F(SessionTest, ConnectsWaitsForInformationAndDisconnects)
     EXPECT_EQ(session.State(), EState::Idle);
     EXPECT_EQ(session.InfoText(), QString());
     EXPECT_FALSE(session.IsKeepAliveRunning());
-    EXPECT_FALSE(Data().ConnectedDevices().contains(QStringLiteral("Cam-A")));
+    EXPECT_FALSE(Data().Cameras().All().contains(QStringLiteral("Cam-A")));
     ASSERT_TRUE(closed.wait(3000));
     EXPECT_TRUE(closed.last().at(0).toString().endsWith(QStringLiteral("session closed")));
 }
 
 TEST_F(SessionTest, WithoutTheHttpServiceTheWaitingSessionFailsAtItsDeadline)
 {
-    Data().SetHttpService(0, m_root);
+    Data().Http().Set(0, m_root);
     auto camera = Camera("Cam-B", 3);
-    CDeviceSession session(Data(), QStringLiteral("Cam-B"), Address(3));
+    CDeviceSession session(Data().DevicePieces(), QStringLiteral("Cam-B"), Address(3));
     QSignalSpy accepted(camera.get(), &CSimCamera::sessionAccepted);
     session.ToggleConnection();
     ASSERT_TRUE(accepted.wait(5000));
@@ -149,7 +149,7 @@ TEST_F(SessionTest, WithoutTheHttpServiceTheWaitingSessionFailsAtItsDeadline)
     EXPECT_EQ(session.State(), EState::Waiting);
     EXPECT_EQ(camera->m_nSetInfos, 0);
     EXPECT_FALSE(session.IsKeepAliveRunning());
-    EXPECT_TRUE(Data().ConnectedDevices().isEmpty());
+    EXPECT_TRUE(Data().Cameras().All().isEmpty());
     // Nothing made on disk for a session that never stood.
     EXPECT_FALSE(QFileInfo::exists(m_root + QStringLiteral("/Cam-B")));
     m_ticks += 1;
@@ -242,7 +242,7 @@ TEST_F(SessionTest, AMisbehavingCameraNeverLeavesTheSessionWaitingForEver)
         SCOPED_TRACE(c.name);
         FakeCamera camera(Address(n), c.mode);
         ASSERT_TRUE(camera.m_ok);
-        CDeviceSession session(Data(), QStringLiteral("Fake%1").arg(n), Address(n));
+        CDeviceSession session(Data().DevicePieces(), QStringLiteral("Fake%1").arg(n), Address(n));
         ++n;
         session.ToggleConnection();
         if (c.advanceClock) {
@@ -266,8 +266,8 @@ TEST_F(SessionTest, ACameraThatClosesAnEstablishedSessionIsNoticedAndTriedAgainB
 {
     FakeCamera camera(Address(40), FakeCamera::EMode::CloseLater);
     ASSERT_TRUE(camera.m_ok);
-    ASSERT_TRUE(Data().SetDeviceInfo(QStringLiteral("Fake40"), std::nullopt, true));
-    CDeviceSessionList list(Data());
+    ASSERT_TRUE(Data().DeviceNames().Set(QStringLiteral("Fake40"), std::nullopt, true));
+    CDeviceSessionList list(Data().DevicePieces());
     QMap<QString, QString> results{{QStringLiteral("fake40"), QStringLiteral("Fake40\n") + Address(40)}};
     list.MergeSearchResults(results);
     ASSERT_EQ(list.Count(), 1);
@@ -276,7 +276,7 @@ TEST_F(SessionTest, ACameraThatClosesAnEstablishedSessionIsNoticedAndTriedAgainB
     camera.CloseSession();
     ASSERT_TRUE(Reached(session, EState::Idle));
     EXPECT_EQ(session.InfoText(), QStringLiteral("Connection Fail"));
-    EXPECT_TRUE(Data().ConnectedDevices().isEmpty());
+    EXPECT_TRUE(Data().Cameras().All().isEmpty());
     // The next search finds it again: its auto-connect flag makes a new attempt.
     camera.m_answered = false;
     camera.m_received.clear();
@@ -288,7 +288,7 @@ TEST_F(SessionTest, ACameraThatClosesAnEstablishedSessionIsNoticedAndTriedAgainB
 TEST_F(SessionTest, ABusyCameraLeavesTheSessionBusy)
 {
     auto camera = Camera("Cam-C", 4, EBehaviour::Busy);
-    CDeviceSession session(Data(), QStringLiteral("Cam-C"), Address(4));
+    CDeviceSession session(Data().DevicePieces(), QStringLiteral("Cam-C"), Address(4));
     session.ToggleConnection();
     ASSERT_TRUE(Reached(session, EState::Busy));
     EXPECT_EQ(session.StatusText(), QStringLiteral("Busy"));
@@ -296,7 +296,7 @@ TEST_F(SessionTest, ABusyCameraLeavesTheSessionBusy)
     EXPECT_EQ(session.ConnectCaption(), QStringLiteral("Connect"));
     EXPECT_FALSE(session.IsConnected());
     EXPECT_FALSE(session.IsKeepAliveRunning());
-    EXPECT_TRUE(Data().ConnectedDevices().isEmpty());
+    EXPECT_TRUE(Data().Cameras().All().isEmpty());
     // Connect again by hand: still busy, one more session at the camera.
     session.ToggleConnection();
     EXPECT_EQ(session.State(), EState::Connecting);
@@ -307,20 +307,20 @@ TEST_F(SessionTest, ABusyCameraLeavesTheSessionBusy)
 TEST_F(SessionTest, AConnectThatTimesOutShowsConnectionFail)
 {
     auto camera = Camera("Cam-D", 5, EBehaviour::NeverAccept);
-    Data().SetDeviceConnected(QStringLiteral("Cam-D"), QStringLiteral("Cam-D"));
-    CDeviceSession session(Data(), QStringLiteral("Cam-D"), Address(5));
+    Data().Cameras().SetConnected(QStringLiteral("Cam-D"), QStringLiteral("Cam-D"));
+    CDeviceSession session(Data().DevicePieces(), QStringLiteral("Cam-D"), Address(5));
     session.ToggleConnection();
     EXPECT_EQ(session.State(), EState::Connecting);
     m_ticks += 5001;
     ASSERT_TRUE(Reached(session, EState::Idle));
     EXPECT_EQ(session.InfoText(), QStringLiteral("Connection Fail"));
     EXPECT_EQ(session.StatusText(), QStringLiteral("Disconnected"));
-    EXPECT_FALSE(Data().ConnectedDevices().contains(QStringLiteral("Cam-D")));
+    EXPECT_FALSE(Data().Cameras().All().contains(QStringLiteral("Cam-D")));
 }
 
 TEST_F(SessionTest, MessagesOfACameraThatIsNotConnectedChangeNothing)
 {
-    CDeviceSession session(Data(), QStringLiteral("Cam-E"), Address(6));
+    CDeviceSession session(Data().DevicePieces(), QStringLiteral("Cam-E"), Address(6));
     QSignalSpy changed(&session, &CDeviceSession::changed);
     for (quint32 id : {quint32(MSG_INFO_RESP), quint32(MSG_CONNECT_BUSY), quint32(MSG_PIC_RESP), 999u}) {
         S_DEVICE_MSG msg;
@@ -329,7 +329,7 @@ TEST_F(SessionTest, MessagesOfACameraThatIsNotConnectedChangeNothing)
     }
     EXPECT_EQ(session.State(), EState::Idle);
     EXPECT_EQ(changed.size(), 0);
-    EXPECT_TRUE(Data().ConnectedDevices().isEmpty());
+    EXPECT_TRUE(Data().Cameras().All().isEmpty());
 }
 
 // The camera stops answering keep-alives. The session keeps sending them every tick until more than
@@ -343,7 +343,7 @@ TEST_P(KeepAliveTest, SilenceDropsTheSessionAndMakesOneNewAttempt)
     const bool cameraStays = GetParam();
     const int n = cameraStays ? 7 : 8;
     auto camera = Camera("Cam-F", n, EBehaviour::Silent);
-    CDeviceSession session(Data(), QStringLiteral("Cam-F"), Address(n));
+    CDeviceSession session(Data().DevicePieces(), QStringLiteral("Cam-F"), Address(n));
     session.ToggleConnection();
     ASSERT_TRUE(Reached(session, EState::Established));
     const qint64 answeredAt = m_ticks;
@@ -381,7 +381,7 @@ INSTANTIATE_TEST_SUITE_P(Session, KeepAliveTest, ::testing::Values(true, false),
 TEST_F(SessionTest, AnsweringKeepAlivesKeepTheSessionUp)
 {
     auto camera = Camera("Cam-G", 9);
-    CDeviceSession session(Data(), QStringLiteral("Cam-G"), Address(9));
+    CDeviceSession session(Data().DevicePieces(), QStringLiteral("Cam-G"), Address(9));
     session.ToggleConnection();
     ASSERT_TRUE(Reached(session, EState::Established));
     for (int step = 1; step <= 15; ++step) {
@@ -396,12 +396,12 @@ TEST_F(SessionTest, AnsweringKeepAlivesKeepTheSessionUp)
 TEST_F(SessionTest, AutoConnectFlagConnectsOnlyFromTheSettingsDialog)
 {
     auto camera = Camera("Cam-H", 10);
-    CDeviceSession session(Data(), QStringLiteral("Cam-H"), Address(10));
+    CDeviceSession session(Data().DevicePieces(), QStringLiteral("Cam-H"), Address(10));
     session.SetAutoConnectFlag(true);
     EXPECT_EQ(session.State(), EState::Idle);
     QString name;
     bool autoConnect = false;
-    ASSERT_TRUE(Data().GetDeviceInfo(QStringLiteral("cam-h"), name, autoConnect));
+    ASSERT_TRUE(Data().DeviceNames().Get(QStringLiteral("cam-h"), name, autoConnect));
     EXPECT_TRUE(autoConnect);
 
     session.SetAutoConnectFlag(false);
@@ -416,9 +416,9 @@ TEST_F(SessionTest, AutoConnectFlagConnectsOnlyFromTheSettingsDialog)
 TEST_F(SessionTest, PushCopiesIntoTheCameraFolderAndSendsTheTmpPath)
 {
     auto camera = Camera("Cam-I", 11);
-    CDeviceSession session(Data(), QStringLiteral("Cam-I"), Address(11));
-    ASSERT_TRUE(QDir().mkpath(Data().GetTmpFolder()));
-    const QString jpeg = Data().GetTmpFolder() + QStringLiteral("/20240101120000p.jpg");
+    CDeviceSession session(Data().DevicePieces(), QStringLiteral("Cam-I"), Address(11));
+    ASSERT_TRUE(QDir().mkpath(Data().Folders().Tmp()));
+    const QString jpeg = Data().Folders().Tmp() + QStringLiteral("/20240101120000p.jpg");
     QFile file(jpeg);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(CSimCamera::MakePhoto(QSize(32, 24), 1));
@@ -451,10 +451,10 @@ TEST_F(SessionTest, ShareCopiesToTheBoundPatientWhoseNameIsASafeFolder)
         {"20240101003", QStringLiteral("../Escape"), QString()},
     };
     auto camera = Camera("Cam-J", 18);
-    CDeviceSession session(Data(), QStringLiteral("Cam-J"), Address(18));
+    CDeviceSession session(Data().DevicePieces(), QStringLiteral("Cam-J"), Address(18));
     session.ToggleConnection();
     ASSERT_TRUE(Reached(session, EState::Established));
-    ASSERT_TRUE(QDir().mkpath(Data().GetTmpFolder()));
+    ASSERT_TRUE(QDir().mkpath(Data().Folders().Tmp()));
     int n = 0;
     for (const Case& c : cases) {
         CTablePatient patient(Data().Database());
@@ -463,7 +463,7 @@ TEST_F(SessionTest, ShareCopiesToTheBoundPatientWhoseNameIsASafeFolder)
         patient.m_strBindDevice = QStringLiteral("Cam-J");
         ASSERT_TRUE(patient.Add());
         const QString fileName = QStringLiteral("2024010112000%1p.jpg").arg(n++);
-        const QString jpeg = Data().GetTmpFolder() + QLatin1Char('/') + fileName;
+        const QString jpeg = Data().Folders().Tmp() + QLatin1Char('/') + fileName;
         QFile file(jpeg);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("jpeg");
@@ -503,7 +503,7 @@ TEST_F(SessionListTest, MergeKeepsMovesAddsAndRemovesSessions)
 {
     auto first = Camera("AB12", 12);
     auto moved = Camera("AB12", 13);
-    CDeviceSessionList list(Data());
+    CDeviceSessionList list(Data().DevicePieces());
     list.MergeSearchResults(Results({{"AB12", Address(12)}, {"ZZ9", Address(14)}}));
     ASSERT_EQ(list.Count(), 2);
     CDeviceSession* session = list.Find(QStringLiteral("ab12"));
@@ -526,8 +526,8 @@ TEST_F(SessionListTest, MergeKeepsMovesAddsAndRemovesSessions)
     ASSERT_TRUE(Reached(*session, EState::Established));
     EXPECT_EQ(moved->m_nSessions, 1);
 
-    EXPECT_TRUE(Data().IsDiscoveredPeer(QHostAddress(Address(13))));
-    EXPECT_FALSE(Data().IsDiscoveredPeer(QHostAddress(Address(12)))) << "the old address is no longer listed";
+    EXPECT_TRUE(Data().Peers().IsDiscovered(QHostAddress(Address(13))));
+    EXPECT_FALSE(Data().Peers().IsDiscovered(QHostAddress(Address(12)))) << "the old address is no longer listed";
 
     // A search that misses both: the established session stays (one lost broadcast answer is common
     // on Wi-Fi), the idle row goes with its address.
@@ -537,15 +537,15 @@ TEST_F(SessionListTest, MergeKeepsMovesAddsAndRemovesSessions)
     ASSERT_EQ(list.Count(), 1);
     EXPECT_EQ(list.At(0), session);
     EXPECT_EQ(session->State(), EState::Established);
-    EXPECT_TRUE(Data().IsDiscoveredPeer(QHostAddress(Address(13))));
-    EXPECT_FALSE(Data().IsDiscoveredPeer(QHostAddress(Address(14))));
+    EXPECT_TRUE(Data().Peers().IsDiscovered(QHostAddress(Address(13))));
+    EXPECT_FALSE(Data().Peers().IsDiscovered(QHostAddress(Address(14))));
 
     // Once it is no longer established, a miss removes it and it leaves the connected devices.
     session->ToggleConnection();
     list.MergeSearchResults({});
     EXPECT_EQ(list.Count(), 0);
-    EXPECT_TRUE(Data().ConnectedDevices().isEmpty());
-    EXPECT_FALSE(Data().IsDiscoveredPeer(QHostAddress(Address(13))));
+    EXPECT_TRUE(Data().Cameras().All().isEmpty());
+    EXPECT_FALSE(Data().Peers().IsDiscovered(QHostAddress(Address(13))));
 }
 
 // The merge rule as a table: what becomes of one known row when a search answers like this.
@@ -574,7 +574,7 @@ TEST_F(SessionListTest, MergeOfOneKnownRow)
         SCOPED_TRACE(c.name);
         const int before20 = home->m_nSessions;
         const int before21 = moved->m_nSessions;
-        CDeviceSessionList list(Data());
+        CDeviceSessionList list(Data().DevicePieces());
         list.MergeSearchResults(Results({{"MRG1", Address(20)}}));
         ASSERT_EQ(list.Count(), 1);
         CDeviceSession* session = list.At(0);
@@ -605,7 +605,7 @@ TEST_F(SessionListTest, MergeOfOneKnownRow)
 TEST_F(SessionListTest, ACameraWhoseCodeCannotNameAFolderIsListedButNeverUsed)
 {
     auto camera = Camera("tmp", 22);
-    CDeviceSessionList every(Data());
+    CDeviceSessionList every(Data().DevicePieces());
     every.SetConnectEveryCamera(true);
     QMap<QString, QString> results;
     results.insert(QStringLiteral("tmp"), QStringLiteral("tmp\n") + Address(22));
@@ -630,8 +630,8 @@ TEST_F(SessionListTest, ACameraWhoseCodeCannotNameAFolderIsListedButNeverUsed)
         EXPECT_EQ(session->State(), EState::Idle);
         QString name;
         bool autoConnect = false;
-        EXPECT_FALSE(Data().GetDeviceInfo(session->Code(), name, autoConnect));
-        EXPECT_FALSE(Data().IsDiscoveredPeer(QHostAddress(session->Ip())));
+        EXPECT_FALSE(Data().DeviceNames().Get(session->Code(), name, autoConnect));
+        EXPECT_FALSE(Data().Peers().IsDiscovered(QHostAddress(session->Ip())));
     }
     QTest::qWait(200);
     EXPECT_EQ(camera->m_nSessions, 0);
@@ -642,14 +642,14 @@ TEST_F(SessionListTest, NewCamerasConnectByTheirFlagOrAllInHeadlessMode)
 {
     auto flagged = Camera("AUTO1", 15);
     auto plain = Camera("PLAIN1", 16);
-    ASSERT_TRUE(Data().SetDeviceInfo(QStringLiteral("auto1"), std::nullopt, true));
-    CDeviceSessionList list(Data());
+    ASSERT_TRUE(Data().DeviceNames().Set(QStringLiteral("auto1"), std::nullopt, true));
+    CDeviceSessionList list(Data().DevicePieces());
     list.MergeSearchResults(Results({{"AUTO1", Address(15)}, {"PLAIN1", Address(16)}}));
     ASSERT_EQ(list.Count(), 2);
     ASSERT_TRUE(Reached(*list.Find(QStringLiteral("AUTO1")), EState::Established));
     EXPECT_EQ(list.Find(QStringLiteral("PLAIN1"))->State(), EState::Idle);
 
-    CDeviceSessionList every(Data());
+    CDeviceSessionList every(Data().DevicePieces());
     every.SetConnectEveryCamera(true);
     every.MergeSearchResults(Results({{"PLAIN1", Address(16)}}));
     ASSERT_TRUE(Reached(*every.At(0), EState::Established));
@@ -657,7 +657,7 @@ TEST_F(SessionListTest, NewCamerasConnectByTheirFlagOrAllInHeadlessMode)
 
 TEST_F(SessionListTest, PushToACameraThatIsListedButIdleIsRefusedBeforeTheCapture)
 {
-    CDeviceSessionList list(Data());
+    CDeviceSessionList list(Data().DevicePieces());
     list.MergeSearchResults(Results({{"IDLE1", Address(17)}}));
     const QString existing = m_folder.FilePath(QStringLiteral("appinfo.adb"));
     EXPECT_EQ(list.CheckPushTarget(QStringLiteral("idle1"), existing), CDeviceSessionList::PushNotConnected);

@@ -1,13 +1,11 @@
 #include "DeviceTestSupport.h"
 
 #include "CTempDataFolder.h"
+#include "TestDoubles.h"
 #include "app/CMainFrame.h"
 #include "app/CMainView.h"
 #include "base/CClock.h"
-#include "capture/CScreenSpyDlg.h"
-#include "capture/RunScreenCapture.h"
 #include "db/CTablePatient.h"
-#include "device/CDeviceActions.h"
 #include "device/CDeviceDirView.h"
 #include "device/CDeviceListView.h"
 #include "device/CDeviceSession.h"
@@ -72,22 +70,15 @@ protected:
     {
         m_root = m_folder.FilePath(QStringLiteral("Photos"));
         ASSERT_TRUE(QDir().mkpath(m_root));
-        Data().SetHttpService(8080, m_root);
-        CDeviceActions::SetFolderOpener([this](const QString& path) { m_opened.append(path); });
-        CDeviceActions::SetBrowserOpener(
-            [this](const QString& code) { m_opened.append(QStringLiteral("browser:") + code); });
+        Data().Http().Set(8080, m_root);
     }
-    void TearDown() override
-    {
-        CDeviceActions::SetFolderOpener({});
-        CDeviceActions::SetBrowserOpener({});
-        CMessageBox::ResetSeam();
-    }
+    void TearDown() override { CMessageBox::ResetSeam(); }
     CMainData& Data() { return m_folder.Data(); }
 
     CTempDataFolder m_folder;
     QString m_root;
-    QStringList m_opened;
+    CRecordingDeviceActions m_actions;
+    QStringList& m_opened = m_actions.m_calls;
 };
 
 // What a row shows in each state, and that a session's change repaints its own row only.
@@ -95,8 +86,8 @@ TEST_F(DeviceViews, CellsFollowTheSessionAndRepaintOnlyTheirRow)
 {
     auto normal = Camera("CELL-OK", Address(1), EBehaviour::Normal);
     auto busy = Camera("CELL-BUSY", Address(2), EBehaviour::Busy);
-    ASSERT_TRUE(Data().SetDeviceInfo(QStringLiteral("CELL-OK"), QStringLiteral("  Chair 1 "), false));
-    CDeviceListView view(Data());
+    ASSERT_TRUE(Data().DeviceNames().Set(QStringLiteral("CELL-OK"), QStringLiteral("  Chair 1 "), false));
+    CDeviceListView view(Data().Settings(), Data().DevicePieces(), m_actions);
     view.Create();
     view.Sessions().MergeSearchResults(Results({{QStringLiteral("CELL-OK"), Address(1)},
                                                 {QStringLiteral("CELL-BUSY"), Address(2)},
@@ -153,44 +144,32 @@ TEST_F(DeviceViews, CellsFollowTheSessionAndRepaintOnlyTheirRow)
     view.OnCellClicked(bad, CDeviceListView::ItemAutoConnect);
     QString name;
     bool autoConnect = false;
-    ASSERT_TRUE(Data().GetDeviceInfo(QStringLiteral("CELL-BUSY"), name, autoConnect));
+    ASSERT_TRUE(Data().DeviceNames().Get(QStringLiteral("CELL-BUSY"), name, autoConnect));
     EXPECT_TRUE(autoConnect);
     EXPECT_EQ(view.Sessions().At(bad)->State(), EState::Busy);
     view.OnItemButtonClick(ok, CDeviceListView::ItemDirectory);
-    EXPECT_EQ(m_opened, QStringList{Data().GetDeviceFolder(QStringLiteral("CELL-OK"))});
+    EXPECT_EQ(m_opened, QStringList{Data().Http().DeviceFolder(QStringLiteral("CELL-OK"))});
     // Browse photos runs after the click, through a queued request.
     view.OnItemButtonClick(ok, CDeviceListView::ItemBrowse);
     EXPECT_EQ(m_opened.size(), 1);
     ASSERT_TRUE(WaitFor([&] { return m_opened.size() == 2; }));
     EXPECT_EQ(m_opened.last(), QStringLiteral("browser:CELL-OK"));
-    // The screen-share cell opens the capture tool after the click; cancelled, nothing is sent.
-    SetScreenGrabber([] {
-        QImage screen(320, 200, QImage::Format_RGB32);
-        screen.fill(Qt::darkCyan);
-        screen.setPixel(5, 5, qRgb(255, 255, 255));
-        return screen;
-    });
-    bool toolOpened = false;
-    CMessageBox::QueueDialogAnswer([&toolOpened](QDialog& dialog) {
-        toolOpened = qobject_cast<CScreenSpyDlg*>(&dialog) != nullptr;
-        return int(QDialog::Rejected);
-    });
+    // The screen-share cell asks for the capture and push after the click, for that row.
     view.OnCellClicked(ok, CDeviceListView::ItemShare);
-    EXPECT_FALSE(toolOpened);
-    ASSERT_TRUE(WaitFor([&] { return toolOpened; }));
-    SetScreenGrabber({});
-    EXPECT_TRUE(QDir(Data().GetTmpFolder()).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(m_opened.size(), 2);
+    ASSERT_TRUE(WaitFor([&] { return m_opened.size() == 3; }));
+    EXPECT_EQ(m_opened.last(), QStringLiteral("share:%1").arg(ok));
     // Nothing happens for the camera that cannot be used.
     view.OnItemButtonClick(tmp, CDeviceListView::ItemOperation);
     view.OnCellClicked(tmp, CDeviceListView::ItemAutoConnect);
     EXPECT_EQ(view.Sessions().At(tmp)->State(), EState::Idle);
-    EXPECT_FALSE(Data().GetDeviceInfo(QStringLiteral("Tmp"), name, autoConnect));
+    EXPECT_FALSE(Data().DeviceNames().Get(QStringLiteral("Tmp"), name, autoConnect));
 }
 
 TEST_F(DeviceViews, TheNameLinkOpensTheSettingsAndTheRowTakesTheResult)
 {
     auto camera = Camera("LINK1", Address(4), EBehaviour::Normal);
-    CDeviceListView view(Data());
+    CDeviceListView view(Data().Settings(), Data().DevicePieces(), m_actions);
     view.Create();
     view.Sessions().MergeSearchResults(Results({{QStringLiteral("LINK1"), Address(4)}}));
     QString shownName;
@@ -212,10 +191,11 @@ TEST_F(DeviceViews, TheNameLinkOpensTheSettingsAndTheRowTakesTheResult)
 
 TEST_F(DeviceViews, SettingsDialogTrimsRequiresANameAndReportsAFailedSave)
 {
-    ASSERT_TRUE(Data().SetDeviceInfo(QStringLiteral("SET1"), QStringLiteral("Stored"), true));
+    ASSERT_TRUE(Data().DeviceNames().Set(QStringLiteral("SET1"), QStringLiteral("Stored"), true));
     {
         // The stored row wins over what the caller passed.
-        CDeviceSetDlg dialog(Data(), QStringLiteral("set1"), QStringLiteral(" shown "), false);
+        CDeviceSetDlg dialog(Data().DeviceNames(), Data().Cameras(), QStringLiteral("set1"), QStringLiteral(" shown "),
+                             false);
         EXPECT_EQ(dialog.NameEdit()->text(), QStringLiteral("Stored"));
         EXPECT_TRUE(dialog.AutoConnectCheck()->isChecked());
     }
@@ -232,13 +212,14 @@ TEST_F(DeviceViews, SettingsDialogTrimsRequiresANameAndReportsAFailedSave)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(qPrintable(c.typed));
-        CDeviceSetDlg dialog(Data(), QStringLiteral("SET2"), QStringLiteral("SET2"), false);
+        CDeviceSetDlg dialog(Data().DeviceNames(), Data().Cameras(), QStringLiteral("SET2"), QStringLiteral("SET2"),
+                             false);
         dialog.NameEdit()->setText(c.typed);
         dialog.accept();
         EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted);
         QString name;
         bool autoConnect = false;
-        EXPECT_EQ(Data().GetDeviceInfo(QStringLiteral("SET2"), name, autoConnect), c.accepted);
+        EXPECT_EQ(Data().DeviceNames().Get(QStringLiteral("SET2"), name, autoConnect), c.accepted);
         if (c.accepted) {
             EXPECT_EQ(name, c.stored);
         }
@@ -246,9 +227,9 @@ TEST_F(DeviceViews, SettingsDialogTrimsRequiresANameAndReportsAFailedSave)
     EXPECT_TRUE(CMessageBox::TakeShownTexts().isEmpty());
 
     // The store refuses every new row, as a full or read-only disk would.
-    ASSERT_TRUE(Data().ExecuteStatement(
+    ASSERT_TRUE(Data().Database().Execute(
         QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON DeviceInfo BEGIN SELECT RAISE(ABORT, 'refused'); END")));
-    CDeviceSetDlg dialog(Data(), QStringLiteral("SET3"), QStringLiteral("SET3"), false);
+    CDeviceSetDlg dialog(Data().DeviceNames(), Data().Cameras(), QStringLiteral("SET3"), QStringLiteral("SET3"), false);
     CMessageBox::QueueAnswer(QMessageBox::Ok);
     dialog.accept();
     EXPECT_NE(dialog.result(), QDialog::Accepted);
@@ -259,8 +240,8 @@ TEST_F(DeviceViews, SettingsDialogTrimsRequiresANameAndReportsAFailedSave)
 // can take a name (or a code) another camera already has.
 TEST_F(DeviceViews, ARenameCarriesTheBindingsAndANameInUseIsRefused)
 {
-    ASSERT_TRUE(Data().SetDeviceInfo(QStringLiteral("CAM1"), QStringLiteral("Chair 1"), false));
-    ASSERT_TRUE(Data().SetDeviceInfo(QStringLiteral("CAM2"), QStringLiteral("Chair 2"), false));
+    ASSERT_TRUE(Data().DeviceNames().Set(QStringLiteral("CAM1"), QStringLiteral("Chair 1"), false));
+    ASSERT_TRUE(Data().DeviceNames().Set(QStringLiteral("CAM2"), QStringLiteral("Chair 2"), false));
     const auto bind = [&](const char* id, const char* name, const char* key) {
         CTablePatient patient(Data().Database());
         patient.m_strID = QString::fromLatin1(id);
@@ -293,7 +274,8 @@ TEST_F(DeviceViews, ARenameCarriesTheBindingsAndANameInUseIsRefused)
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.what);
-        CDeviceSetDlg dialog(Data(), QString::fromLatin1(c.code), QString::fromLatin1(c.code), false);
+        CDeviceSetDlg dialog(Data().DeviceNames(), Data().Cameras(), QString::fromLatin1(c.code),
+                             QString::fromLatin1(c.code), false);
         dialog.show();
         dialog.NameEdit()->selectAll();
         QTest::keyClicks(dialog.NameEdit(), QString::fromLatin1(c.typed));
@@ -302,7 +284,7 @@ TEST_F(DeviceViews, ARenameCarriesTheBindingsAndANameInUseIsRefused)
         QTest::mouseClick(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
         EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted);
         EXPECT_EQ(CMessageBox::TakeShownTexts().size(), c.accepted ? 0 : 1);
-        EXPECT_EQ(Data().GetDeviceName(QString::fromLatin1(c.code)), QString::fromLatin1(c.storedName));
+        EXPECT_EQ(Data().DeviceNames().Name(QString::fromLatin1(c.code)), QString::fromLatin1(c.storedName));
     }
     EXPECT_EQ(boundTo("CAM1"), QStringLiteral("Ann"));
     EXPECT_EQ(boundTo("CAM3"), QStringLiteral("Bob"));
@@ -322,8 +304,8 @@ TEST_F(DeviceViews, ColumnsShowTheirWholeTextsInEitherLanguage)
     auto never = Camera("COL-WAIT", Address(32), EBehaviour::NeverAccept);
     for (const ELanguage language : {ELanguage::English, ELanguage::Chinese}) {
         SCOPED_TRACE(language == ELanguage::English ? "English" : "Chinese");
-        Data().ApplyUiLanguage(language);
-        CDeviceListView view(Data());
+        Data().Language().Apply(language);
+        CDeviceListView view(Data().Settings(), Data().DevicePieces(), m_actions);
         view.Create();
         view.resize(1250, 400);
         view.show();
@@ -374,7 +356,7 @@ TEST_F(DeviceViews, ColumnsShowTheirWholeTextsInEitherLanguage)
         }
         view.Destroy();
     }
-    Data().ApplyUiLanguage(ELanguage::English);
+    Data().Language().Apply(ELanguage::English);
 }
 
 TEST_F(DeviceViews, DirectoryPageListsEveryFolderUnderThePhotoRoot)
@@ -384,8 +366,8 @@ TEST_F(DeviceViews, DirectoryPageListsEveryFolderUnderThePhotoRoot)
     QFile plain(m_root + QStringLiteral("/loose.jpg"));
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
     plain.close();
-    ASSERT_TRUE(Data().SetDeviceInfo(QStringLiteral("ab12"), QStringLiteral("Chair 1"), false));
-    CDeviceDirView view(Data());
+    ASSERT_TRUE(Data().DeviceNames().Set(QStringLiteral("ab12"), QStringLiteral("Chair 1"), false));
+    CDeviceDirView view(Data().Settings(), Data().DeviceNames(), Data().Http(), Data().Folders(), m_actions);
     view.Create();
     view.SendCommand(CDeviceDirView::CmdRefresh);
     ASSERT_EQ(view.GetRowCount(), 2);
@@ -398,7 +380,7 @@ TEST_F(DeviceViews, DirectoryPageListsEveryFolderUnderThePhotoRoot)
     view.OnItemButtonClick(orphan, CDeviceDirView::ItemDirectory);
     EXPECT_EQ(m_opened, QStringList{m_root + QStringLiteral("/Orphan")});
     view.SendCommand(CDeviceDirView::CmdPatientCatalog);
-    EXPECT_EQ(m_opened.last(), Data().GetPatientFolder());
+    EXPECT_EQ(m_opened.last(), Data().Folders().Patient());
 }
 
 // The real main window, offscreen, with simulated cameras in the private network namespace.
@@ -421,8 +403,8 @@ TEST_F(MainWindowWithCameras, FindsConnectsReceivesAndKeepsAConnectedCameraThrou
     QM_REQUIRE_LOOPBACK_ONLY();
     constexpr quint16 kFirstSearch = 21691;
     constexpr quint16 kSecondSearch = 21692;
-    Data().SetParam(EParam::HttpPath, m_root);
-    ASSERT_TRUE(Data().SetDeviceInfo(QStringLiteral("WIN-AUTO"), QStringLiteral("Chair 1"), true));
+    Data().Settings().Set(EParam::HttpPath, m_root);
+    ASSERT_TRUE(Data().DeviceNames().Set(QStringLiteral("WIN-AUTO"), QStringLiteral("Chair 1"), true));
     auto flagged = Camera("WIN-AUTO", Address(10), EBehaviour::Normal, kFirstSearch, 1);
     auto plain = Camera("WIN-PLAIN", Address(11), EBehaviour::Normal, kFirstSearch);
 
@@ -472,13 +454,13 @@ TEST_F(MainWindowWithCameras, ScreenshotsOfTheDeviceList)
     if (folder.isEmpty())
         GTEST_SKIP() << "QM_SCREENSHOT_DIR not set";
     QM_REQUIRE_LOOPBACK_ONLY();
-    Data().SetParam(EParam::HttpPath, m_root);
-    ASSERT_TRUE(Data().SetDeviceInfo(QStringLiteral("QM-CHAIR1"), QStringLiteral("Chair 1"), true));
-    ASSERT_TRUE(Data().SetDeviceInfo(QStringLiteral("QM-CHAIR2"), QStringLiteral("Chair 2"), false));
+    Data().Settings().Set(EParam::HttpPath, m_root);
+    ASSERT_TRUE(Data().DeviceNames().Set(QStringLiteral("QM-CHAIR1"), QStringLiteral("Chair 1"), true));
+    ASSERT_TRUE(Data().DeviceNames().Set(QStringLiteral("QM-CHAIR2"), QStringLiteral("Chair 2"), false));
     auto connected = Camera("QM-CHAIR1", Address(20), EBehaviour::Normal);
     auto busy = Camera("QM-CHAIR2", Address(21), EBehaviour::Busy);
     for (const auto& [language, name] : {std::pair{ELanguage::English, "en"}, std::pair{ELanguage::Chinese, "zh"}}) {
-        Data().ApplyUiLanguage(language);
+        Data().Language().Apply(language);
         CMainFrame frame(Data(), FreeEvenPort());
         CDeviceListView* list = frame.GetMainView()->GetDeviceList();
         list->SetSearchPort(21699);

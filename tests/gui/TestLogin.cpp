@@ -90,21 +90,21 @@ TEST_F(LoginTest, FirstStartOffersTheAdministratorAndSwitchesAutostartOnOnce)
     ASSERT_TRUE(PressLogin(*dialog));
     CTableUserInfo admin(Data().Database());
     ASSERT_TRUE(admin.Load(QStringLiteral("Admin")));
-    EXPECT_EQ(Data().GetParam(EParam::LogAccount, QString()), QStringLiteral("Admin"));
-    EXPECT_EQ(Data().GetParam(EParam::LogPassword, QString()), admin.m_strPassword);
-    EXPECT_EQ(Data().GetParamInt(EParam::LogSavePassword, -1), 1);
-    EXPECT_EQ(Data().GetParamInt(EParam::LogAuto, -1), 0);
-    EXPECT_EQ(Data().GetParamInt(EParam::AutomaticStartup, -1), 1);
-    EXPECT_TRUE(QFileInfo::exists(CMainData::AutoStartEntryPath()));
+    EXPECT_EQ(Data().Settings().Get(EParam::LogAccount, QString()), QStringLiteral("Admin"));
+    EXPECT_EQ(Data().Settings().Get(EParam::LogPassword, QString()), admin.m_strPassword);
+    EXPECT_EQ(Data().Settings().GetInt(EParam::LogSavePassword, -1), 1);
+    EXPECT_EQ(Data().Settings().GetInt(EParam::LogAuto, -1), 0);
+    EXPECT_EQ(Data().Settings().GetInt(EParam::AutomaticStartup, -1), 1);
+    EXPECT_TRUE(QFileInfo::exists(CAutoStart::EntryPath()));
 }
 
 TEST_F(LoginTest, AutostartSettingAlreadyMadeIsLeftAlone)
 {
-    Data().SetParamInt(EParam::AutomaticStartup, 0);
+    Data().Settings().SetInt(EParam::AutomaticStartup, 0);
     auto dialog = Open();
     ASSERT_TRUE(PressLogin(*dialog));
-    EXPECT_EQ(Data().GetParamInt(EParam::AutomaticStartup, -1), 0);
-    EXPECT_FALSE(QFileInfo::exists(CMainData::AutoStartEntryPath()));
+    EXPECT_EQ(Data().Settings().GetInt(EParam::AutomaticStartup, -1), 0);
+    EXPECT_FALSE(QFileInfo::exists(CAutoStart::EntryPath()));
 }
 
 TEST_F(LoginTest, SecondStartShowsAPlaceholderThatLogsInBySavedValue)
@@ -185,7 +185,7 @@ TEST_F(LoginTest, AutoLoginRunsAfterTheDelayAndStopsOnAChangedPassword)
     Check(*first, "autoLogin")->setChecked(true);
     EXPECT_TRUE(Check(*first, "rememberPassword")->isChecked());
     ASSERT_TRUE(Login(*first, QStringLiteral("nurse"), QStringLiteral("s3cret")));
-    EXPECT_EQ(Data().GetParamInt(EParam::LogAuto, -1), 1);
+    EXPECT_EQ(Data().Settings().GetInt(EParam::LogAuto, -1), 1);
 
     auto dialog = Open();
     QTimer* timer = dialog->GetAutoLoginTimer();
@@ -214,14 +214,14 @@ TEST_F(LoginTest, UncheckedRememberKeepsNoPasswordAndNoAutoLogin)
     Check(*first, "rememberPassword")->setChecked(false);
     EXPECT_FALSE(Check(*first, "autoLogin")->isChecked());
     ASSERT_TRUE(Login(*first, QStringLiteral("nurse"), QStringLiteral("s3cret")));
-    EXPECT_TRUE(Data().GetParam(EParam::LogPassword, QStringLiteral("x")).isEmpty());
-    EXPECT_EQ(Data().GetParamInt(EParam::LogSavePassword, -1), 0);
+    EXPECT_TRUE(Data().Settings().Get(EParam::LogPassword, QStringLiteral("x")).isEmpty());
+    EXPECT_EQ(Data().Settings().GetInt(EParam::LogSavePassword, -1), 0);
 
     // Even with auto login and a saved value left over from elsewhere, nothing is pre-filled.
-    Data().SetParamInt(EParam::LogAuto, 1);
+    Data().Settings().SetInt(EParam::LogAuto, 1);
     CTableUserInfo user(Data().Database());
     ASSERT_TRUE(user.Load(QStringLiteral("nurse")));
-    Data().SetParam(EParam::LogPassword, user.m_strPassword);
+    Data().Settings().Set(EParam::LogPassword, user.m_strPassword);
     auto next = Open();
     EXPECT_EQ(Box(*next, "account")->text(), QStringLiteral("nurse"));
     EXPECT_TRUE(Box(*next, "password")->text().isEmpty());
@@ -235,14 +235,14 @@ TEST_F(LoginTest, LegacyDigestIsReplacedOnSuccessfulLogin)
 {
     AddAccount(QStringLiteral("old"), QStringLiteral("x"));
     const QString md5 = QString::fromLatin1(QCryptographicHash::hash("abc", QCryptographicHash::Md5).toHex());
-    ASSERT_TRUE(Data().ExecuteStatement(QStringLiteral("UPDATE [UserInfo] SET [Password]=? WHERE [Code]=?"),
-                                        {md5, QStringLiteral("old")}));
+    ASSERT_TRUE(Data().Database().Execute(QStringLiteral("UPDATE [UserInfo] SET [Password]=? WHERE [Code]=?"),
+                                          {md5, QStringLiteral("old")}));
     ASSERT_TRUE(Login(*Open(), QStringLiteral("old"), QStringLiteral("abc")));
     CTableUserInfo user(Data().Database());
     ASSERT_TRUE(user.Load(QStringLiteral("old")));
     EXPECT_FALSE(PasswordIsLegacy(user.m_strPassword));
     EXPECT_TRUE(PasswordMatches(QStringLiteral("abc"), user.m_strPassword));
-    EXPECT_EQ(Data().GetParam(EParam::LogPassword, QString()), user.m_strPassword);
+    EXPECT_EQ(Data().Settings().Get(EParam::LogPassword, QString()), user.m_strPassword);
     // The remembered value still logs in after the upgrade.
     EXPECT_TRUE(PressLogin(*Open()));
 }

@@ -1,6 +1,8 @@
 #include "CTempDataFolder.h"
+#include "GuiPieces.h"
 #include "app/CMainFrame.h"
 #include "app/CMainView.h"
+#include "app/CWindowActions.h"
 #include "db/CTablePatient.h"
 #include "device/CDeviceListView.h"
 #include "images/CDateImageModel.h"
@@ -45,7 +47,10 @@ QString PlainText(const QString& markup)
 class MainFrameTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { m_folder.Data().SetParam(EParam::HttpPath, m_folder.FilePath(QStringLiteral("Photos"))); }
+    void SetUp() override
+    {
+        m_folder.Data().Settings().Set(EParam::HttpPath, m_folder.FilePath(QStringLiteral("Photos")));
+    }
     void TearDown() override { CMessageBox::ResetSeam(); }
 
     // An even port that is free together with the next 40 ports above it, so a test can occupy some.
@@ -162,7 +167,7 @@ TEST_F(MainFrameTest, StatusPaneShowsThePortTheServiceFound)
     const QString markup = frame->GetStatusPane()->text();
     EXPECT_EQ(PlainText(markup), QStringLiteral("Service Status: Started Port: %1").arg(base + 2));
     EXPECT_TRUE(markup.contains(QStringLiteral("color:Green"))) << markup.toStdString();
-    EXPECT_EQ(m_folder.Data().HttpPort(), base + 2);
+    EXPECT_EQ(m_folder.Data().Http().Port(), base + 2);
 }
 
 TEST_F(MainFrameTest, StatusPaneReportsEveryPortTaken)
@@ -178,19 +183,19 @@ TEST_F(MainFrameTest, StatusPaneReportsEveryPortTaken)
     const QString markup = frame->GetStatusPane()->text();
     EXPECT_EQ(PlainText(markup), QStringLiteral("Service Status: Startup errors"));
     EXPECT_TRUE(markup.contains(QStringLiteral("color:Red"))) << markup.toStdString();
-    EXPECT_EQ(m_folder.Data().HttpPort(), 0);
+    EXPECT_EQ(m_folder.Data().Http().Port(), 0);
 }
 
 TEST_F(MainFrameTest, StatusPaneReportsARootThatCannotBeMade)
 {
     // Only one folder level is ever created, so a root below a missing folder fails.
-    m_folder.Data().SetParam(EParam::HttpPath, m_folder.FilePath(QStringLiteral("missing/Photos")));
+    m_folder.Data().Settings().Set(EParam::HttpPath, m_folder.FilePath(QStringLiteral("missing/Photos")));
     auto frame = MakeFrame();
     const QString markup = frame->GetStatusPane()->text();
     EXPECT_EQ(PlainText(markup), QStringLiteral("Service Status: Failed to create HTTP root directory"));
     EXPECT_TRUE(markup.contains(QStringLiteral("color:Red"))) << markup.toStdString();
-    EXPECT_EQ(m_folder.Data().HttpPort(), 0);
-    EXPECT_TRUE(m_folder.Data().GetHttpRoot().isEmpty());
+    EXPECT_EQ(m_folder.Data().Http().Port(), 0);
+    EXPECT_TRUE(m_folder.Data().Http().Root().isEmpty());
 }
 
 // A photo that could not be filed under its bound patient is reported where the service's state is.
@@ -223,7 +228,8 @@ TEST_F(MainFrameTest, ClosingUnbindsEveryPatientAndSavesWidths)
     ASSERT_TRUE(check.Load(id));
     EXPECT_TRUE(check.m_strBindDevice.isEmpty());
     EXPECT_TRUE(m_folder.Data()
-                    .GetParam(QStringLiteral("ReportCol_CDeviceView"), QString())
+                    .Settings()
+                    .Get(QStringLiteral("ReportCol_CDeviceView"), QString())
                     .startsWith(QStringLiteral("141,")));
 }
 
@@ -255,15 +261,15 @@ TEST_F(MainFrameTest, ClosingAsksWhileACameraIsConnectedAndLetsRunningUploadsArr
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.camera)
-            m_folder.Data().SetDeviceConnected(QStringLiteral("CAM1"), QStringLiteral("CAM1"));
+            m_folder.Data().Cameras().SetConnected(QStringLiteral("CAM1"), QStringLiteral("CAM1"));
         else
-            m_folder.Data().SetDeviceDisconnected(QStringLiteral("CAM1"));
+            m_folder.Data().Cameras().SetDisconnected(QStringLiteral("CAM1"));
         auto frame = MakeFrame();
         frame->show();
         QSignalSpy closed(frame.get(), &CMainFrame::closed);
         QTcpSocket camera;
         if (c.upload != EUpload::None) {
-            camera.connectToHost(QHostAddress::LocalHost, quint16(m_folder.Data().HttpPort()));
+            camera.connectToHost(QHostAddress::LocalHost, quint16(m_folder.Data().Http().Port()));
             ASSERT_TRUE(camera.waitForConnected(5000));
             camera.write("PUT /CAM1/20240131090000.jpg HTTP/1.1\r\nHost: pc\r\nContent-Length: " +
                          QByteArray::number(body.size()) + "\r\n\r\n" + body.left(1000));
@@ -315,7 +321,7 @@ TEST_F(MainFrameTest, ClosingAsksWhileACameraIsConnectedAndLetsRunningUploadsArr
 }
 
 // The photo browsers get their other ends from the window: Screen push goes through the window's
-// camera sessions, Find runs the patient query. Without a window both stay disabled.
+// camera sessions, Find runs the patient query. Made without them, both stay disabled.
 TEST_F(MainFrameTest, BrowsersPushThroughTheSessionsAndFindThroughTheQuery)
 {
     for (const char* name : {"Ann", "Bo"}) {
@@ -326,7 +332,8 @@ TEST_F(MainFrameTest, BrowsersPushThroughTheSessionsAndFindThroughTheQuery)
     }
     auto frame = MakeFrame();
     {
-        CDeviceImageDialog browser(m_folder.Data(), QStringLiteral("cam1"));
+        const auto made = frame->Actions().MakeCameraBrowser(QStringLiteral("cam1"), frame.get());
+        CDeviceImageDialog& browser = *made;
         browser.show();
         ASSERT_TRUE(QTest::qWaitFor([&] { return browser.IsRefreshed(); }, 5000));
         const QString folder = browser.List()->Folder();
@@ -347,7 +354,8 @@ TEST_F(MainFrameTest, BrowsersPushThroughTheSessionsAndFindThroughTheQuery)
         EXPECT_TRUE(CMessageBox::TakeShownDialogs().isEmpty());
     }
     {
-        CPatientImageDialog browser(m_folder.Data());
+        const auto made = frame->Actions().MakePatientBrowser(frame.get());
+        CPatientImageDialog& browser = *made;
         browser.show();
         ASSERT_TRUE(QTest::qWaitFor([&] { return browser.IsRefreshed(); }, 5000));
         ASSERT_EQ(browser.PatientLabels().size(), 2);
@@ -365,10 +373,10 @@ TEST_F(MainFrameTest, BrowsersPushThroughTheSessionsAndFindThroughTheQuery)
         browser.SendCommand(CImageBrowserDialog::CmdFind);
         EXPECT_EQ(browser.PatientLabels().size(), 1);
     }
-    frame.reset();
-    CDeviceImageDialog device(m_folder.Data(), QStringLiteral("cam1"));
+    CDeviceImageDialog device(BrowserPieces(m_folder.Data()), m_folder.Data().DeviceNames(), QStringLiteral("cam1"),
+                              PhotoRoot(m_folder.Data()));
     EXPECT_FALSE(device.Action(CImageBrowserDialog::CmdScreenPush)->isEnabled());
-    CPatientImageDialog patients(m_folder.Data());
+    CPatientImageDialog patients(BrowserPieces(m_folder.Data()), m_folder.Data().Folders().Patient());
     EXPECT_FALSE(patients.Action(CImageBrowserDialog::CmdFind)->isEnabled());
 }
 
@@ -388,7 +396,7 @@ TEST_F(MainFrameTest, TextsFollowTheChosenLanguage)
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.language);
-        m_folder.Data().ApplyUiLanguage(CMainData::LanguageFromValue(c.language));
+        m_folder.Data().Language().Apply(CUiLanguage::FromValue(c.language));
         auto frame = MakeFrame();
         EXPECT_EQ(frame->GetCaption(), QString::fromUtf8(c.caption));
         auto* settings = frame->findChild<QAbstractButton*>(QStringLiteral("shortcut_%1").arg(CMainFrame::CmdSettings));

@@ -1,4 +1,5 @@
 #include "CTempDataFolder.h"
+#include "TestDoubles.h"
 #include "device/CDeviceListView.h"
 #include "widgets/CMessageBox.h"
 #include "widgets/CReportItemDelegate.h"
@@ -23,7 +24,9 @@ namespace {
 class CFiveColumnView final : public CToolBarTableView
 {
 public:
-    CFiveColumnView(CMainData& data, const QString& viewName) : CToolBarTableView(data), m_strName(viewName) {}
+    CFiveColumnView(CMainData& data, const QString& viewName) : CToolBarTableView(data.Settings()), m_strName(viewName)
+    {
+    }
 
     QString GetItemText(int row, int item) const override
     {
@@ -105,7 +108,8 @@ TEST_F(TableViewTest, StoredWidthsApplyOnlyWhereAUsableWidthIsGiven)
     };
     for (const SWidthCase& c : cases) {
         SCOPED_TRACE(c.stored);
-        ASSERT_TRUE(m_folder.Data().SetParam(QStringLiteral("ReportCol_TestView"), QString::fromLatin1(c.stored)));
+        ASSERT_TRUE(
+            m_folder.Data().Settings().Set(QStringLiteral("ReportCol_TestView"), QString::fromLatin1(c.stored)));
         auto view = MakeView();
         EXPECT_EQ(Widths(*view), c.expected);
     }
@@ -113,23 +117,23 @@ TEST_F(TableViewTest, StoredWidthsApplyOnlyWhereAUsableWidthIsGiven)
 
 TEST_F(TableViewTest, WidthsAreSavedWhenTheViewGoes)
 {
-    m_folder.Data().SetParam(QStringLiteral("ReportCol_TestView"), QStringLiteral("100,0,5,,80,"));
+    m_folder.Data().Settings().Set(QStringLiteral("ReportCol_TestView"), QStringLiteral("100,0,5,,80,"));
     auto view = MakeView();
     view->GetReportControl()->setColumnWidth(2, 133);
     view.reset();
     // The key is stored in lower case and read back without regard to case.
-    EXPECT_EQ(m_folder.Data().GetParam(QStringLiteral("reportcol_testview"), QString()),
+    EXPECT_EQ(m_folder.Data().Settings().Get(QStringLiteral("reportcol_testview"), QString()),
               QStringLiteral("100,60,133,80,80,"));
 }
 
 TEST_F(TableViewTest, ViewWithoutNameNeitherReadsNorWritesWidths)
 {
-    m_folder.Data().SetParam(QStringLiteral("ReportCol_"), QStringLiteral("300,300,300,300,300,"));
+    m_folder.Data().Settings().Set(QStringLiteral("ReportCol_"), QStringLiteral("300,300,300,300,300,"));
     auto view = MakeView(QStringLiteral("   "));
     EXPECT_EQ(Widths(*view), kDefaultWidths);
     view->GetReportControl()->setColumnWidth(0, 222);
     view.reset();
-    EXPECT_EQ(m_folder.Data().GetParam(QStringLiteral("ReportCol_"), QString()),
+    EXPECT_EQ(m_folder.Data().Settings().Get(QStringLiteral("ReportCol_"), QString()),
               QStringLiteral("300,300,300,300,300,"));
 }
 
@@ -239,7 +243,8 @@ TEST_F(TableViewTest, CommandsThatNoViewHandlesAreAnnounced)
     EXPECT_TRUE(plain->SendCommand(12345));
     EXPECT_EQ(plainSpy.count(), 0);
 
-    CDeviceListView devices(m_folder.Data());
+    CRecordingDeviceActions actions;
+    CDeviceListView devices(m_folder.Data().Settings(), m_folder.Data().DevicePieces(), actions);
     devices.Create();
     QSignalSpy unhandled(&devices, &CToolBarTableView::commandNotHandled);
     QSignalSpy search(&devices, &CDeviceListView::searchRequested);

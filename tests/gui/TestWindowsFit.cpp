@@ -2,6 +2,7 @@
 // within the screen's available area with its frame, so does every button in it, and it can be
 // made as small as a real desktop of that size leaves room for.
 #include "CTempDataFolder.h"
+#include "GuiPieces.h"
 #include "app/CDialogLogin.h"
 #include "app/CMainFrame.h"
 #include "app/CQuillmarkApp.h"
@@ -42,11 +43,11 @@ protected:
     void SetUp() override
     {
         CMessageBox::ResetSeam();
-        m_folder.Data().ApplyUiLanguage(GetParam());
+        m_folder.Data().Language().Apply(GetParam());
     }
     void TearDown() override
     {
-        m_folder.Data().ApplyUiLanguage(ELanguage::English);
+        m_folder.Data().Language().Apply(ELanguage::English);
         CMessageBox::ResetSeam();
     }
 
@@ -89,7 +90,7 @@ TEST_P(WindowsFit, EveryDialogFitsALaptopScreen)
         ExpectFits(login, "login");
     }
     {
-        CDialogPatient patient(data);
+        CDialogPatient patient(PatientPieces(data));
         ExpectFits(patient, "patient record");
     }
     {
@@ -101,16 +102,17 @@ TEST_P(WindowsFit, EveryDialogFitsALaptopScreen)
         ExpectFits(user, "account");
     }
     {
-        CDeviceSetDlg settings(data, QStringLiteral("CAM1"), QStringLiteral("Chair 1"), false);
+        CDeviceSetDlg settings(data.DeviceNames(), data.Cameras(), QStringLiteral("CAM1"), QStringLiteral("Chair 1"),
+                               false);
         ExpectFits(settings, "device settings");
     }
     {
-        CDeviceSearchWnd search(&data);
+        CDeviceSearchWnd search;
         search.SetSearchPort(21761);
         ExpectFits(search, "device search");
     }
     {
-        CSettingsSheet sheet(data);
+        CSettingsSheet sheet(data.SystemPieces());
         sheet.resize(520, 560);
         for (int page = 0; page < sheet.GetTabs()->count(); ++page) {
             sheet.GetTabs()->setCurrentIndex(page);
@@ -118,11 +120,11 @@ TEST_P(WindowsFit, EveryDialogFitsALaptopScreen)
         }
     }
     {
-        CDeviceImageDialog browser(data, QStringLiteral("CAM1"));
+        CDeviceImageDialog browser(BrowserPieces(data), data.DeviceNames(), QStringLiteral("CAM1"), PhotoRoot(data));
         ExpectFits(browser, "camera photos");
     }
     {
-        CPatientImageDialog browser(data);
+        CPatientImageDialog browser(BrowserPieces(data), data.Folders().Patient());
         ExpectFits(browser, "patient photos");
     }
     {

@@ -1,8 +1,8 @@
 #include "HttpTestClient.h"
 
 #include "CTempDataFolder.h"
+#include "app/CMainData.h"
 #include "base/CClock.h"
-#include "core/CMainData.h"
 #include "core/IPeerPolicy.h"
 #include "db/CTablePatient.h"
 #include "http/CHttpDate.h"
@@ -20,6 +20,7 @@
 #include <QTest>
 
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -66,9 +67,13 @@ class CTestPeers final : public IPeerPolicy
 {
 public:
     explicit CTestPeers(const IPeerPolicy& program) : m_program(program) {}
-    bool IsAllowed(const QHostAddress& peer) const override
+    EPeer Classify(const QHostAddress& peer) const override
     {
-        return m_rule ? m_rule(peer) : m_program.IsAllowed(peer);
+        if (!m_rule)
+            return m_program.Classify(peer);
+        if (!m_rule(peer))
+            return EPeer::Refused;
+        return peer.isLoopback() ? EPeer::ThisPc : EPeer::Other;
     }
     std::function<bool(const QHostAddress&)> m_rule;
 
@@ -107,7 +112,7 @@ protected:
         QDir app(m_temp.Path());
         app.mkpath(QStringLiteral("Images/cam"));
         app.mkpath(QStringLiteral("Tmp"));
-        m_handler = std::make_unique<CTestHandler>(Data());
+        m_handler = std::make_unique<CTestHandler>(Data().PhotoRoad(), Data().Photos(), Data().Cameras());
         m_handler->Folders().Configure(Path(QStringLiteral("Patient")), Path(QStringLiteral("Images")),
                                        Path(QStringLiteral("Tmp")));
         m_handler->Folders().m_strServerName = QStringLiteral("testhost");
@@ -414,6 +419,150 @@ TEST_F(HttpServer, TmpSegmentAnywhereServesTheTmpFolder)
     }
 }
 
+// The Tmp folder is emptied at every start: the service hands out what the program put there, and
+// takes nothing into it, as it takes nothing anywhere it does not serve.
+TEST_F(HttpServer, UploadsIntoTheTmpFolderAreRefused)
+{
+    Write(Path(QStringLiteral("Tmp/x.jpg")), "pushed");
+    for (const QByteArray url : {"/Tmp/x.jpg", "/tmp/new.jpg", "/TMP/new.jpg", "/CAM9/Tmp/new.jpg", "/cam/tMp/x.jpg"}) {
+        EXPECT_EQ(Put(url, "camera photo").raw, Head("400 Bad Request") + kEnd) << url.constData();
+    }
+    EXPECT_EQ(Read(Path(QStringLiteral("Tmp/x.jpg"))), "pushed");
+    EXPECT_EQ(QDir(Path(QStringLiteral("Tmp"))).entryList(QDir::Files | QDir::Hidden), QStringList{"x.jpg"});
+    EXPECT_TRUE(m_device.isEmpty());
+}
+
+// A database or a backup that lies below a root (a photo root set to a folder that holds the data
+// folder or a backup folder) is never handed out, taken in or deleted.
+TEST_F(HttpServer, TheDatabaseAndBackupsAreNeverServed)
+{
+    const QStringList files = {
+        QStringLiteral("Images/cam/appinfo.adb"),
+        QStringLiteral("Images/data/APPINFO.ADB-wal"),
+        QStringLiteral("Images/backups/quillmark-20240131-093015/appinfo.adb"),
+        QStringLiteral("Images/backups/quillmark-20240131-093015/MANIFEST"),
+        QStringLiteral("Images/backups/quillmark-20240131-093015/Images/cam/20240131093015.jpg"),
+        QStringLiteral("Images/backups/.partial-quillmark-20240131-093016/Patient/Ann/a.jpg"),
+    };
+    for (const QString& file : files)
+        Write(Path(file), "private");
+    const QList<QByteArray> requests = {
+        "GET /cam/appinfo.adb HTTP/1.1\r\n\r\n",
+        "HEAD /cam/appinfo.adb HTTP/1.1\r\n\r\n",
+        "GET /data/appinfo.adb-WAL HTTP/1.1\r\n\r\n",
+        "GET /backups/quillmark-20240131-093015/appinfo.adb HTTP/1.1\r\n\r\n",
+        "GET /backups/quillmark-20240131-093015/MANIFEST HTTP/1.1\r\n\r\n",
+        "GET /backups/Quillmark-20240131-093015/Images/cam/20240131093015.jpg HTTP/1.1\r\n\r\n",
+        "GET /backups/.partial-quillmark-20240131-093016/Patient/Ann/a.jpg HTTP/1.1\r\n\r\n",
+        "GET /backups/quillmark-20240131-093015/ HTTP/1.1\r\n\r\n",
+        "POST /backups/quillmark-20240131-093015/ HTTP/1.1\r\nContent-Length: 1\r\n\r\nx",
+        "PUT /cam/appinfo.adb HTTP/1.1\r\nContent-Length: 3\r\n\r\nnew",
+        "PUT /backups/quillmark-20240131-093015/appinfo.adb HTTP/1.1\r\nContent-Length: 3\r\n\r\nnew",
+        "DELETE /cam/appinfo.adb HTTP/1.1\r\n\r\n",
+        "DELETE /backups/quillmark-20240131-093015 HTTP/1.1\r\n\r\n",
+    };
+    for (const QByteArray& request : requests)
+        EXPECT_EQ(Send(request).raw, Head("403 Forbidden") + kEnd) << request.constData();
+    for (const QString& file : files)
+        EXPECT_EQ(Read(Path(file)), "private") << qPrintable(file);
+    EXPECT_TRUE(m_device.isEmpty());
+}
+
+#ifdef Q_OS_UNIX
+// A peer the policy refuses is answered and closed as it is accepted: it never takes one of the
+// connections the allowed peers need, however many of them keep their sockets open.
+TEST_F(HttpServer, RefusedPeersAreClosedAtOnceAndHoldNoConnection)
+{
+    const QHostAddress foreign(QStringLiteral("127.0.0.2"));
+    m_peers.m_rule = [foreign](const QHostAddress& peer) {
+        return !peer.isEqual(foreign, QHostAddress::TolerantConversion);
+    };
+    Write(Path(QStringLiteral("Images/cam/a.jpg")), "a");
+    m_limits.maxConnections = 3;
+    Restart();
+    // Time stands still: nothing the refused peers hold would ever run out.
+    CClock::SetTicksOverride([] { return qint64(1000000); });
+    std::vector<std::unique_ptr<SClient>> refused;
+    for (int i = 0; i < 6; ++i) {
+        refused.push_back(Open("GET /cam/a.jpg HTTP/1.1\r\n\r\n", foreign));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return refused.back()->received.endsWith(kEnd); }, 5000));
+        EXPECT_EQ(refused.back()->received, Head("403 Forbidden") + kEnd);
+        EXPECT_EQ(m_listen->ConnectionCount(), 0);
+    }
+    EXPECT_EQ(Get("/cam/a.jpg").body, "a");
+}
+
+// A reader that takes a little now and then is never idle, but one that takes its file slower than
+// the least rate, once the grace is over, is cut off.
+TEST_F(HttpServer, AReaderBelowTheLeastRateIsCutOff)
+{
+    Write(Path(QStringLiteral("Images/cam/big.jpg")), QByteArray(8 * 1024 * 1024, 'b'));
+    // Whether a trickle keeps the idle rule from ever meeting such a reader depends on how the
+    // kernel's buffers drain: the rule is put out of the way here.
+    m_limits.idleMs = 3600 * 1000;
+    Restart();
+    qint64 ticks = 1000000;
+    CClock::SetTicksOverride([&ticks] { return ticks; });
+    // A small window, so the file waits on the server's side.
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    const int window = 4096;
+    ASSERT_EQ(::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &window, sizeof window), 0);
+    sockaddr_in to = {};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(m_port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::atomic<bool> connected = false;
+    std::thread connector([&] { connected = ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return connected.load(); }, 5000));
+    connector.join();
+    const QByteArray request = "GET /cam/big.jpg HTTP/1.1\r\n\r\n";
+    ASSERT_EQ(::send(fd, request.constData(), size_t(request.size()), 0), ssize_t(request.size()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_listen->ConnectionCount() == 1; }, 5000));
+    // 16 kB every 20 s, far below the least rate; ten minutes at most.
+    bool cut = false;
+    qint64 received = 0;
+    for (int step = 0; step < 30 && !cut; ++step) {
+        QTest::qWait(300); // a sweep of the checks
+        ticks += 20000;
+        char buffer[16384];
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        received += qMax<ssize_t>(0, n);
+        cut = m_listen->ConnectionCount() == 0;
+    }
+    ::close(fd);
+    EXPECT_TRUE(cut) << received << " bytes read";
+    EXPECT_LT(received, 8 * 1024 * 1024);
+}
+#endif
+
+// Slots that only discovered cameras may use: clients of this PC that take every connection they
+// can still leave a camera room for its photos.
+TEST_F(HttpServer, DiscoveredCamerasKeepConnectionsOfTheirOwn)
+{
+    const QHostAddress camera(QStringLiteral("127.0.0.3"));
+    Data().Peers().AddDiscovered(camera);
+    m_limits.maxConnections = 64;
+    Restart();
+    CClock::SetTicksOverride([] { return qint64(1000000); });
+    std::vector<std::unique_ptr<SClient>> held;
+    for (int i = 0; i < 64; ++i)
+        held.push_back(Open(QByteArray()));
+    // Each of them is held, or told at once that the service is busy.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            int refused = 0;
+            for (const auto& client : held)
+                refused += client->socket.state() == QAbstractSocket::UnconnectedState ? 1 : 0;
+            return m_listen->ConnectionCount() + refused == 64;
+        },
+        10000));
+    EXPECT_LT(m_listen->ConnectionCount(), 64);
+    const SReply put = Exchange(m_port, {PutRequest("/cam/20240131093015.jpg", "photo")}, camera);
+    EXPECT_EQ(put.statusLine, "HTTP/1.1 200 OK");
+    EXPECT_EQ(Read(Path(QStringLiteral("Images/cam/20240131093015.jpg"))), "photo");
+}
+
 TEST_F(HttpServer, ListingOfTodaysPhotos)
 {
     Write(Path(QStringLiteral("Images/cam/20240130120000.jpg")), "yesterday");
@@ -489,9 +638,6 @@ TEST_F(HttpServer, UploadStoresTheBodyAndNotifies)
     EXPECT_EQ(Put("/cam/20240131093015.jpg", "second").statusLine, "HTTP/1.1 200 OK");
     EXPECT_EQ(Read(path), "second");
     EXPECT_EQ(QDir(Path(QStringLiteral("Images/cam"))).entryList(QDir::Files | QDir::Hidden).size(), 1);
-    // Under the Tmp segment the upload goes to the Tmp folder.
-    EXPECT_EQ(Put("/cam/tmp/p.jpg", "push").statusLine, "HTTP/1.1 200 OK");
-    EXPECT_EQ(Read(Path(QStringLiteral("Tmp/p.jpg"))), "push");
 }
 
 TEST_F(HttpServer, LargeUploadsInTurnStoreExactlyTheirOwnBodies)
@@ -515,7 +661,7 @@ TEST_F(HttpServer, LargeUploadsInTurnStoreExactlyTheirOwnBodies)
 
 TEST_F(HttpServer, ALiveCameraWhoseFolderWasDeletedStillStores)
 {
-    Data().SetDeviceConnected(QStringLiteral("CAMD"), QStringLiteral("Chair 4"));
+    Data().Cameras().SetConnected(QStringLiteral("CAMD"), QStringLiteral("Chair 4"));
     Write(Path(QStringLiteral("Images/CAMD/20240131080000.jpg")), "old");
     EXPECT_EQ(Delete("/CAMD").statusLine, "HTTP/1.1 200 OK");
     ASSERT_FALSE(QFileInfo::exists(Path(QStringLiteral("Images/CAMD"))));
@@ -770,6 +916,7 @@ TEST_F(HttpServer, ConnectionCapsLeaveThisPcItsShare)
     m_limits.maxConnections = 6;
     m_limits.maxPerPeer = 2;
     m_limits.localReserve = 2;
+    m_limits.cameraReserve = 0;
     Restart();
     const QByteArray busy = "HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\n\r\n";
     std::vector<std::unique_ptr<SClient>> held;

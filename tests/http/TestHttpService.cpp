@@ -47,14 +47,14 @@ TEST(HttpService, TakesTheNextEvenPortWhenOneIsBusy)
     CTempDataFolder temp;
     const int base = FreeEvenBase();
     const auto busy = Occupy(base);
-    CHttpService service(temp.Data());
+    CHttpService service(temp.Data().HttpPieces());
     QSignalSpy spy(&service, &CHttpService::statusChanged);
     ASSERT_TRUE(service.Start(base));
     EXPECT_EQ(service.Status(), CHttpService::Started);
     EXPECT_EQ(service.Port(), base + 2);
-    EXPECT_EQ(temp.Data().HttpPort(), base + 2);
-    EXPECT_EQ(temp.Data().GetHttpRoot(), QDir::cleanPath(temp.Data().GetImagesFolder()));
-    EXPECT_TRUE(QFileInfo(temp.Data().GetImagesFolder()).isDir());
+    EXPECT_EQ(temp.Data().Http().Port(), base + 2);
+    EXPECT_EQ(temp.Data().Http().Root(), QDir::cleanPath(temp.Data().Folders().Images()));
+    EXPECT_TRUE(QFileInfo(temp.Data().Folders().Images()).isDir());
     EXPECT_EQ(Changes(spy), (QList<QPair<CHttpService::EStatus, int>>{{CHttpService::Starting, 0},
                                                                       {CHttpService::Started, base + 2}}));
 }
@@ -66,11 +66,11 @@ TEST(HttpService, AllTwentyOneTriesBusyIsAStartupError)
     std::vector<std::unique_ptr<QTcpServer>> busy;
     for (int port = base; port <= base + 40; port += 2)
         busy.push_back(Occupy(port));
-    CHttpService service(temp.Data());
+    CHttpService service(temp.Data().HttpPieces());
     EXPECT_FALSE(service.Start(base));
     EXPECT_EQ(service.Status(), CHttpService::StartupErrors);
-    EXPECT_EQ(temp.Data().HttpPort(), 0);
-    EXPECT_FALSE(temp.Data().GetHttpRoot().isEmpty());
+    EXPECT_EQ(temp.Data().Http().Port(), 0);
+    EXPECT_FALSE(temp.Data().Http().Root().isEmpty());
     busy.pop_back(); // base + 40 free again: the last try
     EXPECT_TRUE(service.Start(base));
     EXPECT_EQ(service.Port(), base + 40);
@@ -79,21 +79,21 @@ TEST(HttpService, AllTwentyOneTriesBusyIsAStartupError)
 TEST(HttpService, PhotoRootIsCreatedOneLevelDeepOnly)
 {
     CTempDataFolder temp;
-    CHttpService service(temp.Data());
+    CHttpService service(temp.Data().HttpPieces());
     const QString deep = temp.FilePath(QStringLiteral("missing/Photos"));
-    temp.Data().SetParam(EParam::HttpPath, deep);
+    temp.Data().Settings().Set(EParam::HttpPath, deep);
     QSignalSpy spy(&service, &CHttpService::statusChanged);
     EXPECT_FALSE(service.Start(FreeEvenBase()));
     EXPECT_EQ(service.Status(), CHttpService::RootFailed);
-    EXPECT_EQ(temp.Data().HttpPort(), 0);
-    EXPECT_TRUE(temp.Data().GetHttpRoot().isEmpty());
+    EXPECT_EQ(temp.Data().Http().Port(), 0);
+    EXPECT_TRUE(temp.Data().Http().Root().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(deep));
     EXPECT_EQ(Changes(spy).last(), qMakePair(CHttpService::RootFailed, 0));
 
     const QString shallow = temp.FilePath(QStringLiteral("Photos"));
-    temp.Data().SetParam(EParam::HttpPath, shallow);
+    temp.Data().Settings().Set(EParam::HttpPath, shallow);
     EXPECT_TRUE(service.Start(FreeEvenBase()));
-    EXPECT_EQ(temp.Data().GetHttpRoot(), shallow);
+    EXPECT_EQ(temp.Data().Http().Root(), shallow);
     EXPECT_TRUE(QFileInfo(shallow).isDir());
 }
 
@@ -108,7 +108,7 @@ TEST(HttpService, DefaultSequenceStartsAt80ThenAt8080)
             expected = 80;
     }
     std::unique_ptr<QTcpServer> busy = Occupy(expected);
-    CHttpService service(temp.Data());
+    CHttpService service(temp.Data().HttpPieces());
     ASSERT_TRUE(service.Start());
     EXPECT_EQ(service.Port(), expected + 2);
 }
@@ -125,7 +125,7 @@ TEST(HttpService, LeftoversOfCutUploadsAreRemovedAtStart)
         QFile file(temp.FilePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(name);
     }
-    CHttpService service(temp.Data());
+    CHttpService service(temp.Data().HttpPieces());
     ASSERT_TRUE(service.Start(FreeEvenBase()));
     for (const QString& name : ours)
         EXPECT_FALSE(QFileInfo::exists(temp.FilePath(name))) << qPrintable(name);
@@ -137,17 +137,17 @@ TEST(HttpService, LimitsComeFromTheSettings)
 {
     CTempDataFolder temp;
     const CListenSocket::SLimits defaults;
-    const CListenSocket::SLimits unset = CHttpService::ReadLimits(temp.Data());
+    const CListenSocket::SLimits unset = CHttpService::ReadLimits(temp.Data().Settings());
     EXPECT_EQ(unset.maxBodyBytes, defaults.maxBodyBytes);
     EXPECT_EQ(unset.maxConnections, defaults.maxConnections);
     CMainData& data = temp.Data();
-    data.SetParamInt(EParam::HttpMaxBodyMB, 3);
-    data.SetParamInt(EParam::HttpIdleSeconds, 7);
-    data.SetParamInt(QStringLiteral("HttpHeadSeconds"), 9);
-    data.SetParamInt(QStringLiteral("HttpMinBodyRate"), 1000);
-    data.SetParamInt(QStringLiteral("HttpMaxConnections"), 40);
-    data.SetParamInt(QStringLiteral("HttpMaxConnectionsPerPeer"), -1); // not a limit: the default stays
-    const CListenSocket::SLimits set = CHttpService::ReadLimits(data);
+    data.Settings().SetInt(EParam::HttpMaxBodyMB, 3);
+    data.Settings().SetInt(EParam::HttpIdleSeconds, 7);
+    data.Settings().SetInt(QStringLiteral("HttpHeadSeconds"), 9);
+    data.Settings().SetInt(QStringLiteral("HttpMinBodyRate"), 1000);
+    data.Settings().SetInt(QStringLiteral("HttpMaxConnections"), 40);
+    data.Settings().SetInt(QStringLiteral("HttpMaxConnectionsPerPeer"), -1); // not a limit: the default stays
+    const CListenSocket::SLimits set = CHttpService::ReadLimits(data.Settings());
     EXPECT_EQ(set.maxBodyBytes, 3 * 1024 * 1024);
     EXPECT_EQ(set.idleMs, 7000);
     EXPECT_EQ(set.headMs, 9000);
@@ -155,7 +155,7 @@ TEST(HttpService, LimitsComeFromTheSettings)
     EXPECT_EQ(set.maxConnections, 40);
     EXPECT_EQ(set.maxPerPeer, defaults.maxPerPeer);
     // The service listens with them.
-    CHttpService service(data);
+    CHttpService service(data.HttpPieces());
     ASSERT_TRUE(service.Start(FreeEvenBase()));
     EXPECT_EQ(service.Listener()->Limits().maxConnections, 40);
     EXPECT_EQ(service.Listener()->Limits().idleMs, 7000);

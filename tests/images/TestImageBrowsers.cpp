@@ -1,6 +1,8 @@
 #include "CSimHttpClient.h"
+#include "GuiPieces.h"
+#include "TestDoubles.h"
+#include "app/CMainData.h"
 #include "base/CClock.h"
-#include "core/CMainData.h"
 #include "db/CTablePatient.h"
 #include "http/CHttpService.h"
 #include "images/CDateImageModel.h"
@@ -9,8 +11,8 @@
 #include "images/CDateTreeView.h"
 #include "images/CDeviceImageDialog.h"
 #include "images/CPatientImageDialog.h"
-#include "images/CPictureEx.h"
 #include "widgets/CMessageBox.h"
+#include "widgets/CPictureEx.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -57,19 +59,14 @@ protected:
         ASSERT_TRUE(m_data->OpenDatabase());
         CClock::SetNowOverride([] { return QDateTime(QDate(2024, 1, 31), QTime(10, 0)); });
         CMessageBox::ResetSeam();
-        CDateImageView::SetOpenHandler([this](const QUrl& url) {
-            m_opened.append(url.toLocalFile());
-            return true;
-        });
     }
     void TearDown() override
     {
-        CDateImageView::SetOpenHandler({});
         CMessageBox::ResetSeam();
         CClock::Reset();
     }
 
-    QString DeviceFolder() const { return m_data->GetImagesFolder() + QLatin1Char('/') + kCode; }
+    QString DeviceFolder() const { return m_data->Folders().Images() + QLatin1Char('/') + kCode; }
     void WritePhotos(const QString& folder, const QStringList& names, const QByteArray& bytes = JpegBytes())
     {
         ASSERT_TRUE(QDir().mkpath(folder));
@@ -104,7 +101,8 @@ protected:
     QTemporaryDir m_dir;
     QString m_home;
     std::unique_ptr<CMainData> m_data;
-    QStringList m_opened;
+    CRecordingDesktop m_desktop;
+    QStringList& m_opened = m_desktop.m_opened;
 };
 } // namespace
 
@@ -146,14 +144,15 @@ TEST_F(BrowserTest, DeviceTitleFollowsTheNameRule)
               QStringLiteral("Chair 2(AB12)"));
     EXPECT_EQ(CDeviceImageDialog::DeviceTitle(QString(), QStringLiteral("AB12")), QStringLiteral("AB12"));
     EXPECT_EQ(CDeviceImageDialog::DeviceTitle(QStringLiteral("AB12"), QStringLiteral("AB12")), QStringLiteral("AB12"));
-    ASSERT_TRUE(m_data->SetDeviceInfo(QStringLiteral("AB12"), QStringLiteral("Chair 2"), false));
-    CDeviceImageDialog browser(*m_data, QStringLiteral(" AB12 "));
+    ASSERT_TRUE(m_data->DeviceNames().Set(QStringLiteral("AB12"), QStringLiteral("Chair 2"), false));
+    CDeviceImageDialog browser(BrowserPieces(*m_data, m_desktop), m_data->DeviceNames(), QStringLiteral(" AB12 "),
+                               PhotoRoot(*m_data));
     EXPECT_EQ(browser.windowTitle(), QStringLiteral("Chair 2(AB12)"));
 }
 
 TEST_F(BrowserTest, ACameraWithoutPhotosShowsTodayAndAnEmptyList)
 {
-    CDeviceImageDialog browser(*m_data, kCode);
+    CDeviceImageDialog browser(BrowserPieces(*m_data, m_desktop), m_data->DeviceNames(), kCode, PhotoRoot(*m_data));
     ShowAndRefresh(browser);
     CDateTreeModel* tree = browser.TreeModel();
     ASSERT_EQ(tree->TopCount(), 1);
@@ -169,7 +168,7 @@ TEST_F(BrowserTest, DaysNewestFirstAndThePhotosOfTheChosenDay)
 {
     WritePhotos(DeviceFolder(), {QStringLiteral("20240130080000.jpg"), QStringLiteral("20240131080000.jpg"),
                                  QStringLiteral("20240131170000.jpg"), QStringLiteral("abc.jpg")});
-    CDeviceImageDialog browser(*m_data, kCode);
+    CDeviceImageDialog browser(BrowserPieces(*m_data, m_desktop), m_data->DeviceNames(), kCode, PhotoRoot(*m_data));
     ShowAndRefresh(browser);
     CDateTreeModel* tree = browser.TreeModel();
     const QModelIndex top = tree->TopIndex(0);
@@ -198,7 +197,7 @@ TEST_F(BrowserTest, AThousandPhotosOpenOnTheNewestDayAndFewerOnAllDays)
         for (int i = 0; i < count; ++i)
             names.append(QStringLiteral("202401%1%2.jpg").arg(30 + i % 2).arg(100000 + i));
         WritePhotos(DeviceFolder(), names, QByteArray("x"));
-        CDeviceImageDialog browser(*m_data, kCode);
+        CDeviceImageDialog browser(BrowserPieces(*m_data, m_desktop), m_data->DeviceNames(), kCode, PhotoRoot(*m_data));
         browser.List()->SetThumbnailMode(false);
         ShowAndRefresh(browser);
         const QModelIndex selected = browser.Tree()->SelectedNode();
@@ -216,12 +215,12 @@ TEST_F(BrowserTest, AThousandPhotosOpenOnTheNewestDayAndFewerOnAllDays)
 TEST_F(BrowserTest, NoticesForThisCameraShowAndOthersAreIgnored)
 {
     WritePhotos(DeviceFolder(), {QStringLiteral("20240130080000.jpg"), QStringLiteral("20240131080000.jpg")});
-    CDeviceImageDialog browser(*m_data, kCode);
+    CDeviceImageDialog browser(BrowserPieces(*m_data, m_desktop), m_data->DeviceNames(), kCode, PhotoRoot(*m_data));
     ShowAndRefresh(browser);
     ASSERT_EQ(browser.List()->Model()->rowCount(), 2);
 
     // Another camera, an unknown day, a file that is not there: nothing changes.
-    const QString other = m_data->GetImagesFolder() + QStringLiteral("/cam2");
+    const QString other = m_data->Folders().Images() + QStringLiteral("/cam2");
     WritePhotos(other, {QStringLiteral("20240131090000.jpg")});
     browser.OnImageChanged(other + QStringLiteral("/20240131090000.jpg"), EPhotoChange::Stored);
     WritePhotos(DeviceFolder(), {QStringLiteral("20240101090000.jpg")});
@@ -255,7 +254,7 @@ TEST_F(BrowserTest, DeleteAsksThenLeavesALockedPhotoSelected)
     const QStringList names{QStringLiteral("20240131080000.jpg"), QStringLiteral("20240131090000.jpg"),
                             QStringLiteral("20240131100000.jpg")};
     WritePhotos(DeviceFolder(), names);
-    CDeviceImageDialog browser(*m_data, kCode);
+    CDeviceImageDialog browser(BrowserPieces(*m_data, m_desktop), m_data->DeviceNames(), kCode, PhotoRoot(*m_data));
     ShowAndRefresh(browser);
     SelectRows(browser, names);
     EXPECT_TRUE(browser.Action(CImageBrowserDialog::CmdDelete)->isEnabled());
@@ -284,7 +283,7 @@ TEST_F(BrowserTest, CtrlADeleteKeyAndOpen)
 {
     const QStringList names{QStringLiteral("20240131080000.jpg"), QStringLiteral("20240131090000.jpg")};
     WritePhotos(DeviceFolder(), names);
-    CDeviceImageDialog browser(*m_data, kCode);
+    CDeviceImageDialog browser(BrowserPieces(*m_data, m_desktop), m_data->DeviceNames(), kCode, PhotoRoot(*m_data));
     ShowAndRefresh(browser);
 
     // Open with nothing selected does nothing.
@@ -324,11 +323,11 @@ TEST_F(BrowserTest, PatientBrowserListsEachPatientWithItsDays)
     empty.m_strID = empty.MakeNewId();
     empty.m_strName = QStringLiteral("empty");
     ASSERT_TRUE(empty.Add());
-    WritePhotos(m_data->GetPatientSubFolder(QStringLiteral("test")),
+    WritePhotos(m_data->Folders().PatientSub(QStringLiteral("test")),
                 {QStringLiteral("20240131093015.jpg"), QStringLiteral("20240130080000.jpg")});
-    WritePhotos(m_data->GetPatientSubFolder(QStringLiteral("demo")), {QStringLiteral("20240129080000.jpg")});
+    WritePhotos(m_data->Folders().PatientSub(QStringLiteral("demo")), {QStringLiteral("20240129080000.jpg")});
 
-    CPatientImageDialog browser(*m_data);
+    CPatientImageDialog browser(BrowserPieces(*m_data, m_desktop), m_data->Folders().Patient());
     ShowAndRefresh(browser);
     CDateTreeModel* tree = browser.TreeModel();
     ASSERT_EQ(tree->TopCount(), 3);
@@ -343,7 +342,7 @@ TEST_F(BrowserTest, PatientBrowserListsEachPatientWithItsDays)
     EXPECT_EQ(Rows(browser), (QStringList{QStringLiteral("20240131093015.jpg"), QStringLiteral("20240130080000.jpg")}));
     browser.Tree()->SelectNode(tree->index(1, 0, tree->TopIndex(2)));
     EXPECT_EQ(Rows(browser), QStringList{QStringLiteral("20240130080000.jpg")});
-    EXPECT_EQ(browser.List()->Folder(), m_data->GetPatientSubFolder(QStringLiteral("test")) + QLatin1Char('/'));
+    EXPECT_EQ(browser.List()->Folder(), m_data->Folders().PatientSub(QStringLiteral("test")) + QLatin1Char('/'));
 
     // Deleting a photo also takes its name off the patient's list.
     SelectRows(browser, {QStringLiteral("20240130080000.jpg")});
@@ -355,8 +354,8 @@ TEST_F(BrowserTest, PatientBrowserListsEachPatientWithItsDays)
 
     // A photo for a day not yet shown adds the day at the end of the patient's days and lists it.
     browser.Tree()->SelectNode(tree->TopIndex(2));
-    WritePhotos(m_data->GetPatientSubFolder(QStringLiteral("test")), {QStringLiteral("20240201080000.jpg")});
-    browser.OnImageChanged(m_data->GetPatientSubFolder(QStringLiteral("test")) + QStringLiteral("/20240201080000.jpg"),
+    WritePhotos(m_data->Folders().PatientSub(QStringLiteral("test")), {QStringLiteral("20240201080000.jpg")});
+    browser.OnImageChanged(m_data->Folders().PatientSub(QStringLiteral("test")) + QStringLiteral("/20240201080000.jpg"),
                            test.m_strID, QStringLiteral("test"), EPhotoChange::Stored);
     ASSERT_TRUE(QTest::qWaitFor([&] { return browser.List()->Model()->rowCount() == 2; }, 2000));
     EXPECT_EQ(tree->rowCount(tree->TopIndex(2)), 3);
@@ -375,7 +374,7 @@ TEST_F(BrowserTest, PatientBrowserListsEachPatientWithItsDays)
 // the photos of its own folder only.
 TEST_F(BrowserTest, PatientBrowserUsesEachPatientsOwnFolder)
 {
-    const QString root = m_data->GetPatientFolder();
+    const QString root = m_data->Folders().Patient();
     CTablePatient first(m_data->Database());
     first.m_strID = first.MakeNewId();
     first.m_strName = QStringLiteral("Ann");
@@ -389,7 +388,7 @@ TEST_F(BrowserTest, PatientBrowserUsesEachPatientsOwnFolder)
     WritePhotos(first.GetFolder(root), {QStringLiteral("20240130080000.jpg")});
     WritePhotos(second.GetFolder(root), {QStringLiteral("20240131080000.jpg"), QStringLiteral("20240131090000.jpg")});
 
-    CPatientImageDialog browser(*m_data);
+    CPatientImageDialog browser(BrowserPieces(*m_data, m_desktop), m_data->Folders().Patient());
     ShowAndRefresh(browser);
     CDateTreeModel* tree = browser.TreeModel();
     ASSERT_EQ(tree->TopCount(), 2);
@@ -413,11 +412,11 @@ TEST_F(BrowserTest, PatientBrowserUsesEachPatientsOwnFolder)
 // of a camera whose browser is open, and the browser lists the photo.
 TEST_F(BrowserTest, AnOpenBrowserShowsAPhotoTheCameraUploads)
 {
-    CHttpService service(*m_data);
+    CHttpService service(m_data->HttpPieces());
     ASSERT_TRUE(service.Start(30000 + 2 * int(QRandomGenerator::global()->bounded(10000))));
-    ASSERT_TRUE(m_data->GetHttpRoot().contains(QStringLiteral("Quillmark Data/Home")));
+    ASSERT_TRUE(m_data->Http().Root().contains(QStringLiteral("Quillmark Data/Home")));
     WritePhotos(DeviceFolder(), {QStringLiteral("20240131080000.jpg")});
-    CDeviceImageDialog browser(*m_data, kCode);
+    CDeviceImageDialog browser(BrowserPieces(*m_data, m_desktop), m_data->DeviceNames(), kCode, PhotoRoot(*m_data));
     ShowAndRefresh(browser);
     ASSERT_EQ(browser.List()->Model()->rowCount(), 1);
 
@@ -440,9 +439,9 @@ TEST_F(BrowserTest, AnOpenBrowserShowsAPhotoTheCameraUploads)
 // makes the folder again as the URL spells it, and the browser and Directory find that folder.
 TEST_F(BrowserTest, AFolderMadeAgainInOtherCapitalsIsTheCamerasFolder)
 {
-    CHttpService service(*m_data);
+    CHttpService service(m_data->HttpPieces());
     ASSERT_TRUE(service.Start(30000 + 2 * int(QRandomGenerator::global()->bounded(10000))));
-    m_data->SetDeviceConnected(kCode, kCode);
+    m_data->Cameras().SetConnected(kCode, kCode);
     ASSERT_FALSE(QFileInfo::exists(DeviceFolder()));
 
     CSimHttpClient camera(QHostAddress(QStringLiteral("127.0.0.1")));
@@ -451,12 +450,12 @@ TEST_F(BrowserTest, AFolderMadeAgainInOtherCapitalsIsTheCamerasFolder)
                 QStringLiteral("/%1/20240131101500.jpg").arg(kCode.toUpper()), JpegBytes());
     ASSERT_TRUE(done.wait(10000));
     EXPECT_EQ(camera.m_nStatus, 200);
-    const QStringList folders = QDir(m_data->GetHttpRoot()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    const QStringList folders = QDir(m_data->Http().Root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     ASSERT_EQ(folders, QStringList{kCode.toUpper()});
 
-    const QString made = m_data->GetHttpRoot() + QLatin1Char('/') + kCode.toUpper();
-    EXPECT_EQ(m_data->GetDeviceFolder(kCode), made);
-    CDeviceImageDialog browser(*m_data, kCode);
+    const QString made = m_data->Http().Root() + QLatin1Char('/') + kCode.toUpper();
+    EXPECT_EQ(m_data->Http().DeviceFolder(kCode), made);
+    CDeviceImageDialog browser(BrowserPieces(*m_data, m_desktop), m_data->DeviceNames(), kCode, PhotoRoot(*m_data));
     ShowAndRefresh(browser);
     EXPECT_EQ(Rows(browser), QStringList{QStringLiteral("20240131101500.jpg")});
     EXPECT_EQ(browser.StatusText(), QStringLiteral("Total 1 images"));
@@ -468,7 +467,7 @@ TEST_F(BrowserTest, AFolderMadeAgainInOtherCapitalsIsTheCamerasFolder)
                QStringLiteral("/%1/20240131101600.jpg").arg(kCode), JpegBytes());
     ASSERT_TRUE(doneAgain.wait(10000));
     EXPECT_EQ(again.m_nStatus, 200);
-    EXPECT_EQ(QDir(m_data->GetHttpRoot()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{kCode.toUpper()});
+    EXPECT_EQ(QDir(m_data->Http().Root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{kCode.toUpper()});
     ASSERT_TRUE(QTest::qWaitFor([&] { return browser.List()->Model()->rowCount() == 2; }, 2000));
 }
 
@@ -498,7 +497,7 @@ TEST_F(BrowserTest, Screenshots)
         image.save(&buffer, "JPEG", 85);
         return bytes;
     };
-    ASSERT_TRUE(m_data->SetDeviceInfo(kCode, QStringLiteral("Chair 2"), false));
+    ASSERT_TRUE(m_data->DeviceNames().Set(kCode, QStringLiteral("Chair 2"), false));
     int seed = 0;
     for (const QString& day : {QStringLiteral("20240131"), QStringLiteral("20240130"), QStringLiteral("20240129")}) {
         for (const QString& time : {QStringLiteral("093015"), QStringLiteral("101520"), QStringLiteral("113045"),
@@ -516,8 +515,8 @@ TEST_F(BrowserTest, Screenshots)
     for (const QString& name : {QStringLiteral("20240131091500.jpg"), QStringLiteral("20240131093010.jpg"),
                                 QStringLiteral("20240131094522.jpg"), QStringLiteral("20240130150312.jpg"),
                                 QStringLiteral("20240130152740.jpg")})
-        WritePhotos(m_data->GetPatientSubFolder(QStringLiteral("Anna Berg")), {name}, photo(++seed));
-    WritePhotos(m_data->GetPatientSubFolder(QStringLiteral("Li Wei")), {QStringLiteral("20240131090000.jpg")},
+        WritePhotos(m_data->Folders().PatientSub(QStringLiteral("Anna Berg")), {name}, photo(++seed));
+    WritePhotos(m_data->Folders().PatientSub(QStringLiteral("Li Wei")), {QStringLiteral("20240131090000.jpg")},
                 photo(++seed));
 
     const auto shoot = [&](CImageBrowserDialog& browser, const QString& name) {
@@ -539,11 +538,12 @@ TEST_F(BrowserTest, Screenshots)
             QCoreApplication::installTranslator(&translator);
         }
         {
-            CDeviceImageDialog device(*m_data, kCode);
+            CDeviceImageDialog device(BrowserPieces(*m_data, m_desktop), m_data->DeviceNames(), kCode,
+                                      PhotoRoot(*m_data));
             shoot(device, QStringLiteral("device-photos-") + lang);
         }
         {
-            CPatientImageDialog patients(*m_data);
+            CPatientImageDialog patients(BrowserPieces(*m_data, m_desktop), m_data->Folders().Patient());
             shoot(patients, QStringLiteral("patient-photos-") + lang);
         }
         QCoreApplication::removeTranslator(&translator);

@@ -164,7 +164,7 @@ TEST(ImageStorePatient, DeleteRemovesTheNameFromThePatientsList)
     patient.m_strName = QStringLiteral("Ann");
     patient.m_strMedicalImage = QStringLiteral("20240131093015.jpg,20240131170000.jpg,");
     ASSERT_TRUE(patient.Add());
-    const QString folder = temp.Data().GetPatientSubFolder(QStringLiteral("Ann"));
+    const QString folder = temp.Data().Folders().PatientSub(QStringLiteral("Ann"));
     QDir().mkpath(folder);
     QFile(folder + QStringLiteral("/20240131093015.jpg")).open(QIODevice::WriteOnly);
     CImageIndex index;

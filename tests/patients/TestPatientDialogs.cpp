@@ -1,5 +1,6 @@
 #include "CSimHttpClient.h"
 #include "CTempDataFolder.h"
+#include "GuiPieces.h"
 #include "base/CClock.h"
 #include "db/CTablePatient.h"
 #include "db/CTableUserInfo.h"
@@ -65,7 +66,7 @@ protected:
         return path;
     }
 
-    QString Root() { return m_folder.Data().GetPatientFolder(); }
+    QString Root() { return m_folder.Data().Folders().Patient(); }
 
     // Fills the account dialog and presses OK; returns whether it was accepted.
     bool SubmitUser(CDialogUser& dialog, const QString& code, const QString& name, const QString* password = nullptr)
@@ -190,7 +191,7 @@ TEST_F(Dialogs, ThePatientDialogAddsEditsRenamesAndMovesTheBinding)
     // Add with pictures from files.
     QString annId;
     {
-        CDialogPatient dialog(m_folder.Data());
+        CDialogPatient dialog(PatientPieces(m_folder.Data()));
         Child<QLineEdit>(dialog, "patientName")->setText(QStringLiteral("  test "));
         Child<QLineEdit>(dialog, "patientAge")->setText(QStringLiteral("42"));
         dialog.AddImages({Picture(QStringLiteral("a.jpg")), Picture(QStringLiteral("b.jpg"))});
@@ -211,7 +212,7 @@ TEST_F(Dialogs, ThePatientDialogAddsEditsRenamesAndMovesTheBinding)
     m_now = m_now.addSecs(3600);
     QString bobId;
     {
-        CDialogPatient dialog(m_folder.Data());
+        CDialogPatient dialog(PatientPieces(m_folder.Data()));
         Child<QLineEdit>(dialog, "patientName")->setText(QStringLiteral("Bob"));
         Child<QLineEdit>(dialog, "selectedDevice")->setText(QStringLiteral("Chair 1"));
         dialog.OnOK();
@@ -224,7 +225,7 @@ TEST_F(Dialogs, ThePatientDialogAddsEditsRenamesAndMovesTheBinding)
     // Edit: the record shows its pictures; a rename moves the folder; ID and creation stay.
     m_now = m_now.addDays(1);
     {
-        CDialogPatient dialog(m_folder.Data(), annId);
+        CDialogPatient dialog(PatientPieces(m_folder.Data()), annId);
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Modify - [20240131001]"));
         EXPECT_EQ(dialog.GetPicPanel()->GetStrip()->rowCount(), 2);
         EXPECT_EQ(Child<QLineEdit>(dialog, "patientAge")->text(), QStringLiteral("42"));
@@ -243,7 +244,7 @@ TEST_F(Dialogs, ThePatientDialogAddsEditsRenamesAndMovesTheBinding)
 
     // An empty name keeps the dialog open.
     {
-        CDialogPatient dialog(m_folder.Data(), bobId);
+        CDialogPatient dialog(PatientPieces(m_folder.Data()), bobId);
         Child<QLineEdit>(dialog, "patientName")->setText(QStringLiteral("   "));
         dialog.OnOK();
         EXPECT_NE(dialog.result(), QDialog::Accepted);
@@ -278,12 +279,12 @@ TEST_F(Dialogs, ThePatientRecordBindsTheCameraPickedInItsList)
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.what);
         // The sessions list their cameras under the display name, with a space on each side.
-        m_folder.Data().SetDeviceConnected(QStringLiteral("CAM1"), QStringLiteral(" Chair 1 "));
+        m_folder.Data().Cameras().SetConnected(QStringLiteral("CAM1"), QStringLiteral(" Chair 1 "));
         if (c.cameras == 2)
-            m_folder.Data().SetDeviceConnected(QStringLiteral("CAM2"), QStringLiteral(" Chair 2 "));
+            m_folder.Data().Cameras().SetConnected(QStringLiteral("CAM2"), QStringLiteral(" Chair 2 "));
         else
-            m_folder.Data().SetDeviceDisconnected(QStringLiteral("CAM2"));
-        CDialogPatient dialog(m_folder.Data(), ann.m_strID);
+            m_folder.Data().Cameras().SetDisconnected(QStringLiteral("CAM2"));
+        CDialogPatient dialog(PatientPieces(m_folder.Data()), ann.m_strID);
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
         auto* list = Child<QListWidget>(dialog, "bindingDevices");
@@ -312,7 +313,7 @@ TEST_F(Dialogs, ThePatientRecordBindsTheCameraPickedInItsList)
         EXPECT_EQ(stored.m_strBindDevice, QStringLiteral("Chair 1"));
 
         // Unbind clears it again; the next round starts unbound.
-        CDialogPatient again(m_folder.Data(), ann.m_strID);
+        CDialogPatient again(PatientPieces(m_folder.Data()), ann.m_strID);
         again.show();
         QTest::mouseClick(Child<QPushButton>(again, "unbindButton"), Qt::LeftButton);
         QTest::mouseClick(Child<QPushButton>(again, "okButton"), Qt::LeftButton);
@@ -331,7 +332,7 @@ TEST_F(Dialogs, ARenameWhoseFolderCannotMoveIsSavedAndKeepsTheOldFolder)
     ASSERT_EQ(CPatientFiles::Save(test, true, Root(), &images), CPatientFiles::EResult::Saved);
     ASSERT_TRUE(QFile::link(m_folder.FilePath(QStringLiteral("gone")), Root() + QStringLiteral("/demo")));
 
-    CDialogPatient dialog(m_folder.Data(), test.m_strID);
+    CDialogPatient dialog(PatientPieces(m_folder.Data()), test.m_strID);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     QLineEdit* name = Child<QLineEdit>(dialog, "patientName");
@@ -366,11 +367,11 @@ TEST_F(Dialogs, APhotoFromTheBoundCameraAppearsInTheOpenRecord)
     ann.m_strBindDevice = QStringLiteral("CAM1");
     ASSERT_TRUE(ann.Add());
 
-    CHttpService http(m_folder.Data());
+    CHttpService http(m_folder.Data().HttpPieces());
     ASSERT_TRUE(http.Start(18140));
     // The camera's folder exists once its session has started.
-    ASSERT_TRUE(QDir().mkpath(m_folder.Data().GetHttpRoot() + QStringLiteral("/CAM1")));
-    CDialogPatient dialog(m_folder.Data(), ann.m_strID);
+    ASSERT_TRUE(QDir().mkpath(m_folder.Data().Http().Root() + QStringLiteral("/CAM1")));
+    CDialogPatient dialog(PatientPieces(m_folder.Data()), ann.m_strID);
     CPicStripModel* strip = dialog.GetPicPanel()->GetStrip();
     ASSERT_EQ(strip->rowCount(), 0);
 
@@ -382,7 +383,7 @@ TEST_F(Dialogs, APhotoFromTheBoundCameraAppearsInTheOpenRecord)
     image.save(&buffer, "JPG");
     CSimHttpClient camera(QHostAddress::LocalHost);
     QSignalSpy done(&camera, &CSimHttpClient::finished);
-    camera.Send("PUT", QHostAddress::LocalHost, static_cast<quint16>(m_folder.Data().HttpPort()),
+    camera.Send("PUT", QHostAddress::LocalHost, static_cast<quint16>(m_folder.Data().Http().Port()),
                 QStringLiteral("/CAM1/20240131093000.jpg"), jpeg);
     ASSERT_TRUE(done.wait(15000));
     EXPECT_EQ(camera.m_nStatus, 200);
@@ -392,7 +393,7 @@ TEST_F(Dialogs, APhotoFromTheBoundCameraAppearsInTheOpenRecord)
     // Deleted through the service: it leaves the strip.
     CSimHttpClient remover(QHostAddress::LocalHost);
     QSignalSpy removed(&remover, &CSimHttpClient::finished);
-    remover.Send("DELETE", QHostAddress::LocalHost, static_cast<quint16>(m_folder.Data().HttpPort()),
+    remover.Send("DELETE", QHostAddress::LocalHost, static_cast<quint16>(m_folder.Data().Http().Port()),
                  QStringLiteral("/CAM1/20240131093000.jpg"));
     ASSERT_TRUE(removed.wait(15000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return strip->rowCount() == 0; }, 5000));

@@ -25,7 +25,7 @@ protected:
     {
         m_now = QDateTime(QDate(2024, 1, 31), QTime(9, 0));
         CClock::SetNowOverride([this] { return m_now; });
-        m_root = m_folder.Data().GetPatientFolder();
+        m_root = m_folder.Data().Folders().Patient();
         ASSERT_TRUE(QDir().mkpath(m_root));
         ASSERT_TRUE(QDir().mkpath(m_folder.FilePath(QStringLiteral("src"))));
     }
@@ -178,8 +178,8 @@ TEST_F(PatientFiles, AnOlderTableGetsTheFolderColumnAndSharedFoldersLoseOnlyTheD
     QString oldCreate = modern.GetCreateSql();
     oldCreate.replace(QStringLiteral(",[Folder] text (100)"), QString());
     ASSERT_FALSE(oldCreate.contains(QStringLiteral("Folder")));
-    ASSERT_TRUE(m_folder.Data().ExecuteStatement(oldCreate));
-    ASSERT_TRUE(m_folder.Data().ExecuteStatement(
+    ASSERT_TRUE(m_folder.Data().Database().Execute(oldCreate));
+    ASSERT_TRUE(m_folder.Data().Database().Execute(
         QStringLiteral("INSERT INTO [Patient]([ID],[Name],[MedicalImage]) VALUES('20200101001','Li','one.jpg,'),"
                        "('20200101002','Li','two.jpg,')")));
     m_folder.Reopen();

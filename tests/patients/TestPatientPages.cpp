@@ -1,4 +1,5 @@
 #include "CTempDataFolder.h"
+#include "GuiPieces.h"
 #include "base/CClock.h"
 #include "db/CTablePatient.h"
 #include "db/CTableUserInfo.h"
@@ -39,9 +40,9 @@ protected:
         p.m_strName = name;
         p.m_nSex = sex;
         p.m_nMarried = married;
-        EXPECT_EQ(CPatientFiles::Save(p, true, m_folder.Data().GetPatientFolder(), nullptr),
+        EXPECT_EQ(CPatientFiles::Save(p, true, m_folder.Data().Folders().Patient(), nullptr),
                   CPatientFiles::EResult::Saved);
-        QDir().mkpath(p.GetFolder(m_folder.Data().GetPatientFolder()));
+        QDir().mkpath(p.GetFolder(m_folder.Data().Folders().Patient()));
         m_now = m_now.addSecs(60);
         return p;
     }
@@ -56,7 +57,7 @@ TEST_F(Pages, ThePatientPageListsNewestFirstFindsAndDeletes)
     const CTablePatient ann = AddPatient(QStringLiteral("Ann"), 1, 1);
     const CTablePatient bob = AddPatient(QStringLiteral("Bob"), 0, 0);
     const CTablePatient ann2 = AddPatient(QStringLiteral("Ann"));
-    CPatientListView view(m_folder.Data());
+    CPatientListView view(m_folder.Data().Settings(), PatientPieces(m_folder.Data()));
     view.Create();
     view.SendCommand(CPatientListView::CmdRefresh);
     ASSERT_EQ(view.GetRowCount(), 3);
@@ -87,7 +88,7 @@ TEST_F(Pages, ThePatientPageListsNewestFirstFindsAndDeletes)
     view.SendCommand(CPatientListView::CmdDelete);
     EXPECT_EQ(CMessageBox::TakeShownTexts(), QStringList{"Confirm deletion of the current selection?"});
     ASSERT_EQ(view.GetRowCount(), 2);
-    const QString root = m_folder.Data().GetPatientFolder();
+    const QString root = m_folder.Data().Folders().Patient();
     EXPECT_FALSE(QFileInfo::exists(ann.GetFolder(root)));
     EXPECT_TRUE(QFileInfo::exists(ann2.GetFolder(root)));
     EXPECT_NE(ann.GetFolder(root), ann2.GetFolder(root));
@@ -104,7 +105,7 @@ TEST_F(Pages, ThePatientPageListsNewestFirstFindsAndDeletes)
 
 TEST_F(Pages, TheAccountPageAddsAndKeepsTheAdministrator)
 {
-    CAccountListView view(m_folder.Data());
+    CAccountListView view(m_folder.Data().Settings(), m_folder.Data().Database());
     view.Create();
     view.SendCommand(CAccountListView::CmdRefresh);
     ASSERT_EQ(view.GetRowCount(), 1);

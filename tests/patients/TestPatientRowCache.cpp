@@ -131,7 +131,8 @@ TEST_F(PatientRowCache, RowsDeletedSinceTheCountAreNeverShown)
     CPatientRowCache cache(m_folder.Data().Database());
     ASSERT_TRUE(cache.Open(CSqlCondition(), CTablePatient::FieldID, true));
     ASSERT_NE(cache.Row(0), nullptr);
-    ASSERT_TRUE(m_folder.Data().ExecuteStatement(QStringLiteral("DELETE FROM [Patient] WHERE [ID] < '202401010100'")));
+    ASSERT_TRUE(
+        m_folder.Data().Database().Execute(QStringLiteral("DELETE FROM [Patient] WHERE [ID] < '202401010100'")));
     // Pages read after the delete hold only rows that still exist; rows past the shorter result
     // read as nothing.
     int blank = 0;

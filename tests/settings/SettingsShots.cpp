@@ -1,6 +1,6 @@
 // Takes the screenshots of the settings sheet's three pages: qm_settings_shots OUTDIR en|zh.
+#include "app/CMainData.h"
 #include "app/CQuillmarkApp.h"
-#include "core/CMainData.h"
 #include "settings/CSettingsSheet.h"
 #include "settings/CTabPageQRCode.h"
 
@@ -24,14 +24,14 @@ int main(int argc, char** argv)
     CMainData data(home.path());
     if (!data.OpenDatabase())
         return 1;
-    data.ApplyUiLanguage(lang == QLatin1String("zh") ? ELanguage::Chinese : ELanguage::English);
-    data.SetParamInt(EParam::Language, lang == QLatin1String("zh") ? 0 : 1);
-    data.SetParam(EParam::HttpPath, QStringLiteral("/srv/quillmark/Photos"));
-    data.SetParam(EParam::WifiAccount, QStringLiteral("Clinic-WiFi"));
-    data.SetParam(EParam::WifiPassword, QStringLiteral("smile;2024"));
+    data.Language().Apply(lang == QLatin1String("zh") ? ELanguage::Chinese : ELanguage::English);
+    data.Settings().SetInt(EParam::Language, lang == QLatin1String("zh") ? 0 : 1);
+    data.Settings().Set(EParam::HttpPath, QStringLiteral("/srv/quillmark/Photos"));
+    data.Settings().Set(EParam::WifiAccount, QStringLiteral("Clinic-WiFi"));
+    data.Settings().Set(EParam::WifiPassword, QStringLiteral("smile;2024"));
     CQuillmarkApp::ApplyStyle();
 
-    CSettingsSheet sheet(data);
+    CSettingsSheet sheet(data.SystemPieces());
     sheet.resize(520, 560);
     sheet.show();
     QTest::qWait(200);

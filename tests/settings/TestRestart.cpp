@@ -1,7 +1,7 @@
 // The offered restart between real processes: the old copy closes, the new one starts on the same
 // data folder without the old run's --lang, and exactly one copy is left running.
+#include "app/CMainData.h"
 #include "app/CSingleInstance.h"
-#include "core/CMainData.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -162,6 +162,6 @@ TEST(Restart, NewCopyTakesOverTheSameDataFolderAndIsTheOnlyOne)
     // The old copy stored the other language before it closed.
     CMainData data(folder);
     ASSERT_TRUE(data.OpenDatabase());
-    const int language = data.GetParamInt(EParam::Language, -1);
+    const int language = data.Settings().GetInt(EParam::Language, -1);
     EXPECT_TRUE(language == 0 || language == 1) << language;
 }

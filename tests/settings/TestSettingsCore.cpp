@@ -1,7 +1,8 @@
 // The settings logic without widgets: the Wi-Fi payload, the QR code read back by a real decoder,
 // the system page's store rules, folder comparison and the restart's arguments.
 #include "CTempDataFolder.h"
-#include "core/CMainData.h"
+#include "app/CMainData.h"
+#include "core/CAutoStart.h"
 #include "settings/CQrCodeMaker.h"
 #include "settings/CRestart.h"
 #include "settings/CSystemSettings.h"
@@ -87,7 +88,7 @@ TEST(WifiQrCode, EveryGeneratedCodeReadsBackToItsPayload)
     if (!HaveZbar())
         GTEST_FAIL() << "zbarimg is missing: run scripts/deps.sh (package zbar-tools)";
     CTempDataFolder folder;
-    CWifiQrCode qr(folder.Data());
+    CWifiQrCode qr(folder.Data().Settings(), folder.Data().Folders());
     EXPECT_EQ(qr.ImagePath(), folder.FilePath(QStringLiteral("wifiQRCode.png")));
 
     // 63 characters, the longest WPA passphrase, with every character that needs escaping.
@@ -132,7 +133,7 @@ TEST(WifiQrCode, EveryGeneratedCodeReadsBackToItsPayload)
 TEST(WifiQrCode, ShortPayloadGetsTheSmallestVersion)
 {
     CTempDataFolder folder;
-    CWifiQrCode qr(folder.Data());
+    CWifiQrCode qr(folder.Data().Settings(), folder.Data().Folders());
     QImage image;
     QString error;
     // 33 bytes fit version 2 (25 modules of 8 pixels) once zint packs "WIFI:T:" as alphanumerics;
@@ -145,13 +146,13 @@ TEST(WifiQrCode, EmptyValuesAndFailuresStoreOrKeepNothingWrong)
 {
     CTempDataFolder folder;
     CMainData& data = folder.Data();
-    CWifiQrCode qr(data);
+    CWifiQrCode qr(data.Settings(), data.Folders());
     QImage image;
     QString error;
     EXPECT_EQ(qr.Generate(QStringLiteral("   "), QStringLiteral("secret"), image, error), CWifiQrCode::EmptyName);
     EXPECT_EQ(error, QStringLiteral("The Wifi account or password is empty"));
     EXPECT_EQ(qr.Generate(QStringLiteral("Clinic"), QString(), image, error), CWifiQrCode::EmptyPassword);
-    EXPECT_EQ(data.GetParam(EParam::WifiAccount, QStringLiteral("none")), QStringLiteral("none"));
+    EXPECT_EQ(data.Settings().Get(EParam::WifiAccount, QStringLiteral("none")), QStringLiteral("none"));
     EXPECT_FALSE(QFileInfo::exists(qr.ImagePath()));
 
     ASSERT_EQ(qr.Generate(QStringLiteral("Clinic"), QStringLiteral("secret"), image, error), CWifiQrCode::Generated);
@@ -179,31 +180,69 @@ TEST(SystemSettings, OpeningTakesTheAutostartEntryAndOkWithoutChangesStoresNoRes
     ConfigFolder config;
     CTempDataFolder folder;
     CMainData& data = folder.Data();
-    CSystemSettings settings(data);
+    CSystemSettings settings(data.SystemPieces());
 
     // Never stored: the flag defaults to on, but no entry exists, so the entry wins and is stored.
     CSystemSettings::SValues values = settings.Load();
     EXPECT_FALSE(values.autoStart);
-    EXPECT_EQ(data.GetParamInt(EParam::AutomaticStartup, -1), 0);
+    EXPECT_EQ(data.Settings().GetInt(EParam::AutomaticStartup, -1), 0);
     EXPECT_EQ(values.language, QLocale::system().language() == QLocale::Chinese ? 0 : 1);
-    EXPECT_EQ(values.photoRoot, data.GetImagesFolder());
+    EXPECT_EQ(values.photoRoot, data.Folders().Images());
 
     EXPECT_FALSE(settings.Save(values));
-    EXPECT_EQ(data.GetParamInt(EParam::Language, -1), -1);
-    EXPECT_EQ(data.GetParam(EParam::HttpPath, QStringLiteral("unset")), QStringLiteral("unset"));
+    EXPECT_EQ(data.Settings().GetInt(EParam::Language, -1), -1);
+    EXPECT_EQ(data.Settings().Get(EParam::HttpPath, QStringLiteral("unset")), QStringLiteral("unset"));
 
     // The entry removed by another tool: the page shows it cleared and the stored flag follows.
     values.autoStart = true;
     EXPECT_FALSE(settings.Save(values));
-    EXPECT_TRUE(data.IsAutoStart());
-    EXPECT_EQ(data.GetParamInt(EParam::AutomaticStartup, -1), 1);
-    ASSERT_TRUE(QFile::remove(CMainData::AutoStartEntryPath()));
+    EXPECT_TRUE(data.AutoStart().IsOn());
+    EXPECT_EQ(data.Settings().GetInt(EParam::AutomaticStartup, -1), 1);
+    ASSERT_TRUE(QFile::remove(CAutoStart::EntryPath()));
     EXPECT_FALSE(settings.Load().autoStart);
-    EXPECT_EQ(data.GetParamInt(EParam::AutomaticStartup, -1), 0);
+    EXPECT_EQ(data.Settings().GetInt(EParam::AutomaticStartup, -1), 0);
 
     // The photo root in use is the default when nothing is stored.
-    data.SetHttpService(0, folder.FilePath(QStringLiteral("Served")));
+    data.Http().Set(0, folder.FilePath(QStringLiteral("Served")));
     EXPECT_EQ(settings.Load().photoRoot, folder.FilePath(QStringLiteral("Served")));
+}
+
+// Another copy of the program (installed elsewhere, or for another data folder) wrote the entry:
+// the page shows it on, and OK for another change leaves that copy's entry exactly as it was.
+TEST(SystemSettings, AnEntryOfAnotherCopyShowsOnAndOkWritesOnlyWhatChanged)
+{
+    ConfigFolder config;
+    CTempDataFolder folder;
+    CMainData& data = folder.Data();
+    const QByteArray theirs =
+        "[Desktop Entry]\nType=Application\nExec=\"/opt/elsewhere/quillmark\" --home \"/srv/x\"\n";
+    const auto writeTheirs = [&] {
+        QDir().mkpath(QFileInfo(CAutoStart::EntryPath()).absolutePath());
+        QFile entry(CAutoStart::EntryPath());
+        ASSERT_TRUE(entry.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        entry.write(theirs);
+    };
+    const auto entryText = [] {
+        QFile entry(CAutoStart::EntryPath());
+        return entry.open(QIODevice::ReadOnly) ? entry.readAll() : QByteArray();
+    };
+    writeTheirs();
+    CSystemSettings settings(data.SystemPieces());
+    CSystemSettings::SValues values = settings.Load();
+    EXPECT_TRUE(values.autoStart);
+    values.language = 1 - values.language;
+    EXPECT_TRUE(settings.Save(values));
+    EXPECT_TRUE(values.autoStart);
+    EXPECT_EQ(entryText(), theirs);
+
+    // Cleared by the user: the entry goes, whoever wrote it; ticked again: this copy's entry.
+    values = settings.Load();
+    values.autoStart = false;
+    settings.Save(values);
+    EXPECT_FALSE(QFileInfo::exists(CAutoStart::EntryPath()));
+    values.autoStart = true;
+    settings.Save(values);
+    EXPECT_EQ(data.AutoStart().State(), CAutoStart::EState::ThisCopy);
 }
 
 TEST(SystemSettings, LanguageAndFolderChangesAskForARestart)
@@ -211,17 +250,17 @@ TEST(SystemSettings, LanguageAndFolderChangesAskForARestart)
     ConfigFolder config;
     CTempDataFolder folder;
     CMainData& data = folder.Data();
-    ASSERT_TRUE(data.SetParamInt(EParam::Language, 0));
+    ASSERT_TRUE(data.Settings().SetInt(EParam::Language, 0));
     const QString photos = folder.FilePath(QStringLiteral("Photos"));
     ASSERT_TRUE(QDir().mkpath(photos));
-    ASSERT_TRUE(data.SetParam(EParam::HttpPath, photos));
-    CSystemSettings settings(data);
+    ASSERT_TRUE(data.Settings().Set(EParam::HttpPath, photos));
+    CSystemSettings settings(data.SystemPieces());
 
     CSystemSettings::SValues values = settings.Load();
     EXPECT_EQ(values.language, 0);
     values.language = 1;
     EXPECT_TRUE(settings.Save(values));
-    EXPECT_EQ(data.GetParamInt(EParam::Language, -1), 1);
+    EXPECT_EQ(data.Settings().GetInt(EParam::Language, -1), 1);
 
     values = settings.Load();
     values.photoRoot = photos + QLatin1Char('/');
@@ -230,7 +269,7 @@ TEST(SystemSettings, LanguageAndFolderChangesAskForARestart)
     // Only the letter case differs: another folder here, where the file system tells case apart.
     values.photoRoot = folder.FilePath(QStringLiteral("photos"));
     EXPECT_TRUE(settings.Save(values));
-    EXPECT_EQ(data.GetParam(EParam::HttpPath, QString()), folder.FilePath(QStringLiteral("photos")));
+    EXPECT_EQ(data.Settings().Get(EParam::HttpPath, QString()), folder.FilePath(QStringLiteral("photos")));
 }
 
 TEST(SystemSettings, AnAutostartEntryThatCannotBeWrittenTurnsTheBoxBack)
@@ -242,13 +281,13 @@ TEST(SystemSettings, AnAutostartEntryThatCannotBeWrittenTurnsTheBoxBack)
     blocker.close();
     CTempDataFolder folder;
     CMainData& data = folder.Data();
-    ASSERT_TRUE(data.SetParamInt(EParam::AutomaticStartup, 0));
-    CSystemSettings settings(data);
+    ASSERT_TRUE(data.Settings().SetInt(EParam::AutomaticStartup, 0));
+    CSystemSettings settings(data.SystemPieces());
     CSystemSettings::SValues values = settings.Load();
     values.autoStart = true;
     settings.Save(values);
     EXPECT_FALSE(values.autoStart);
-    EXPECT_EQ(data.GetParamInt(EParam::AutomaticStartup, -1), 0);
+    EXPECT_EQ(data.Settings().GetInt(EParam::AutomaticStartup, -1), 0);
 }
 
 TEST(SystemSettings, SameFolderFollowsTheFileSystem)

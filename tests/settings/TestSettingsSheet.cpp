@@ -1,10 +1,11 @@
 // The settings sheet as the user meets it: what each page stores and when, the Wi-Fi code on the
 // page, the restart question, and the way from the main window.
 #include "CTempDataFolder.h"
+#include "app/CMainData.h"
 #include "app/CMainFrame.h"
 #include "app/CMainView.h"
 #include "backup/CBackupScheduler.h"
-#include "core/CMainData.h"
+#include "core/CAutoStart.h"
 #include "settings/CFolderPicker.h"
 #include "settings/CImageStatic.h"
 #include "settings/CSettingsSheet.h"
@@ -17,6 +18,7 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,7 +44,7 @@ protected:
     {
         m_previousConfig = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
-        m_folder.Data().ApplyUiLanguage(ELanguage::English);
+        m_folder.Data().Language().Apply(ELanguage::English);
     }
     void TearDown() override
     {
@@ -56,7 +58,7 @@ protected:
     // A shown sheet, as the main window opens it.
     std::unique_ptr<CSettingsSheet> OpenSheet()
     {
-        auto sheet = std::make_unique<CSettingsSheet>(Data());
+        auto sheet = std::make_unique<CSettingsSheet>(Data().SystemPieces());
         sheet->show();
         return sheet;
     }
@@ -95,7 +97,7 @@ TEST_F(SettingsSheetTest, PagesTitlesAndTheirOrder)
 
 TEST_F(SettingsSheetTest, OkWithoutChangesAsksNothingAndStoresOnlyTheAutostartState)
 {
-    ASSERT_TRUE(Data().SetParamInt(EParam::Language, 1));
+    ASSERT_TRUE(Data().Settings().SetInt(EParam::Language, 1));
     auto sheet = OpenSheet();
     for (int page = 0; page < sheet->GetTabs()->count(); ++page)
         ShowPage(*sheet, page);
@@ -103,10 +105,34 @@ TEST_F(SettingsSheetTest, OkWithoutChangesAsksNothingAndStoresOnlyTheAutostartSt
     EXPECT_EQ(sheet->result(), QDialog::Accepted);
     EXPECT_TRUE(CMessageBox::TakeShownTexts().isEmpty());
     EXPECT_FALSE(sheet->RestartRequested());
-    EXPECT_EQ(Data().GetParamInt(EParam::Language, -1), 1);
-    EXPECT_EQ(Data().GetParam(EParam::HttpPath, QStringLiteral("unset")), QStringLiteral("unset"));
-    EXPECT_EQ(Data().GetParamInt(EParam::AutomaticStartup, -1), 0);
-    EXPECT_EQ(Data().GetParam(EParam::WifiAccount, QStringLiteral("unset")), QStringLiteral("unset"));
+    EXPECT_EQ(Data().Settings().GetInt(EParam::Language, -1), 1);
+    EXPECT_EQ(Data().Settings().Get(EParam::HttpPath, QStringLiteral("unset")), QStringLiteral("unset"));
+    EXPECT_EQ(Data().Settings().GetInt(EParam::AutomaticStartup, -1), 0);
+    EXPECT_EQ(Data().Settings().Get(EParam::WifiAccount, QStringLiteral("unset")), QStringLiteral("unset"));
+}
+
+// An entry another copy of the program wrote shows as a ticked box; OK for a language change
+// leaves that entry exactly as it was.
+TEST_F(SettingsSheetTest, AutostartEntryOfAnotherCopyShowsTickedAndSurvivesOk)
+{
+    ASSERT_TRUE(Data().Settings().SetInt(EParam::Language, 1));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(CAutoStart::EntryPath()).absolutePath()));
+    const QByteArray theirs = "[Desktop Entry]\nType=Application\nExec=\"/opt/elsewhere/quillmark\"\n";
+    {
+        QFile entry(CAutoStart::EntryPath());
+        ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+        entry.write(theirs);
+    }
+    auto sheet = OpenSheet();
+    ShowPage(*sheet, CSettingsSheet::PageSystemSet);
+    EXPECT_TRUE(Child<QCheckBox>(*sheet, "autoStart")->isChecked());
+    Child<QRadioButton>(*sheet, "languageChinese")->click();
+    CMessageBox::QueueAnswer(QMessageBox::No);
+    Ok(*sheet);
+    EXPECT_EQ(Data().Settings().GetInt(EParam::Language, -1), 0);
+    QFile entry(CAutoStart::EntryPath());
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    EXPECT_EQ(entry.readAll(), theirs);
 }
 
 TEST_F(SettingsSheetTest, SystemPageNeverShownTakesNoPartInOk)
@@ -114,7 +140,7 @@ TEST_F(SettingsSheetTest, SystemPageNeverShownTakesNoPartInOk)
     auto sheet = OpenSheet();
     Ok(*sheet);
     EXPECT_FALSE(sheet->GetSystemPage()->WasShown());
-    EXPECT_EQ(Data().GetParamInt(EParam::AutomaticStartup, -1), -1);
+    EXPECT_EQ(Data().Settings().GetInt(EParam::AutomaticStartup, -1), -1);
 }
 
 TEST_F(SettingsSheetTest, ScreenPushRatioIsStoredAtEachClickEvenWhenCancelled)
@@ -125,21 +151,21 @@ TEST_F(SettingsSheetTest, ScreenPushRatioIsStoredAtEachClickEvenWhenCancelled)
         // Nothing stored yet: the sheet's initial 5 : 4.
         EXPECT_TRUE(Child<QRadioButton>(*sheet, "ratio5x4")->isChecked());
         Child<QRadioButton>(*sheet, "ratio16x9")->click();
-        EXPECT_EQ(Data().GetParamInt(EParam::ScreenPushRatio, -1), 0);
+        EXPECT_EQ(Data().Settings().GetInt(EParam::ScreenPushRatio, -1), 0);
         Cancel(*sheet);
     }
-    EXPECT_EQ(Data().GetParamInt(EParam::ScreenPushRatio, -1), 0);
+    EXPECT_EQ(Data().Settings().GetInt(EParam::ScreenPushRatio, -1), 0);
     auto sheet = OpenSheet();
     ShowPage(*sheet, CSettingsSheet::PageScreenPush);
     EXPECT_TRUE(Child<QRadioButton>(*sheet, "ratio16x9")->isChecked());
     Child<QRadioButton>(*sheet, "ratio5x4")->click();
     Cancel(*sheet);
-    EXPECT_EQ(Data().GetParamInt(EParam::ScreenPushRatio, -1), 1);
+    EXPECT_EQ(Data().Settings().GetInt(EParam::ScreenPushRatio, -1), 1);
 }
 
 TEST_F(SettingsSheetTest, SystemPageStoresOnOkOnlyAndAsksOnceForARestart)
 {
-    ASSERT_TRUE(Data().SetParamInt(EParam::Language, 0));
+    ASSERT_TRUE(Data().Settings().SetInt(EParam::Language, 0));
     {
         auto sheet = OpenSheet();
         ShowPage(*sheet, CSettingsSheet::PageSystemSet);
@@ -147,8 +173,8 @@ TEST_F(SettingsSheetTest, SystemPageStoresOnOkOnlyAndAsksOnceForARestart)
         Child<QRadioButton>(*sheet, "languageEnglish")->click();
         Child<QCheckBox>(*sheet, "autoStart")->click();
         Cancel(*sheet);
-        EXPECT_EQ(Data().GetParamInt(EParam::Language, -1), 0);
-        EXPECT_FALSE(Data().IsAutoStart());
+        EXPECT_EQ(Data().Settings().GetInt(EParam::Language, -1), 0);
+        EXPECT_FALSE(Data().AutoStart().IsOn());
         EXPECT_TRUE(CMessageBox::TakeShownTexts().isEmpty());
     }
     {
@@ -161,9 +187,9 @@ TEST_F(SettingsSheetTest, SystemPageStoresOnOkOnlyAndAsksOnceForARestart)
         Ok(*sheet);
         EXPECT_EQ(CMessageBox::TakeShownTexts(), QStringList{CTabPageSystemSet::RestartQuestion()});
         EXPECT_FALSE(sheet->RestartRequested());
-        EXPECT_EQ(Data().GetParamInt(EParam::Language, -1), 1);
-        EXPECT_TRUE(Data().IsAutoStart());
-        EXPECT_EQ(Data().GetParamInt(EParam::AutomaticStartup, -1), 1);
+        EXPECT_EQ(Data().Settings().GetInt(EParam::Language, -1), 1);
+        EXPECT_TRUE(Data().AutoStart().IsOn());
+        EXPECT_EQ(Data().Settings().GetInt(EParam::AutomaticStartup, -1), 1);
     }
     {
         // The folder changes through the picker; Yes asks for the restart.
@@ -174,20 +200,20 @@ TEST_F(SettingsSheetTest, SystemPageStoresOnOkOnlyAndAsksOnceForARestart)
         EXPECT_TRUE(Child<QCheckBox>(*sheet, "autoStart")->isChecked());
         CFolderPicker::QueueAnswer(QString()); // cancelled: nothing changes
         Child<QPushButton>(*sheet, "browse")->click();
-        EXPECT_EQ(Child<QLineEdit>(*sheet, "photoRoot")->text(), QDir::toNativeSeparators(Data().GetImagesFolder()));
+        EXPECT_EQ(Child<QLineEdit>(*sheet, "photoRoot")->text(), QDir::toNativeSeparators(Data().Folders().Images()));
         CFolderPicker::QueueAnswer(chosen);
         Child<QPushButton>(*sheet, "browse")->click();
         const QStringList pickers = CFolderPicker::TakeShownPickers();
         ASSERT_EQ(pickers.size(), 2);
         EXPECT_EQ(pickers.at(1),
-                  QStringLiteral("Image save path (need to restart the application)|") + Data().GetImagesFolder());
+                  QStringLiteral("Image save path (need to restart the application)|") + Data().Folders().Images());
         EXPECT_EQ(Child<QLineEdit>(*sheet, "photoRoot")->text(), QDir::toNativeSeparators(chosen));
         EXPECT_FALSE(Child<QLineEdit>(*sheet, "photoRoot")->isEnabled());
         CMessageBox::QueueAnswer(QMessageBox::Yes);
         Ok(*sheet);
         EXPECT_EQ(CMessageBox::TakeShownTexts().size(), 1);
         EXPECT_TRUE(sheet->RestartRequested());
-        EXPECT_EQ(Data().GetParam(EParam::HttpPath, QString()), chosen);
+        EXPECT_EQ(Data().Settings().Get(EParam::HttpPath, QString()), chosen);
     }
 }
 
@@ -207,23 +233,6 @@ TEST_F(SettingsSheetTest, SectionsAddedToTheSystemPageJoinItsOk)
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(CMessageBox::TakeShownTexts(), QStringList{CTabPageSystemSet::RestartQuestion()});
     EXPECT_TRUE(sheet->RestartRequested());
-}
-
-TEST_F(SettingsSheetTest, BackupFolderAndTimeSitOnTheSystemPageAndAreStoredOnOk)
-{
-    const QTemporaryDir destination;
-    ASSERT_TRUE(destination.isValid());
-    auto sheet = OpenSheet();
-    ShowPage(*sheet, CSettingsSheet::PageSystemSet);
-    auto* folder = Child<QLineEdit>(*sheet->GetSystemPage(), "backupFolder");
-    auto* time = Child<QTimeEdit>(*sheet->GetSystemPage(), "backupTime");
-    ASSERT_TRUE(folder && time);
-    folder->setText(destination.path());
-    time->setTime(QTime(21, 30));
-    Ok(*sheet);
-    EXPECT_TRUE(CMessageBox::TakeShownTexts().isEmpty());
-    EXPECT_EQ(Data().GetParam(QLatin1String(CBackupScheduler::FolderKey), QString()), destination.path());
-    EXPECT_EQ(Data().GetParam(QLatin1String(CBackupScheduler::TimeKey), QString()), QStringLiteral("21:30"));
 }
 
 TEST_F(SettingsSheetTest, QrPageMakesTheCodeAndKeepsThePictureOnErrors)
@@ -249,15 +258,15 @@ TEST_F(SettingsSheetTest, QrPageMakesTheCodeAndKeepsThePictureOnErrors)
         EXPECT_EQ(CMessageBox::TakeShownTexts().size(), 1);
         EXPECT_EQ(sheet->focusWidget(), password);
         EXPECT_FALSE(picture->HasImage());
-        EXPECT_EQ(Data().GetParam(EParam::WifiAccount, QStringLiteral("unset")), QStringLiteral("unset"));
+        EXPECT_EQ(Data().Settings().Get(EParam::WifiAccount, QStringLiteral("unset")), QStringLiteral("unset"));
 
         QTest::keyClicks(password, QStringLiteral("se;cret"));
         generate->click();
         EXPECT_TRUE(CMessageBox::TakeShownTexts().isEmpty());
         ASSERT_TRUE(picture->HasImage());
         EXPECT_TRUE(QFileInfo::exists(m_folder.FilePath(QStringLiteral("wifiQRCode.png"))));
-        EXPECT_EQ(Data().GetParam(EParam::WifiAccount, QString()), QStringLiteral("Clinic"));
-        EXPECT_EQ(Data().GetParam(EParam::WifiPassword, QString()), QStringLiteral("se;cret"));
+        EXPECT_EQ(Data().Settings().Get(EParam::WifiAccount, QString()), QStringLiteral("Clinic"));
+        EXPECT_EQ(Data().Settings().Get(EParam::WifiPassword, QString()), QStringLiteral("se;cret"));
         const QImage first = picture->Image();
 
         // A payload zint cannot hold: its error, and the code on the page stays.
@@ -297,7 +306,7 @@ class MainFrameSettingsTest : public SettingsSheetTest
 
 TEST_F(MainFrameSettingsTest, ShortcutGroupHasItsCaptionAndYesAsksTheProgramToRestart)
 {
-    Data().SetParam(EParam::HttpPath, m_folder.FilePath(QStringLiteral("Photos")));
+    Data().Settings().Set(EParam::HttpPath, m_folder.FilePath(QStringLiteral("Photos")));
     CMainFrame frame(Data(), 46100);
     auto* caption = Child<QLabel>(frame, "shortcutGroupCaption");
     EXPECT_EQ(caption->text(), QStringLiteral("Propertys"));
@@ -320,10 +329,38 @@ TEST_F(MainFrameSettingsTest, ShortcutGroupHasItsCaptionAndYesAsksTheProgramToRe
     }
 }
 
+// The window adds its daily backup to the system page of the sheet it opens.
+TEST_F(MainFrameSettingsTest, BackupFolderAndTimeSitOnTheSystemPageAndAreStoredOnOk)
+{
+    const QTemporaryDir destination;
+    ASSERT_TRUE(destination.isValid());
+    CMainFrame frame(Data(), 46200);
+    bool found = false;
+    CMessageBox::QueueDialogAnswer([&](QDialog& dialog) {
+        auto& sheet = dynamic_cast<CSettingsSheet&>(dialog);
+        sheet.show();
+        ShowPage(sheet, CSettingsSheet::PageSystemSet);
+        auto* folder = Child<QLineEdit>(*sheet.GetSystemPage(), "backupFolder");
+        auto* time = Child<QTimeEdit>(*sheet.GetSystemPage(), "backupTime");
+        found = folder && time;
+        if (found) {
+            folder->setText(destination.path());
+            time->setTime(QTime(21, 30));
+        }
+        Ok(sheet);
+        return sheet.result();
+    });
+    frame.OnShortcut(CMainFrame::CmdSettings);
+    ASSERT_TRUE(found);
+    EXPECT_TRUE(CMessageBox::TakeShownTexts().isEmpty());
+    EXPECT_EQ(Data().Settings().Get(QLatin1String(CBackupScheduler::FolderKey), QString()), destination.path());
+    EXPECT_EQ(Data().Settings().Get(QLatin1String(CBackupScheduler::TimeKey), QString()), QStringLiteral("21:30"));
+}
+
 TEST(QtTranslations, StandardButtonsFollowTheChineseLanguage)
 {
     CTempDataFolder folder;
-    folder.Data().ApplyUiLanguage(ELanguage::Chinese);
+    folder.Data().Language().Apply(ELanguage::Chinese);
     QDialogButtonBox buttons(QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Cancel);
     EXPECT_EQ(buttons.button(QDialogButtonBox::Yes)->text(), QStringLiteral("是(&Y)"))
         << "Qt's Chinese texts are missing: scripts/deps.sh installs qt6-translations-l10n";
@@ -339,11 +376,11 @@ TEST(QtTranslations, StandardButtonsFollowTheChineseLanguage)
         << qPrintable(actions.join(QLatin1Char('|')));
 
     // The sheet itself in Chinese.
-    CSettingsSheet sheet(folder.Data());
+    CSettingsSheet sheet(folder.Data().SystemPieces());
     EXPECT_EQ(sheet.windowTitle(), QStringLiteral("系统设置"));
     EXPECT_EQ(sheet.GetTabs()->tabText(0), QStringLiteral("二维码（WIFI）"));
     EXPECT_EQ(sheet.GetButtons()->button(QDialogButtonBox::Ok)->text(), QStringLiteral("确定"));
-    folder.Data().ApplyUiLanguage(ELanguage::English);
+    folder.Data().Language().Apply(ELanguage::English);
     QDialogButtonBox english(QDialogButtonBox::Yes);
     EXPECT_EQ(english.button(QDialogButtonBox::Yes)->text(), QStringLiteral("&Yes"));
 }

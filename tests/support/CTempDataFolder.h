@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/CMainData.h"
+#include "app/CMainData.h"
 
 #include <QString>
 #include <QTemporaryDir>

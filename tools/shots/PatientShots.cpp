@@ -2,9 +2,9 @@
 //   quillmark-shots-patients OUT_DIR en|zh
 // Runs on a throw-away data folder with a few patients, photos and accounts; run it under Xvfb
 // inside the loopback-only namespace.
+#include "app/CMainData.h"
 #include "app/CQuillmarkApp.h"
 #include "base/CClock.h"
-#include "core/CMainData.h"
 #include "core/CPhotoNotifier.h"
 #include "db/CTablePatient.h"
 #include "db/CTableUserInfo.h"
@@ -84,7 +84,7 @@ int main(int argc, char** argv)
     CMainData data(dir.path());
     if (!data.OpenDatabase())
         return 1;
-    data.ApplyUiLanguage(zh ? ELanguage::Chinese : ELanguage::English);
+    data.Language().Apply(zh ? ELanguage::Chinese : ELanguage::English);
     QDateTime now(QDate(2024, 3, 12), QTime(9, 15));
     CClock::SetNowOverride([&now] { return now; });
 
@@ -125,7 +125,7 @@ int main(int argc, char** argv)
                 images.append({photo, QString()});
             p.m_strBindDevice = QStringLiteral("Chair 1");
         }
-        CPatientFiles::Save(p, true, data.GetPatientFolder(), &images);
+        CPatientFiles::Save(p, true, data.Folders().Patient(), &images);
         if (firstId.isEmpty())
             firstId = p.m_strID;
         now = now.addSecs(1800);
@@ -135,13 +135,15 @@ int main(int argc, char** argv)
     nurse.m_strName = QStringLiteral("Reception");
     nurse.m_strPassword = QStringLiteral("1234");
     nurse.Add();
-    data.SetDeviceConnected(QStringLiteral("cam01"), QStringLiteral("Chair 1"));
-    data.SetDeviceConnected(QStringLiteral("cam02"), QStringLiteral("Chair 2"));
+    data.Cameras().SetConnected(QStringLiteral("cam01"), QStringLiteral("Chair 1"));
+    data.Cameras().SetConnected(QStringLiteral("cam02"), QStringLiteral("Chair 2"));
 
     // The pages as the main window shows them (the main window itself belongs to the program's top).
     QWidget frame;
     frame.resize(1180, 760);
-    CPatientListView patients(data, &frame);
+    CPatientListView patients(
+        data.Settings(),
+        CDialogPatient::SPieces{data.Database(), data.Folders(), data.Cameras(), data.Photos(), data.Http()}, &frame);
     patients.Create();
     patients.setGeometry(frame.rect());
     frame.show();
@@ -150,7 +152,7 @@ int main(int argc, char** argv)
     patients.SelectRow(4);
     bool ok = Save(patients, out + QStringLiteral("/patients") + suffix);
     patients.hide();
-    CAccountListView accounts(data, &frame);
+    CAccountListView accounts(data.Settings(), data.Database(), &frame);
     accounts.Create();
     accounts.setGeometry(frame.rect());
     accounts.show();
@@ -161,7 +163,9 @@ int main(int argc, char** argv)
 
     {
         // As large as it asks to be, as far as the screen allows.
-        CDialogPatient dialog(data, firstId, &frame);
+        CDialogPatient dialog(
+            CDialogPatient::SPieces{data.Database(), data.Folders(), data.Cameras(), data.Photos(), data.Http()},
+            firstId, &frame);
         dialog.show();
         dialog.GetPicPanel()->GetStrip()->WaitForThumbnails();
         Settle(500);

@@ -1,0 +1,22 @@
+#include "CMainData.h"
+
+#include "core/CPhotoRoad.h"
+
+CMainData::CMainData(const QString& dataFolder)
+    : m_folders(dataFolder), m_settings(m_db), m_deviceNames(m_db), m_autoStart(m_folders.Root())
+{
+    m_peers.SetAllowAny([this] { return m_settings.GetInt(EParam::HttpAllowAnyPeer, 0) == 1; });
+    m_road = std::make_unique<CPhotoRoad>(m_db, m_folders, m_http, m_photos);
+}
+
+CMainData::~CMainData()
+{
+    // Copies still running finish first; their results need the database.
+    m_road.reset();
+    m_db.Close();
+}
+
+bool CMainData::OpenDatabase()
+{
+    return m_db.OpenFile(m_folders.DatabasePath(), m_openError);
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "core/CAutoStart.h"
+#include "core/CConnectedCameras.h"
+#include "core/CDataFolder.h"
+#include "core/CDesktop.h"
+#include "core/CHttpState.h"
+#include "core/CPeerPolicy.h"
+#include "core/CPhotoNotifier.h"
+#include "core/CUiLanguage.h"
+#include "db/CADODatabase.h"
+#include "db/CDeviceNames.h"
+#include "db/CSettings.h"
+#include "device/SDevicePieces.h"
+#include "http/CHttpService.h"
+#include "settings/CSystemSettings.h"
+
+#include <QString>
+
+#include <memory>
+
+class CPhotoRoad;
+
+// The program's composition root: every piece built once for one data folder, in the order they
+// depend on each other. The windowed and headless starts hold one and hand each class only the
+// pieces it uses; nothing below src/app sees this container.
+class CMainData final
+{
+public:
+    // `dataFolder` is the folder that holds appinfo.adb, Tmp, Patient and Images.
+    explicit CMainData(const QString& dataFolder);
+    ~CMainData();
+    CMainData(const CMainData&) = delete;
+    CMainData& operator=(const CMainData&) = delete;
+
+    // Opens appinfo.adb, creating an empty one when there is none.
+    bool OpenDatabase();
+    // The reason the last OpenDatabase failed, for the message the caller shows.
+    QString GetOpenError() const { return m_openError; }
+
+    CDataFolder& Folders() { return m_folders; }
+    CADODatabase& Database() { return m_db; }
+    CSettings& Settings() { return m_settings; }
+    CDeviceNames& DeviceNames() { return m_deviceNames; }
+    CPeerPolicy& Peers() { return m_peers; }
+    CPhotoNotifier& Photos() { return m_photos; }
+    CHttpState& Http() { return m_http; }
+    CConnectedCameras& Cameras() { return m_cameras; }
+    CPhotoRoad& PhotoRoad() { return *m_road; }
+    CAutoStart& AutoStart() { return m_autoStart; }
+    CUiLanguage& Language() { return m_language; }
+    CDesktop& Desktop() { return m_desktop; }
+
+    // The pieces each subsystem is given.
+    SDevicePieces DevicePieces() { return {m_deviceNames, m_http, m_cameras, *m_road, m_peers}; }
+    CHttpService::SPieces HttpPieces()
+    {
+        return {m_settings, m_folders, m_http, m_peers, *m_road, m_photos, m_cameras};
+    }
+    CSystemSettings::SPieces SystemPieces() { return {m_settings, m_autoStart, m_http, m_folders}; }
+
+private:
+    CDataFolder m_folders;
+    CADODatabase m_db;
+    CSettings m_settings;
+    CDeviceNames m_deviceNames;
+    CPeerPolicy m_peers;
+    CPhotoNotifier m_photos;
+    CHttpState m_http;
+    CConnectedCameras m_cameras;
+    std::unique_ptr<CPhotoRoad> m_road;
+    CAutoStart m_autoStart;
+    CUiLanguage m_language;
+    CDesktop m_desktop;
+    QString m_openError;
+};

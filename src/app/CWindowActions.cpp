@@ -1,0 +1,58 @@
+#include "CWindowActions.h"
+
+#include "app/CMainData.h"
+#include "app/CScreenPush.h"
+#include "images/CDeviceImageDialog.h"
+#include "images/CPatientImageDialog.h"
+#include "patients/CDialogPatientFind.h"
+
+namespace {
+CImageBrowserDialog::SPieces BrowserPieces(CMainData& data)
+{
+    return {data.Database(), data.Photos(), data.Desktop()};
+}
+} // namespace
+
+CWindowActions::CWindowActions(CMainData& data, std::function<CDeviceSessionList&()> sessions)
+    : m_data(data), m_sessions(std::move(sessions))
+{
+}
+
+std::unique_ptr<CDeviceImageDialog> CWindowActions::MakeCameraBrowser(const QString& code, QWidget* parent)
+{
+    // Before the photo service has started, the root it will take.
+    const QString root = m_data.Http().RootOrConfigured(m_data.Settings(), m_data.Folders());
+    auto browser =
+        std::make_unique<CDeviceImageDialog>(BrowserPieces(m_data), m_data.DeviceNames(), code, root, parent);
+    browser->SetScreenPushHandler([this](QWidget* owner, const QString& camera, const QString& path) {
+        CScreenPush::PushImageToDevice(m_data.Settings(), m_data.Folders(), m_sessions(), camera, path, owner);
+    });
+    return browser;
+}
+
+std::unique_ptr<CPatientImageDialog> CWindowActions::MakePatientBrowser(QWidget* parent)
+{
+    auto browser = std::make_unique<CPatientImageDialog>(BrowserPieces(m_data), m_data.Folders().Patient(), parent);
+    browser->SetFindHandler([](QWidget* owner) { return CDialogPatientFind::Run(owner); });
+    return browser;
+}
+
+void CWindowActions::BrowseCamera(const QString& code, QWidget* parent)
+{
+    MakeCameraBrowser(code, parent)->exec();
+}
+
+void CWindowActions::BrowsePatients(QWidget* parent)
+{
+    MakePatientBrowser(parent)->exec();
+}
+
+void CWindowActions::ShareScreen(CDeviceSessionList& sessions, int row)
+{
+    CScreenPush::ShareScreenToDevice(m_data.Settings(), m_data.Folders(), sessions, row);
+}
+
+void CWindowActions::OpenFolder(const QString& path)
+{
+    m_data.Desktop().OpenFile(path);
+}

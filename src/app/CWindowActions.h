@@ -1,0 +1,35 @@
+#pragma once
+
+#include "device/IDeviceActions.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class CDeviceImageDialog;
+class CMainData;
+class CPatientImageDialog;
+
+// The main window's wiring between its folders: the camera pages open the photo browsers, the
+// capture tool and the file manager through it, and the browsers it makes push through the
+// window's camera sessions and find through the patient query.
+class CWindowActions final : public IDeviceActions
+{
+public:
+    // `sessions` gives the window's camera sessions (the device list owns them).
+    CWindowActions(CMainData& data, std::function<CDeviceSessionList&()> sessions);
+
+    // The browsers as the window opens them, not yet shown.
+    std::unique_ptr<CDeviceImageDialog> MakeCameraBrowser(const QString& code, QWidget* parent);
+    std::unique_ptr<CPatientImageDialog> MakePatientBrowser(QWidget* parent);
+
+    void BrowseCamera(const QString& code, QWidget* parent) override;
+    void BrowsePatients(QWidget* parent) override;
+    void ShareScreen(CDeviceSessionList& sessions, int row) override;
+    void OpenFolder(const QString& path) override;
+
+private:
+    CMainData& m_data;
+    std::function<CDeviceSessionList&()> m_sessions;
+};

@@ -1,0 +1,21 @@
+list(APPEND QM_CORE_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/CDcmtk.cpp ${CMAKE_CURRENT_LIST_DIR}/CDcmtk.h
+    ${CMAKE_CURRENT_LIST_DIR}/CDecodedImages.cpp ${CMAKE_CURRENT_LIST_DIR}/CDecodedImages.h
+    ${CMAKE_CURRENT_LIST_DIR}/CDicomPhotoWriter.cpp ${CMAKE_CURRENT_LIST_DIR}/CDicomPhotoWriter.h
+    ${CMAKE_CURRENT_LIST_DIR}/CDicomSender.cpp ${CMAKE_CURRENT_LIST_DIR}/CDicomSender.h
+    ${CMAKE_CURRENT_LIST_DIR}/CDicomUid.cpp ${CMAKE_CURRENT_LIST_DIR}/CDicomUid.h
+    ${CMAKE_CURRENT_LIST_DIR}/CExport.cpp ${CMAKE_CURRENT_LIST_DIR}/CExport.h
+    ${CMAKE_CURRENT_LIST_DIR}/CExportSettings.cpp ${CMAKE_CURRENT_LIST_DIR}/CExportSettings.h
+    ${CMAKE_CURRENT_LIST_DIR}/CJpegInfo.cpp ${CMAKE_CURRENT_LIST_DIR}/CJpegInfo.h
+    ${CMAKE_CURRENT_LIST_DIR}/CPacsPeer.cpp ${CMAKE_CURRENT_LIST_DIR}/CPacsPeer.h
+    ${CMAKE_CURRENT_LIST_DIR}/CPatientPhotos.cpp ${CMAKE_CURRENT_LIST_DIR}/CPatientPhotos.h
+    ${CMAKE_CURRENT_LIST_DIR}/CPdfJpegSwap.cpp ${CMAKE_CURRENT_LIST_DIR}/CPdfJpegSwap.h
+    ${CMAKE_CURRENT_LIST_DIR}/CPdfReport.cpp ${CMAKE_CURRENT_LIST_DIR}/CPdfReport.h
+    ${CMAKE_CURRENT_LIST_DIR}/CReportPainter.cpp ${CMAKE_CURRENT_LIST_DIR}/CReportPainter.h
+    ${CMAKE_CURRENT_LIST_DIR}/CToothCodes.cpp ${CMAKE_CURRENT_LIST_DIR}/CToothCodes.h
+    ${CMAKE_CURRENT_LIST_DIR}/CZipArchive.cpp ${CMAKE_CURRENT_LIST_DIR}/CZipArchive.h
+    ${CMAKE_CURRENT_LIST_DIR}/IReportImages.h
+    ${CMAKE_CURRENT_LIST_DIR}/SExportGroup.h
+    ${CMAKE_CURRENT_LIST_DIR}/SExportPatient.h
+    ${CMAKE_CURRENT_LIST_DIR}/SExportPhoto.h
+)

@@ -1,0 +1,4 @@
+list(APPEND QM_GUI_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/CToothChart.cpp ${CMAKE_CURRENT_LIST_DIR}/CToothChart.h
+    ${CMAKE_CURRENT_LIST_DIR}/CToothTagDialog.cpp ${CMAKE_CURRENT_LIST_DIR}/CToothTagDialog.h
+)
