@@ -24,6 +24,7 @@ CMainView::CMainView(CMainData& data, IDeviceActions& actions, QWidget* parent) 
     m_pDeviceDir = new CDeviceDirView(settings, data.DeviceNames(), data.Http(), data.Folders(), actions, m_pTabs);
     const CDialogPatient::SPieces patients{data.Database(), data.Folders(), data.Cameras(), data.Photos(), data.Http()};
     m_pPatientList = new CPatientListView(settings, patients, m_pTabs);
+    m_pPatientList->SetPhotoContextSource([&data] { return data.PhotoContext(); });
     m_pAccountList = new CAccountListView(settings, data.Database(), m_pTabs);
     m_pages = {m_pDeviceList, m_pDeviceDir, m_pPatientList, m_pAccountList};
     for (CToolBarTableView* page : m_pages) {

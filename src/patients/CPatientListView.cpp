@@ -173,7 +173,7 @@ void CPatientListView::ShowPatient(const QString& id)
 
 void CPatientListView::OnAdd()
 {
-    CDialogPatient dialog(m_pieces, QString(), this);
+    CDialogPatient dialog(m_pieces, QString(), this, m_context ? m_context() : SPhotoContext());
     if (CMessageBox::Exec(dialog) == QDialog::Accepted)
         ShowPatient(dialog.GetPatient().m_strID);
 }
@@ -186,7 +186,7 @@ void CPatientListView::OnModify()
     const QString id = GetRowID(rows.first());
     if (id.isEmpty())
         return;
-    CDialogPatient dialog(m_pieces, id, this);
+    CDialogPatient dialog(m_pieces, id, this, m_context ? m_context() : SPhotoContext());
     if (CMessageBox::Exec(dialog) == QDialog::Accepted)
         ShowPatient(dialog.GetPatient().m_strID);
 }

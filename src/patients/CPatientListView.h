@@ -5,6 +5,8 @@
 #include "db/CSqlCondition.h"
 #include "widgets/CToolBarTableView.h"
 
+#include <functional>
+
 // Workspace page 2: the patients, newest number first. Rows are read as the list shows them
 // (CPatientRowCache), so the page opens at once whatever the number of patients.
 class CPatientListView : public CToolBarTableView
@@ -35,6 +37,8 @@ public:
     // The patient number shown in a row; empty past the end.
     QString GetRowID(int row) const;
     CPatientRowCache& GetRows() { return m_rows; }
+    // Where the records it opens get their photo context (read at each opening).
+    void SetPhotoContextSource(std::function<SPhotoContext()> source) { m_context = std::move(source); }
 
 Q_SIGNALS:
     void refreshRequested();
@@ -55,6 +59,7 @@ private:
     void ShowPatient(const QString& id);
 
     CDialogPatient::SPieces m_pieces;
+    std::function<SPhotoContext()> m_context;
     // Reading a row moves the cache's pages, which the list's const cell reads may do.
     mutable CPatientRowCache m_rows;
     CSqlCondition m_where;
