@@ -157,11 +157,10 @@ struct SListRun
 // Fills a fresh image list (nothing in memory; the disk cache as `cache` holds it) and waits for
 // every thumbnail. The first screen is done when every cell the window shows has its picture
 // reported to the view and painted.
-SListRun ListRun(const QString& folder, const QList<S_IMAGE_FILE>& files, CThumbnailCache* cache)
+SListRun ListRun(const QString& folder, const QList<S_IMAGE_FILE>& files, SPhotoContext context, CThumbnailCache* cache)
 {
     CDesktop desktop;
     CDateImageView view(desktop);
-    SPhotoContext context;
     context.thumbnails = cache;
     view.SetPhotoContext(context);
     view.resize(900, 600);
@@ -229,6 +228,12 @@ int main(int argc, char** argv)
     if (!dir.isValid())
         return 1;
 
+    // The program's pieces: the list reads the photos' tooth tags from the database as it fills.
+    const QString home = dir.filePath(QStringLiteral("Home"));
+    QDir().mkpath(home);
+    CMainData data(home);
+    data.OpenDatabase();
+
     // 1. Thumbnails of one day, cold and from the disk cache.
     const QString thumbFolder = dir.filePath(QStringLiteral("thumbs"));
     QDir().mkpath(thumbFolder);
@@ -247,6 +252,8 @@ int main(int argc, char** argv)
         out.write(pictures[i % pictures.size()]);
         paths.append(path);
         files.append(file);
+        if (i % 10 == 0)
+            data.ToothTags().SetTags(path, SToothTags{{16, 17}, {EFinding::Caries}, QString()});
     }
     const int threads = CThumbnailLoader().ThreadCount();
     std::printf("photos %d of 1920x1080 in one day, threads %d\n", photos, threads);
@@ -261,11 +268,11 @@ int main(int argc, char** argv)
         bestPlain = std::min(bestPlain, PlainPoolMs(paths, threads));
         QDir(cacheFolder).removeRecursively();
         CThumbnailCache cache(cacheFolder);
-        const SListRun c = ListRun(thumbFolder + QLatin1Char('/'), files, &cache);
+        const SListRun c = ListRun(thumbFolder + QLatin1Char('/'), files, data.PhotoContext(), &cache);
         cold.allMs = std::min(cold.allMs, c.allMs);
         cold.firstScreenMs = std::min(cold.firstScreenMs, c.firstScreenMs);
         cold.stallMs = std::max(cold.stallMs, c.stallMs);
-        const SListRun w = ListRun(thumbFolder + QLatin1Char('/'), files, &cache);
+        const SListRun w = ListRun(thumbFolder + QLatin1Char('/'), files, data.PhotoContext(), &cache);
         cached.allMs = std::min(cached.allMs, w.allMs);
         cached.firstScreenMs = std::min(cached.firstScreenMs, w.firstScreenMs);
         cached.stallMs = std::max(cached.stallMs, w.stallMs);
@@ -288,10 +295,6 @@ int main(int argc, char** argv)
     Line("longest UI stall while thumbnails load", stall, " ms", "goal < 20 ms", stall < 20);
 
     // 2. A camera folder of many photos.
-    const QString home = dir.filePath(QStringLiteral("Home"));
-    QDir().mkpath(home);
-    CMainData data(home);
-    data.OpenDatabase();
     CClock::SetNowOverride([] { return QDateTime(QDate(2024, 1, 31), QTime(12, 0)); });
     const QString camera = data.Folders().Images() + QStringLiteral("/cam1");
     QDir().mkpath(camera);

@@ -15,7 +15,8 @@ constexpr int kChunk = 400;
 // The findings column keeps a leading and a trailing comma, so one code is found with LIKE '%,code,%'.
 QString JoinFindings(const QStringList& findings)
 {
-    return findings.isEmpty() ? QString() : QLatin1Char(',') + findings.join(QLatin1Char(',')) + QLatin1Char(',');
+    return findings.isEmpty() ? QString()
+                              : QString(QLatin1Char(',') + findings.join(QLatin1Char(',')) + QLatin1Char(','));
 }
 } // namespace
 
@@ -163,7 +164,7 @@ bool CTableToothTag::RenameFolder(const QString& from, const QString& to)
         return false;
     return Run(QStringLiteral("UPDATE [%1] SET [%2]=? || substr([%2], ?) WHERE [%2] LIKE ? ESCAPE '\\'")
                    .arg(GetTableName(), GetFieldName(FieldPath)),
-               {to, int(from.size()) + 1, CJetSql::EscapeLike(from) + QLatin1Char('%')});
+               {to, int(from.size()) + 1, QString(CJetSql::EscapeLike(from) + QLatin1Char('%'))});
 }
 
 bool CTableToothTag::Remove(const QString& photo)
@@ -185,14 +186,14 @@ QStringList CTableToothTag::PhotosWith(int fdi, const QString& finding)
         sql = QStringLiteral("Select [%1] From [%2] Where [%3]=? And [%1] In (Select [%1] From [%2] Where [%3]=0 And "
                              "[%4] Like ? ESCAPE '\\')")
                   .arg(path, GetTableName(), GetFieldName(FieldTooth), GetFieldName(FieldFindings));
-        params = {fdi, QStringLiteral("%,") + CJetSql::EscapeLike(finding) + QStringLiteral(",%")};
+        params = {fdi, QString(QStringLiteral("%,") + CJetSql::EscapeLike(finding) + QStringLiteral(",%"))};
     } else if (fdi > 0) {
         sql = QStringLiteral("Select [%1] From [%2] Where [%3]=?").arg(path, GetTableName(), GetFieldName(FieldTooth));
         params = {fdi};
     } else if (!finding.isEmpty()) {
         sql = QStringLiteral("Select [%1] From [%2] Where [%3]=0 And [%4] Like ? ESCAPE '\\'")
                   .arg(path, GetTableName(), GetFieldName(FieldTooth), GetFieldName(FieldFindings));
-        params = {QStringLiteral("%,") + CJetSql::EscapeLike(finding) + QStringLiteral(",%")};
+        params = {QString(QStringLiteral("%,") + CJetSql::EscapeLike(finding) + QStringLiteral(",%"))};
     } else {
         sql = QStringLiteral("Select Distinct [%1] From [%2]").arg(path, GetTableName());
     }

@@ -665,6 +665,17 @@ TEST_F(BrowserTest, Screenshots)
         WritePhotos(m_data->Folders().PatientSub(QStringLiteral("Anna Berg")), {name}, photo(++seed));
     WritePhotos(m_data->Folders().PatientSub(QStringLiteral("Li Wei")), {QStringLiteral("20240131090000.jpg")},
                 photo(++seed));
+    const auto tag = [this](const QString& name, QList<int> teeth, QList<EFinding> findings) {
+        SToothTags tags;
+        tags.teeth = teeth;
+        tags.findings = findings;
+        ASSERT_TRUE(m_data->ToothTags().SetTags(
+            m_data->Folders().PatientSub(QStringLiteral("Anna Berg")) + QLatin1Char('/') + name, tags));
+    };
+    tag(QStringLiteral("20240131091500.jpg"), {16, 17}, {EFinding::Caries});
+    tag(QStringLiteral("20240131093010.jpg"), {11, 21}, {EFinding::Plaque});
+    tag(QStringLiteral("20240130150312.jpg"), {16}, {EFinding::Restoration});
+    tag(QStringLiteral("20240130152740.jpg"), {36}, {});
 
     const auto shoot = [&](CImageBrowserDialog& browser, const QString& name) {
         browser.resize(900, 600);
@@ -680,9 +691,12 @@ TEST_F(BrowserTest, Screenshots)
     };
     for (const QString& lang : {QStringLiteral("en"), QStringLiteral("zh")}) {
         QTranslator translator;
+        QTranslator teeth;
         if (lang == QLatin1String("zh")) {
             ASSERT_TRUE(translator.load(QStringLiteral(":/i18n/quillmark_images_zh_CN.qm")));
             QCoreApplication::installTranslator(&translator);
+            ASSERT_TRUE(teeth.load(QStringLiteral(":/i18n/quillmark_teeth_zh_CN.qm")));
+            QCoreApplication::installTranslator(&teeth);
         }
         {
             CDeviceImageDialog device(BrowserPieces(*m_data, m_desktop), m_data->DeviceNames(), kCode,
@@ -693,6 +707,27 @@ TEST_F(BrowserTest, Screenshots)
             CPatientImageDialog patients(BrowserPieces(*m_data, m_desktop), m_data->Folders().Patient());
             shoot(patients, QStringLiteral("patient-photos-") + lang);
         }
+        {
+            // The patient's photos of tooth 16, their teeth and findings on each.
+            CPatientImageDialog patients(BrowserPieces(*m_data, m_desktop), m_data->Folders().Patient());
+            patients.SetPhotoContext(m_data->PhotoContext());
+            patients.resize(1100, 640);
+            ShowAndRefresh(patients);
+            const int anna = patients.TreeModel()->FindTop(other.m_strID + QStringLiteral("-Anna Berg"));
+            ASSERT_GE(anna, 0);
+            patients.Tree()->SelectNode(patients.TreeModel()->TopIndex(anna));
+            QTest::keyClicks(patients.ToothFilter(), QStringLiteral("16"));
+            QTest::keyClick(patients.ToothFilter(), Qt::Key_Return);
+            ASSERT_EQ(patients.List()->Model()->rowCount(), 2);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !patients.List()->Model()->Loader().IsBusy(); }, 10000));
+            QTest::qWait(150);
+            ASSERT_TRUE(patients.grab().save(out + QStringLiteral("/patient-photos-by-tooth-%1.png").arg(lang)));
+            patients.SendCommand(CImageBrowserDialog::CmdDetails);
+            QTest::qWait(50);
+            ASSERT_TRUE(
+                patients.grab().save(out + QStringLiteral("/patient-photos-by-tooth-%1-details.png").arg(lang)));
+        }
+        QCoreApplication::removeTranslator(&teeth);
         QCoreApplication::removeTranslator(&translator);
     }
 }
