@@ -296,11 +296,14 @@ TEST_F(BrowserTest, CtrlADeleteKeyAndOpen)
 
     // Open with nothing selected does nothing.
     EXPECT_FALSE(browser.List()->OpenSelected());
-    const QStringList paths{DeviceFolder() + QLatin1Char('/') + names[0], DeviceFolder() + QLatin1Char('/') + names[1]};
+    // The list's order (newest first).
+    CDateImageModel* model = browser.List()->Model();
+    const QStringList paths{model->PathAt(0), model->PathAt(1)};
+    EXPECT_EQ(paths[1], DeviceFolder() + QLatin1Char('/') + names[0]);
     // Open, Enter and a double click show the photo in the viewer, next and previous within the list.
     for (int way = 0; way < 3; ++way) {
         SCOPED_TRACE(way);
-        SelectRows(browser, {names[1]});
+        SelectRows(browser, {names[0]});
         QListView* view = browser.List()->ThumbnailView();
         view->setCurrentIndex(browser.List()->Model()->index(1, 0));
         if (way == 0) {
@@ -309,11 +312,12 @@ TEST_F(BrowserTest, CtrlADeleteKeyAndOpen)
             QTest::keyClick(view, Qt::Key_Return);
         } else {
             const QPoint at = view->visualRect(view->currentIndex()).center();
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
             QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
         }
         QPointer<CPhotoViewer> viewer = browser.findChild<CPhotoViewer*>();
         ASSERT_TRUE(viewer);
-        EXPECT_EQ(viewer->Paths(), paths);
+        EXPECT_EQ(viewer->Paths().join(QLatin1Char('|')).toStdString(), paths.join(QLatin1Char('|')).toStdString());
         EXPECT_EQ(viewer->CurrentIndex(), 1);
         viewer->Previous();
         EXPECT_EQ(viewer->CurrentPath(), paths[0]);
@@ -330,7 +334,7 @@ TEST_F(BrowserTest, CtrlADeleteKeyAndOpen)
     ASSERT_NE(desktop, nullptr);
     ASSERT_TRUE(desktop->isEnabled());
     desktop->trigger();
-    EXPECT_EQ(m_opened, QStringList{paths[0]});
+    EXPECT_EQ(m_opened, QStringList{paths[1]});
 
     for (const bool thumbnails : {true, false}) {
         SCOPED_TRACE(thumbnails);
@@ -421,7 +425,7 @@ TEST_F(BrowserTest, PatientBrowserShowsTagsComparesFiltersAndPairsBeforeWithAfte
     const QStringList names{QStringLiteral("20240110080000.jpg"), QStringLiteral("20240120080000.jpg"),
                             QStringLiteral("20240131080000.jpg"), QStringLiteral("20240131090000.jpg")};
     WritePhotos(folder, names);
-    const auto path = [&folder](const QString& name) { return folder + QLatin1Char('/') + name; };
+    const auto path = [&folder](const QString& name) -> QString { return folder + QLatin1Char('/') + name; };
     const auto tag = [this, &path](const QString& name, QList<int> teeth, QList<EFinding> findings = {}) {
         SToothTags tags;
         tags.teeth = teeth;
@@ -469,8 +473,8 @@ TEST_F(BrowserTest, PatientBrowserShowsTagsComparesFiltersAndPairsBeforeWithAfte
         EXPECT_EQ(pair->Paths(), (QStringList{path(partner), path(chosen)}));
         delete pair;
     }
-    // A tooth 21 photo pairs with nothing earlier of tooth 21 but with the earliest of another day.
-    EXPECT_EQ(browser.EarlierPhotoOf(path(names[0])), path(names[1]));
+    // The earliest photo itself pairs with the first of another day that shows its tooth.
+    EXPECT_EQ(browser.EarlierPhotoOf(path(names[0])), path(names[2]));
 
     // The filter: by tooth as typed in the notation of the system page, by finding, by both.
     const auto rows = [&browser] { return Rows(browser).size(); };
