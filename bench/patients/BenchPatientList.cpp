@@ -3,8 +3,8 @@
 // must stay close to what the sqlite3 tool needs for the same query in the same run.
 #include "app/CMainData.h"
 #include "base/CClock.h"
-#include "db/CJetSql.h"
 #include "db/CTablePatient.h"
+#include "db/IDbBackend.h"
 #include "patients/CPatientListView.h"
 
 #include <QApplication>
@@ -153,7 +153,7 @@ int main(int argc, char** argv)
         whole.push_back(timer.nsecsElapsed() / 1e6);
 
         // The same query in the sqlite3 tool, rows written to nowhere.
-        const QString select = CJetSql::Translate(
+        const QString select = data.Database().Backend().Translate(
             CTablePatient(data.Database())
                 .BuildSelect(CSqlCondition(), CTablePatient::FieldID, true, CTablePatient::ListFields()));
         QProcess process;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CDialogPatient.h"
-#include "CPatientRowCache.h"
+#include "db/CPatientRowCache.h"
 #include "db/CSqlCondition.h"
 #include "widgets/CToolBarTableView.h"
 
