@@ -85,3 +85,23 @@ TEST(Layers, TheCheckFindsAnOffender)
     });
     EXPECT_FALSE(found.isEmpty()) << "db uses the clock from base, so this must find something";
 }
+
+// The database engine is a backend in src/db; everything else speaks through CADODatabase and
+// IDbBackend, so a second engine is one new class there.
+TEST(Layers, OnlyTheDatabaseFolderNamesItsEngine)
+{
+    static const QRegularExpression engine(QStringLiteral("sqlite"), QRegularExpression::CaseInsensitiveOption);
+    QStringList offenders;
+    QDirIterator it(kSource + QStringLiteral("/src"), {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = path.mid(kSource.size() + 1);
+        QFile file(path);
+        if (relative.startsWith(QLatin1String("src/db/")) || !file.open(QIODevice::ReadOnly))
+            continue;
+        if (engine.match(QString::fromUtf8(file.readAll())).hasMatch())
+            offenders << relative;
+    }
+    EXPECT_TRUE(offenders.isEmpty()) << qPrintable(offenders.join(QLatin1Char('\n')));
+}
