@@ -7,6 +7,7 @@ list(APPEND QM_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/CDeviceNames.cpp ${CMAKE_CURRENT_LIST_DIR}/CDeviceNames.h
     ${CMAKE_CURRENT_LIST_DIR}/CJetSql.cpp ${CMAKE_CURRENT_LIST_DIR}/CJetSql.h
     ${CMAKE_CURRENT_LIST_DIR}/CPatientRowCache.cpp ${CMAKE_CURRENT_LIST_DIR}/CPatientRowCache.h
+    ${CMAKE_CURRENT_LIST_DIR}/CPhotoList.cpp ${CMAKE_CURRENT_LIST_DIR}/CPhotoList.h
     ${CMAKE_CURRENT_LIST_DIR}/CSqliteBackend.cpp ${CMAKE_CURRENT_LIST_DIR}/CSqliteBackend.h
     ${CMAKE_CURRENT_LIST_DIR}/CSettings.cpp ${CMAKE_CURRENT_LIST_DIR}/CSettings.h
     ${CMAKE_CURRENT_LIST_DIR}/CSqliteStatement.cpp ${CMAKE_CURRENT_LIST_DIR}/CSqliteStatement.h
