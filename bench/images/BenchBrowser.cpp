@@ -9,6 +9,7 @@
 // Prints one line per goal: "name: figure (goal bound) ok" or "... MISSED".
 #include "CSimHttpClient.h"
 #include "app/CMainData.h"
+#include "app/CPhotoWindows.h"
 #include "base/CClock.h"
 #include "core/CDesktop.h"
 #include "http/CHttpService.h"
@@ -157,7 +158,8 @@ struct SListRun
 // Fills a fresh image list (nothing in memory; the disk cache as `cache` holds it) and waits for
 // every thumbnail. The first screen is done when every cell the window shows has its picture
 // reported to the view and painted.
-SListRun ListRun(const QString& folder, const QList<S_IMAGE_FILE>& files, SPhotoContext context, CThumbnailCache* cache)
+SListRun ListRun(const QString& folder, const QList<S_IMAGE_FILE>& files, SPhotoListContext context,
+                 CThumbnailCache* cache)
 {
     CDesktop desktop;
     CDateImageView view(desktop);
@@ -233,6 +235,7 @@ int main(int argc, char** argv)
     QDir().mkpath(home);
     CMainData data(home);
     data.OpenDatabase();
+    CPhotoWindows windows(data);
 
     // 1. Thumbnails of one day, cold and from the disk cache.
     const QString thumbFolder = dir.filePath(QStringLiteral("thumbs"));
@@ -268,11 +271,11 @@ int main(int argc, char** argv)
         bestPlain = std::min(bestPlain, PlainPoolMs(paths, threads));
         QDir(cacheFolder).removeRecursively();
         CThumbnailCache cache(cacheFolder);
-        const SListRun c = ListRun(thumbFolder + QLatin1Char('/'), files, data.PhotoContext(), &cache);
+        const SListRun c = ListRun(thumbFolder + QLatin1Char('/'), files, windows.ListContext(), &cache);
         cold.allMs = std::min(cold.allMs, c.allMs);
         cold.firstScreenMs = std::min(cold.firstScreenMs, c.firstScreenMs);
         cold.stallMs = std::max(cold.stallMs, c.stallMs);
-        const SListRun w = ListRun(thumbFolder + QLatin1Char('/'), files, data.PhotoContext(), &cache);
+        const SListRun w = ListRun(thumbFolder + QLatin1Char('/'), files, windows.ListContext(), &cache);
         cached.allMs = std::min(cached.allMs, w.allMs);
         cached.firstScreenMs = std::min(cached.firstScreenMs, w.firstScreenMs);
         cached.stallMs = std::max(cached.stallMs, w.stallMs);

@@ -2,14 +2,15 @@
 
 #include "CDateImageModel.h"
 #include "CThumbnailDelegate.h"
+#include "IPhotoWindows.h"
 #include "core/CDesktop.h"
-#include "viewer/CPhotoViewer.h"
 
 #include <QApplication>
 #include <QFileIconProvider>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QListView>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyle>
@@ -103,7 +104,7 @@ QItemSelectionModel* CDateImageView::SelectionModel() const
     return m_thumbView->selectionModel();
 }
 
-void CDateImageView::SetPhotoContext(const SPhotoContext& context)
+void CDateImageView::SetPhotoContext(const SPhotoListContext& context)
 {
     m_context = context;
     m_model->Loader().SetDiskCache(context.thumbnails);
@@ -199,18 +200,19 @@ QStringList CDateImageView::SelectedPaths() const
 bool CDateImageView::OpenSelected()
 {
     const QList<int> rows = SelectedRows();
-    if (rows.isEmpty())
+    if (rows.isEmpty() || !m_context.windows)
         return false;
     // The row that has the focus when several are chosen, else the first chosen.
     const QModelIndex current = CurrentView()->currentIndex();
     const int row = current.isValid() && rows.contains(current.row()) ? current.row() : rows.first();
-    CPhotoViewer* viewer = CPhotoViewer::Open(Paths(), row, m_context, window());
-    connect(viewer, &CPhotoViewer::tagsChanged, m_model, &CDateImageModel::UpdateTags);
-    connect(viewer, &CPhotoViewer::photoSaved, m_model, [this](const QString& oldPath, const QString& path) {
-        if (oldPath == path)
-            m_model->ReloadThumbnail(path);
+    QPointer<CDateImageModel> model = m_model;
+    m_context.windows->View(window(), Paths(), row, [model](const QString& path) {
+        if (!model)
+            return;
+        // A turn saved in place changed the picture; tags may have changed too.
+        model->UpdateTags(path);
+        model->ReloadThumbnail(path);
     });
-    Q_EMIT viewerOpened(viewer);
     return true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CImageStore.h"
-#include "viewer/SPhotoContext.h"
+#include "SPhotoListContext.h"
 
 #include <QList>
 #include <QString>
@@ -9,7 +9,6 @@
 #include <QWidget>
 
 class CDateImageModel;
-class CPhotoViewer;
 class CDesktop;
 class QAbstractItemView;
 class QItemSelectionModel;
@@ -39,8 +38,8 @@ public:
     QItemSelectionModel* SelectionModel() const;
 
     // Tags, notation and thumbnail cache for the rows, and what the viewer opened from here gets.
-    void SetPhotoContext(const SPhotoContext& context);
-    const SPhotoContext& PhotoContext() const { return m_context; }
+    void SetPhotoContext(const SPhotoListContext& context);
+    const SPhotoListContext& PhotoContext() const { return m_context; }
 
     // Ends with the path separator.
     void SetFolder(const QString& folder);
@@ -64,7 +63,8 @@ public:
     // Every row's path in the list's order.
     QStringList Paths() const;
     QStringList SelectedPaths() const;
-    // Opens the first selected photo in the viewer; false when nothing is selected.
+    // Opens the focused (else the first) selected photo in the viewer; false when nothing is
+    // selected or there is no viewer.
     bool OpenSelected();
     // Hands the first selected photo to the desktop's viewer; false when nothing took it.
     bool OpenSelectedWithDesktop();
@@ -76,8 +76,6 @@ Q_SIGNALS:
     void deleteRequested();
     // A right click on the list at `global`; the browser fills the menu.
     void menuRequested(const QPoint& global);
-    // A viewer was opened from the list.
-    void viewerOpened(CPhotoViewer* viewer);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -93,6 +91,6 @@ private:
     QTableView* m_detailsView = nullptr;
     QTimer* m_visibleTimer = nullptr;
     QString m_strPatientLabel;
-    SPhotoContext m_context;
+    SPhotoListContext m_context;
     bool m_bThumbnails = true;
 };

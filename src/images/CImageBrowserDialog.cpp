@@ -4,11 +4,8 @@
 #include "CDateImageView.h"
 #include "CDateTreeModel.h"
 #include "CDateTreeView.h"
-#include "teeth/CToothTagDialog.h"
+#include "IPhotoWindows.h"
 #include "teeth/IToothTagStore.h"
-#include "viewer/CCompareWindow.h"
-#include "viewer/CPhotoCaption.h"
-#include "viewer/CViewerActions.h"
 #include "widgets/CMessageBox.h"
 
 #include <QAction>
@@ -33,8 +30,6 @@
 static void InitImagesResources()
 {
     Q_INIT_RESOURCE(images);
-    // The viewer's icons (compare, teeth) load with it.
-    CViewerActions::Icon(QString());
 }
 
 namespace {
@@ -132,7 +127,7 @@ CDateTreeModel* CImageBrowserDialog::TreeModel() const
     return m_tree->Model();
 }
 
-void CImageBrowserDialog::SetPhotoContext(const SPhotoContext& context)
+void CImageBrowserDialog::SetPhotoContext(const SPhotoListContext& context)
 {
     m_context = context;
     m_list->SetPhotoContext(context);
@@ -162,9 +157,10 @@ void CImageBrowserDialog::FillMenu(QMenu& menu)
 void CImageBrowserDialog::ComparePhotos(QStringList paths)
 {
     std::stable_sort(paths.begin(), paths.end(), [](const QString& a, const QString& b) {
-        return CPhotoCaption::TakenAt(a) < CPhotoCaption::TakenAt(b);
+        return CImageStore::TakenAt(a) < CImageStore::TakenAt(b);
     });
-    CCompareWindow::Open(paths, m_context, this);
+    if (m_context.windows)
+        m_context.windows->Compare(this, paths);
 }
 
 QString CImageBrowserDialog::StatusText() const
@@ -193,13 +189,13 @@ void CImageBrowserDialog::AddPhotoCommands(bool beforeAfter)
 {
     AddSeparator();
     AddCommand(CmdCompare, tr("Compare\nCompare two or four chosen photos side by side"),
-               QStringLiteral(":/viewer/compare.svg"));
+               QStringLiteral(":/images/compare.svg"));
     if (beforeAfter) {
         AddCommand(CmdBeforeAfter,
                    tr("Before/after\nCompare the chosen photo with the patient's earliest one of the same teeth"),
-                   QStringLiteral(":/viewer/previous.svg"));
+                   QStringLiteral(":/images/before-after.svg"));
     }
-    AddCommand(CmdTeeth, tr("Teeth\nTeeth and findings of the chosen photo"), QStringLiteral(":/viewer/teeth.svg"));
+    AddCommand(CmdTeeth, tr("Teeth\nTeeth and findings of the chosen photo"), QStringLiteral(":/images/teeth.svg"));
 }
 
 void CImageBrowserDialog::SendCommand(int id)
@@ -234,7 +230,7 @@ void CImageBrowserDialog::OnCommand(int id)
         break;
     case CmdTeeth: {
         const QString path = m_list->GetSelectedPath();
-        if (m_context.tags && !path.isEmpty() && CToothTagDialog::Edit(path, *m_context.tags, m_context.notation, this))
+        if (m_context.windows && !path.isEmpty() && m_context.windows->EditTeeth(this, path))
             m_list->Model()->UpdateTags(path);
         break;
     }
@@ -260,14 +256,17 @@ void CImageBrowserDialog::UpdateCommandUi()
     const int selected = int(m_list->SelectedRows().size());
     for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
         bool enabled = IsCommandAvailable(it.key());
-        if (it.key() == CmdOpen || it.key() == CmdScreenPush)
+        const bool windows = m_context.windows != nullptr;
+        if (it.key() == CmdOpen)
+            enabled = enabled && selected == 1 && windows;
+        else if (it.key() == CmdScreenPush)
             enabled = enabled && selected == 1;
         else if (it.key() == CmdCompare)
-            enabled = enabled && selected >= 2 && selected <= 4;
+            enabled = enabled && selected >= 2 && selected <= 4 && windows;
         else if (it.key() == CmdTeeth)
-            enabled = enabled && selected == 1 && m_context.tags;
+            enabled = enabled && selected == 1 && windows && m_context.tags;
         else if (it.key() == CmdBeforeAfter)
-            enabled = enabled && (selected == 1 || selected == 2);
+            enabled = enabled && (selected == 1 || selected == 2) && windows;
         else if (it.key() == CmdDelete)
             enabled = enabled && selected >= 1;
         it.value()->setEnabled(enabled);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CImageStore.h"
-#include "viewer/SPhotoContext.h"
+#include "SPhotoListContext.h"
 
 #include <QDialog>
 #include <QHash>
@@ -77,8 +77,8 @@ public:
     virtual void Refresh() = 0;
 
     // Tags, notation and thumbnail cache of the photos, passed on to the viewer and compare.
-    void SetPhotoContext(const SPhotoContext& context);
-    const SPhotoContext& PhotoContext() const { return m_context; }
+    void SetPhotoContext(const SPhotoListContext& context);
+    const SPhotoListContext& PhotoContext() const { return m_context; }
     // The menu a right click on the list shows (the commands for the chosen photos).
     void FillMenu(QMenu& menu);
 
@@ -132,7 +132,7 @@ protected:
     QToolButton* m_detailsButton = nullptr;
     QToolButton* m_thumbButton = nullptr;
     QHash<int, QAction*> m_actions;
-    SPhotoContext m_context;
+    SPhotoListContext m_context;
     std::optional<QSet<QString>> m_pathFilter;
     bool m_bRefreshPosted = false;
     bool m_bRefreshed = false;

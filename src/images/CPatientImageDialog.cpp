@@ -7,7 +7,6 @@
 #include "teeth/CToothFindings.h"
 #include "teeth/CToothNotation.h"
 #include "teeth/IToothTagStore.h"
-#include "viewer/CPhotoCaption.h"
 #include "widgets/CMessageBox.h"
 
 #include <QAction>
@@ -128,19 +127,19 @@ QString CPatientImageDialog::EarlierPhotoOf(const QString& path) const
     if (folder.isEmpty())
         return QString();
     const QString prefix = label.section(QLatin1Char('-'), 0, 0) + QLatin1Char('-');
-    const QString day = CPhotoCaption::TakenAt(path).date().toString(QStringLiteral("yyyyMMdd"));
+    const QString day = CImageStore::TakenAt(path).date().toString(QStringLiteral("yyyyMMdd"));
     QStringList others;
     for (auto it = m_index.cbegin(); it != m_index.cend(); ++it) {
         if (!it.key().startsWith(prefix, Qt::CaseInsensitive))
             continue;
         for (const S_IMAGE_FILE& file : it.value()) {
             const QString other = folder + file.strName;
-            if (other != path && CPhotoCaption::TakenAt(other).date().toString(QStringLiteral("yyyyMMdd")) != day)
+            if (other != path && CImageStore::TakenAt(other).date().toString(QStringLiteral("yyyyMMdd")) != day)
                 others.append(other);
         }
     }
     std::stable_sort(others.begin(), others.end(), [](const QString& a, const QString& b) {
-        return CPhotoCaption::TakenAt(a) < CPhotoCaption::TakenAt(b);
+        return CImageStore::TakenAt(a) < CImageStore::TakenAt(b);
     });
     if (others.isEmpty())
         return QString();

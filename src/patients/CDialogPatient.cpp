@@ -1,7 +1,7 @@
 #include "CDialogPatient.h"
 
+#include "images/IPhotoWindows.h"
 #include "teeth/IToothTagStore.h"
-#include "viewer/CPhotoViewer.h"
 
 #include "CPatientFiles.h"
 #include "CPicPanel.h"
@@ -65,7 +65,8 @@ QString* NoteMember(CTablePatient& p, int field)
 bool s_bPickedOnce = false;
 } // namespace
 
-CDialogPatient::CDialogPatient(const SPieces& pieces, const QString& id, QWidget* parent, const SPhotoContext& context)
+CDialogPatient::CDialogPatient(const SPieces& pieces, const QString& id, QWidget* parent,
+                               const SPhotoListContext& context)
     : QDialog(parent), m_pieces(pieces), m_patient(pieces.db), m_bNew(id.isEmpty()), m_context(context)
 {
     setObjectName(QStringLiteral("patientDialog"));
@@ -387,6 +388,6 @@ void CDialogPatient::OpenPicture(const QString& path)
     for (int row = 0; row < strip->rowCount(); ++row)
         paths.append(strip->Path(row));
     const int index = int(paths.indexOf(path));
-    if (index >= 0)
-        CPhotoViewer::Open(paths, index, m_context, this);
+    if (index >= 0 && m_context.windows)
+        m_context.windows->View(this, paths, index, {});
 }

@@ -2,7 +2,7 @@
 
 #include "core/CPhotoNotifier.h"
 #include "db/CTablePatient.h"
-#include "viewer/SPhotoContext.h"
+#include "images/SPhotoListContext.h"
 
 #include <QDialog>
 #include <QString>
@@ -41,7 +41,7 @@ public:
     // `id` empty: a new patient.
     // `context`: tags, notation and thumbnail cache for the strip and the viewer it opens.
     explicit CDialogPatient(const SPieces& pieces, const QString& id = QString(), QWidget* parent = nullptr,
-                            const SPhotoContext& context = SPhotoContext());
+                            const SPhotoListContext& context = SPhotoListContext());
     ~CDialogPatient() override;
 
     // After Accepted: the patient as saved (its ID for a new one).
@@ -80,5 +80,5 @@ private:
     CPicPanel* m_pPanel = nullptr;
     QListWidget* m_pDevices = nullptr;
     QLineEdit* m_pBindDevice = nullptr;
-    SPhotoContext m_context;
+    SPhotoListContext m_context;
 };

@@ -35,7 +35,7 @@ public:
     QString GetRowID(int row) const { return m_rows.IdAt(row); }
     CPatientRows& Rows() { return m_rows; }
     // Where the records it opens get their photo context (read at each opening).
-    void SetPhotoContextSource(std::function<SPhotoContext()> source) { m_context = std::move(source); }
+    void SetPhotoContextSource(std::function<SPhotoListContext()> source) { m_context = std::move(source); }
 
 protected:
     SListPage Page() const override;
@@ -50,5 +50,5 @@ private:
     CDialogPatient::SPieces m_pieces;
     CPatientRows m_rows;
     CSqlCondition m_where;
-    std::function<SPhotoContext()> m_context;
+    std::function<SPhotoListContext()> m_context;
 };

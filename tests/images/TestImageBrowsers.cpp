@@ -2,6 +2,7 @@
 #include "GuiPieces.h"
 #include "TestDoubles.h"
 #include "app/CMainData.h"
+#include "app/CPhotoWindows.h"
 #include "base/CClock.h"
 #include "db/CTablePatient.h"
 #include "http/CHttpService.h"
@@ -292,6 +293,8 @@ TEST_F(BrowserTest, CtrlADeleteKeyAndOpen)
     const QStringList names{QStringLiteral("20240131080000.jpg"), QStringLiteral("20240131090000.jpg")};
     WritePhotos(DeviceFolder(), names);
     CDeviceImageDialog browser(BrowserPieces(*m_data, m_desktop), m_data->DeviceNames(), kCode, PhotoRoot(*m_data));
+    CPhotoWindows windows(*m_data);
+    browser.SetPhotoContext(windows.ListContext());
     ShowAndRefresh(browser);
 
     // Open with nothing selected does nothing.
@@ -437,7 +440,8 @@ TEST_F(BrowserTest, PatientBrowserShowsTagsComparesFiltersAndPairsBeforeWithAfte
     tag(names[2], {16, 17});
 
     CPatientImageDialog browser(BrowserPieces(*m_data, m_desktop), m_data->Folders().Patient());
-    browser.SetPhotoContext(m_data->PhotoContext());
+    CPhotoWindows windows(*m_data);
+    browser.SetPhotoContext(windows.ListContext());
     ShowAndRefresh(browser);
     CDateImageModel* model = browser.List()->Model();
     ASSERT_EQ(model->rowCount(), 4);
@@ -491,7 +495,7 @@ TEST_F(BrowserTest, PatientBrowserShowsTagsComparesFiltersAndPairsBeforeWithAfte
     tooth->clear();
     EXPECT_EQ(rows(), 4);
     ASSERT_TRUE(m_data->Settings().Set(EParam::ToothNotation, QStringLiteral("Universal")));
-    browser.SetPhotoContext(m_data->PhotoContext());
+    browser.SetPhotoContext(windows.ListContext());
     EXPECT_TRUE(browser.SetFilter(QStringLiteral("3"), std::nullopt)); // Universal 3 is FDI 16
     EXPECT_EQ(rows(), 2);
     EXPECT_EQ(model->index(rowOf(names[2]), CDateImageModel::ColTeeth).data().toString(), QStringLiteral("3, 2"));
@@ -714,7 +718,8 @@ TEST_F(BrowserTest, Screenshots)
         {
             // The patient's photos of tooth 16, their teeth and findings on each.
             CPatientImageDialog patients(BrowserPieces(*m_data, m_desktop), m_data->Folders().Patient());
-            patients.SetPhotoContext(m_data->PhotoContext());
+            CPhotoWindows windows(*m_data);
+            patients.SetPhotoContext(windows.ListContext());
             patients.resize(1100, 640);
             ShowAndRefresh(patients);
             const int anna = patients.TreeModel()->FindTop(other.m_strID + QStringLiteral("-Anna Berg"));

@@ -1,6 +1,7 @@
 #include "CSimHttpClient.h"
 #include "CTempDataFolder.h"
 #include "GuiPieces.h"
+#include "app/CPhotoWindows.h"
 #include "base/CClock.h"
 #include "db/CTablePatient.h"
 #include "db/CTableUserInfo.h"
@@ -231,7 +232,8 @@ TEST_F(Dialogs, ThePatientDialogAddsEditsRenamesAndMovesTheBinding)
     tags.teeth = {16};
     ASSERT_TRUE(m_folder.Data().ToothTags().SetTags(Root() + QStringLiteral("/test/b.jpg"), tags));
     {
-        CDialogPatient dialog(PatientPieces(m_folder.Data()), annId, nullptr, m_folder.Data().PhotoContext());
+        CPhotoWindows windows(m_folder.Data());
+        CDialogPatient dialog(PatientPieces(m_folder.Data()), annId, nullptr, windows.ListContext());
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Modify - [20240131001]"));
         CPicStripModel* strip = dialog.GetPicPanel()->GetStrip();
         EXPECT_EQ(strip->rowCount(), 2);
