@@ -118,6 +118,8 @@ TEST_F(SearchTest, EveryCodeIsListedOnlySafeOnesAreUsableAndNoAddressIsAdmitted)
         {QStringLiteral(".."), true, false},         {QStringLiteral("c:x"), true, false},
         {QStringLiteral("a|b"), true, false},        {QStringLiteral("tab\there"), true, false},
         {QStringLiteral("Tmp"), true, false},        {QStringLiteral("tMP"), true, false},
+        {QStringLiteral("%2e%2e"), true, false},     {QStringLiteral("50%"), true, false},
+        {QStringLiteral("COM1"), true, false},       {QStringLiteral("cam."), true, false},
         {QStringLiteral("   "), false, false},
     };
     CDeviceSearch search;
