@@ -3,6 +3,7 @@
 #include "base/CFolders.h"
 #include "core/CDataFolder.h"
 #include "core/CHttpState.h"
+#include "core/CPhotoRoad.h"
 #include "db/CSettings.h"
 #include "http/CListenSocket.h"
 #include "http/CRequestHandler.h"
