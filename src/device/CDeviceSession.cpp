@@ -32,7 +32,7 @@ CDeviceSession::CDeviceSession(const SDevicePieces& pieces, const QString& code,
     m_bUsable = IsUsableCode(code);
     if (!m_bUsable) {
         // Shown with its reason; its DeviceInfo row is neither read nor written.
-        m_nInfo = CFolderName::IsSafe(code, CDeviceSearch::kMaxCodeLength) ? InfoReservedCode : InfoUnusableCode;
+        m_nInfo = code.compare(QStringLiteral("Tmp"), Qt::CaseInsensitive) == 0 ? InfoReservedCode : InfoUnusableCode;
         return;
     }
     // A photo that gets no patient copy says why on the row until one gets it again.
@@ -116,7 +116,7 @@ QString CDeviceSession::StatusText() const
 QString CDeviceSession::InfoText() const
 {
     if (!m_strConflict.isEmpty())
-        return tr("Another device at %1 answers with this code; it is not used").arg(m_strConflict);
+        return tr("%1 also answers with this code: ignored").arg(m_strConflict);
     if (m_nInfo == InfoNone && !m_strUnfiled.isEmpty())
         return tr("No patient copy: %1").arg(m_strUnfiled);
     return InfoText(m_nInfo);

@@ -338,8 +338,9 @@ TEST_F(SettingsSheetTest, TheLargestCodeIsDrawnWholeInASmallFrame)
         EXPECT_LE(drawn.height(), c.frame.height() - 2 * CImageStatic::Margin);
         EXPECT_GE(dark.top(), (c.frame.height() - drawn.height()) / 2 - 1);
         EXPECT_LE(dark.bottom(), (c.frame.height() + drawn.height()) / 2 + 1);
-        if (c.frame.height() > code.height() + 2 * CImageStatic::Margin + 2)
+        if (c.frame.height() > code.height() + 2 * CImageStatic::Margin + 2) {
             EXPECT_EQ(drawn, code.size()) << "a code that fits is drawn as it is";
+        }
     }
 }
 
