@@ -8,6 +8,8 @@
 class CFolderName
 {
 public:
+    // The longest file or folder name the file systems hold, in characters.
+    static constexpr int kMaxNameLength = 255;
     // The most bytes a name may take on disk (UTF-8), whatever its length in characters.
     static constexpr int kMaxBytes = 255;
 

@@ -6,6 +6,7 @@
 #include "core/CConnectedCameras.h"
 #include "core/CPhotoNotifier.h"
 #include "core/CPhotoRoad.h"
+#include "db/CPhotoList.h"
 #include "db/CTablePatient.h"
 #include "http/CHttpDate.h"
 
@@ -129,9 +130,10 @@ CRequestHandler::SShared CRequestHandler::SharedFolder(const CTablePatient& pati
     result.shared = probe.FolderUsedByOther(patient.m_strName, &theirs);
     if (!result.shared)
         return result;
+    // Their lists one after the other: every name counts, past an empty element too.
     for (const QString& name : theirs.split(QLatin1Char(','), Qt::SkipEmptyParts))
         result.theirs.insert(name.toLower());
-    for (const QString& name : patient.m_strMedicalImage.split(QLatin1Char(','), Qt::SkipEmptyParts))
+    for (const QString& name : CPhotoList(patient.m_strMedicalImage))
         result.own.insert(name.toLower());
     return result;
 }
@@ -356,7 +358,7 @@ bool CRequestHandler::MakeLiveCameraFolder(const QString& url, const QString& pa
     // A camera with a session has its folder made at connect; deleted since (by the camera itself
     // or by staff), it is made again here, one level, as the session would.
     const QStringList segments = CHttpFolders::SplitSegments(url);
-    if (segments.size() != 2 || !CFolderName::IsSafe(segments[0], 255))
+    if (segments.size() != 2 || !CFolderName::IsSafe(segments[0], CFolderName::kMaxNameLength))
         return false;
     const QString folder = m_folders.m_strImagesRoot + QLatin1Char('/') + segments[0];
     if (QFileInfo(path).path() != folder || QFileInfo::exists(folder))
