@@ -4,8 +4,8 @@
     <context>
         <name>CPhotoRoad</name>
         <message>
-            <source>the name "%1" of patient %2 cannot be a folder name, so the photos of this camera get no patient copy</source>
-            <translation>患者 %2 的姓名“%1”不能用作文件夹名，因此此相机的照片不会复制给该患者</translation>
+            <source>the name "%1" of patient %2 cannot be a folder name</source>
+            <translation>患者 %2 的姓名“%1”不能用作文件夹名</translation>
         </message>
     </context>
 </TS>

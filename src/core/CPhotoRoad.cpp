@@ -122,9 +122,7 @@ QString CPhotoRoad::UnfiledReason(const CTablePatient& patient)
 {
     if (!patient.GetFolder(QStringLiteral("/")).isEmpty())
         return QString();
-    return tr("the name \"%1\" of patient %2 cannot be a folder name, so the photos of this camera get no "
-              "patient copy")
-        .arg(patient.m_strName, patient.m_strID);
+    return tr("the name \"%1\" of patient %2 cannot be a folder name").arg(patient.m_strName, patient.m_strID);
 }
 
 std::optional<CTablePatient> CPhotoRoad::PatientFor(const QString& code, const QString& path)
