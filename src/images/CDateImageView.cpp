@@ -3,6 +3,7 @@
 #include "CDateImageModel.h"
 #include "CThumbnailDelegate.h"
 #include "core/CDesktop.h"
+#include "widgets/CMessageBox.h"
 
 #include <QApplication>
 #include <QFileIconProvider>
@@ -173,7 +174,10 @@ bool CDateImageView::OpenSelected()
     const QString path = GetSelectedPath();
     if (path.isEmpty())
         return false;
-    return m_desktop.OpenFile(path);
+    if (m_desktop.OpenFile(path))
+        return true;
+    CMessageBox::Information(this, tr("The desktop has no viewer for this photo."));
+    return false;
 }
 
 bool CDateImageView::eventFilter(QObject* watched, QEvent* event)

@@ -54,6 +54,7 @@ public:
     // Selected rows in ascending order.
     QList<int> SelectedRows() const;
     QString RowName(int row) const;
+    // Opens the one selected photo in the desktop's viewer; says so when the desktop has none.
     bool OpenSelected();
     QString GetSelectedPath() const;
 

@@ -5,11 +5,11 @@
 #include "CPicStripModel.h"
 #include "core/CConnectedCameras.h"
 #include "core/CDataFolder.h"
+#include "core/CDesktop.h"
 #include "core/CHttpState.h"
 #include "widgets/CMessageBox.h"
 
 #include <QButtonGroup>
-#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -26,7 +26,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -180,8 +179,10 @@ void CDialogPatient::BuildControls()
     }
 
     m_pPanel = new CPicPanel(this);
-    connect(m_pPanel, &CPicPanel::openRequested, this,
-            [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); });
+    connect(m_pPanel, &CPicPanel::openRequested, this, [this](const QString& path) {
+        if (!m_pieces.desktop.OpenFile(path))
+            CMessageBox::Information(this, tr("The desktop has no viewer for this photo."));
+    });
     auto* addImages = new QPushButton(tr("Add images"), this);
     addImages->setObjectName(QStringLiteral("addImagesButton"));
     auto* deleteImages = new QPushButton(tr("Delete images"), this);

@@ -9,6 +9,7 @@
 class CADODatabase;
 class CConnectedCameras;
 class CDataFolder;
+class CDesktop;
 class CHttpState;
 class CPicPanel;
 class QButtonGroup;
@@ -35,6 +36,8 @@ public:
         const CConnectedCameras& cameras;
         CPhotoNotifier& photos;
         const CHttpState& http;
+        // Opens a picture of the record in the desktop's viewer.
+        CDesktop& desktop;
     };
 
     // `id` empty: a new patient.

@@ -1,6 +1,7 @@
 #include "CSimHttpClient.h"
 #include "CTempDataFolder.h"
 #include "GuiPieces.h"
+#include "TestDoubles.h"
 #include "base/CClock.h"
 #include "db/CTablePatient.h"
 #include "db/CTableUserInfo.h"
@@ -352,6 +353,32 @@ TEST_F(Dialogs, ARenameWhoseFolderCannotMoveIsSavedAndKeepsTheOldFolder)
     EXPECT_EQ(stored.GetFolder(Root()), Root() + QStringLiteral("/test"));
     EXPECT_EQ(Files(Root() + QStringLiteral("/test")), QStringList{"t.jpg"});
     EXPECT_EQ(stored.m_strMedicalImage, QStringLiteral("t.jpg,"));
+}
+
+// A double click on a picture of the record opens it in the desktop's viewer, or says there is none.
+TEST_F(Dialogs, APictureOpensInTheDesktopViewerOrSaysThereIsNone)
+{
+    CTablePatient test(m_folder.Data().Database());
+    test.m_strName = QStringLiteral("test");
+    const QList<CPatientFiles::SImage> images = {{Picture(QStringLiteral("t.jpg")), QString()}};
+    ASSERT_EQ(CPatientFiles::Save(test, true, Root(), &images), CPatientFiles::EResult::Saved);
+
+    CRecordingDesktop desktop;
+    CDialogPatient dialog(PatientPieces(m_folder.Data(), desktop), test.m_strID);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    CPicPanel* panel = dialog.GetPicPanel();
+    ASSERT_EQ(panel->GetStrip()->rowCount(), 1);
+    const QPoint picture = panel->visualRect(panel->model()->index(0, 0)).center();
+    QTest::mouseDClick(panel->viewport(), Qt::LeftButton, Qt::NoModifier, picture);
+    EXPECT_EQ(desktop.m_opened, QStringList{panel->GetStrip()->Path(0)});
+    EXPECT_TRUE(CMessageBox::TakeShownTexts().isEmpty());
+
+    desktop.m_bOpens = false;
+    CMessageBox::QueueAnswer(QMessageBox::Ok);
+    QTest::mouseDClick(panel->viewport(), Qt::LeftButton, Qt::NoModifier, picture);
+    EXPECT_EQ(CMessageBox::TakeShownTexts(), QStringList{QStringLiteral("The desktop has no viewer for this photo.")});
+    dialog.reject();
 }
 
 TEST_F(Dialogs, APhotoFromTheBoundCameraAppearsInTheOpenRecord)

@@ -6,9 +6,14 @@
 #include "images/CImageBrowserDialog.h"
 #include "patients/CDialogPatient.h"
 
+inline CDialogPatient::SPieces PatientPieces(CMainData& data, CDesktop& desktop)
+{
+    return {data.Database(), data.Folders(), data.Cameras(), data.Photos(), data.Http(), desktop};
+}
+
 inline CDialogPatient::SPieces PatientPieces(CMainData& data)
 {
-    return {data.Database(), data.Folders(), data.Cameras(), data.Photos(), data.Http()};
+    return PatientPieces(data, data.Desktop());
 }
 
 inline CImageBrowserDialog::SPieces BrowserPieces(CMainData& data, CDesktop& desktop)
