@@ -27,7 +27,7 @@ public:
     void BrowseCamera(const QString& code, QWidget* parent) override;
     void BrowsePatients(QWidget* parent) override;
     void ShareScreen(CDeviceSessionList& sessions, int row) override;
-    void OpenFolder(const QString& path) override;
+    bool OpenFolder(const QString& path) override;
 
 private:
     CMainData& m_data;
