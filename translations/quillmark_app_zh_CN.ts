@@ -166,10 +166,6 @@
     <context>
         <name>CDialogLogin</name>
         <message>
-            <source>Quillmark V2.1</source>
-            <translation>Quillmark V2.1</translation>
-        </message>
-        <message>
             <source>Account:</source>
             <translation>账号:</translation>
         </message>
@@ -266,10 +262,6 @@
     </context>
     <context>
         <name>CMainFrame</name>
-        <message>
-            <source>Quillmark V2.1</source>
-            <translation>Quillmark V2.1</translation>
-        </message>
         <message>
             <source>WIFI Camera
 WIFI Camera</source>
