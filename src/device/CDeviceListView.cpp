@@ -99,6 +99,8 @@ void CDeviceListView::InitReportControl()
     m_pNoCamera->setMaximumWidth(560);
     m_pNoCamera->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* layout = new QVBoxLayout(GetReportControl()->viewport());
+    // The hint never asks the list for room of its own.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
     layout->addWidget(m_pNoCamera, 0, Qt::AlignCenter);
     UpdateNoCameraHint();
     connect(GetReportControl(), &QTableView::clicked, this, [this](const QModelIndex& index) {
