@@ -344,10 +344,6 @@ Settings</source>
     <context>
         <name>CQuillmarkApp</name>
         <message>
-            <source>Quillmark</source>
-            <translation>Quillmark</translation>
-        </message>
-        <message>
             <source>Quillmark is already running for the data folder %1.</source>
             <translation>Quillmark 已在使用数据文件夹 %1 运行。</translation>
         </message>
