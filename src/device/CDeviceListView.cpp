@@ -96,6 +96,8 @@ void CDeviceListView::InitReportControl()
     m_pNoCamera->setObjectName(QStringLiteral("noCameraHint"));
     m_pNoCamera->setWordWrap(true);
     m_pNoCamera->setAlignment(Qt::AlignCenter);
+    // A few lines of a readable width.
+    m_pNoCamera->setMinimumWidth(420);
     m_pNoCamera->setMaximumWidth(560);
     m_pNoCamera->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* layout = new QVBoxLayout(GetReportControl()->viewport());
