@@ -527,6 +527,11 @@ TEST_F(MainWindowWithCameras, ScreenshotsOfTheDeviceList)
         frame.resize(1180, 560);
         frame.show();
         ASSERT_TRUE(merged.wait(10000));
+        // Nothing answers on that port: the empty list says what to check.
+        ASSERT_TRUE(WaitFor([&] { return list->NoCameraHint()->isVisible() && list->NoCameraHint()->width() > 300; }));
+        QTest::qWait(100);
+        ASSERT_TRUE(
+            frame.grab().save(folder + QStringLiteral("/device-list-no-camera-%1.png").arg(QLatin1String(name))));
         list->Sessions().MergeSearchResults(Results({{QStringLiteral("QM-CHAIR1"), Address(20)},
                                                      {QStringLiteral("QM-CHAIR2"), Address(21)},
                                                      {QStringLiteral("QM-HALL"), Address(22)}}));
