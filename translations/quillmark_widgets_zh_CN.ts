@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
     <context>
+        <name>CRecordListView</name>
+        <message>
+            <source>Confirm deletion of the current selection?</source>
+            <translation>确认删除当前选择项？</translation>
+        </message>
+    </context>
+    <context>
         <name>CToolBarTableView</name>
         <message>
             <source>Hyperlink Click : 
