@@ -194,10 +194,6 @@ Delete</source>
             <source>No photo folder can be made for this name. Choose another name.</source>
             <translation>无法为此姓名创建影像文件夹。请换一个姓名。</translation>
         </message>
-        <message>
-            <source>The desktop has no viewer for this photo.</source>
-            <translation>此桌面上没有能打开这张照片的查看程序。</translation>
-        </message>
     </context>
     <context>
         <name>CDialogPatientFind</name>

@@ -5,6 +5,8 @@
 #include "db/CSqlCondition.h"
 #include "widgets/CRecordListView.h"
 
+#include <functional>
+
 // Workspace page 2: the patients, newest number first (CPatientRows).
 class CPatientListView : public CRecordListView
 {
@@ -32,6 +34,8 @@ public:
     // The patient number shown in a row; empty past the end.
     QString GetRowID(int row) const { return m_rows.IdAt(row); }
     CPatientRows& Rows() { return m_rows; }
+    // Where the records it opens get their photo context (read at each opening).
+    void SetPhotoContextSource(std::function<SPhotoListContext()> source) { m_context = std::move(source); }
 
 protected:
     SListPage Page() const override;
@@ -46,4 +50,5 @@ private:
     CDialogPatient::SPieces m_pieces;
     CPatientRows m_rows;
     CSqlCondition m_where;
+    std::function<SPhotoListContext()> m_context;
 };

@@ -1,7 +1,7 @@
 #include "CSimHttpClient.h"
 #include "CTempDataFolder.h"
 #include "GuiPieces.h"
-#include "TestDoubles.h"
+#include "app/CPhotoWindows.h"
 #include "base/CClock.h"
 #include "db/CTablePatient.h"
 #include "db/CTableUserInfo.h"
@@ -12,6 +12,7 @@
 #include "patients/CPatientFiles.h"
 #include "patients/CPicPanel.h"
 #include "patients/CPicStripModel.h"
+#include "viewer/CPhotoViewer.h"
 #include "widgets/CMessageBox.h"
 
 #include <QBuffer>
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QNetworkInterface>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -223,12 +225,26 @@ TEST_F(Dialogs, ThePatientDialogAddsEditsRenamesAndMovesTheBinding)
     ASSERT_TRUE(stored.Load(annId));
     EXPECT_TRUE(stored.m_strBindDevice.isEmpty());
 
-    // Edit: the record shows its pictures; a rename moves the folder; ID and creation stay.
+    // Edit: the record shows its pictures, each opens in the viewer with the strip's order; a rename
+    // moves the folder, and the teeth tagged on its photos with it; ID and creation stay.
     m_now = m_now.addDays(1);
+    SToothTags tags;
+    tags.teeth = {16};
+    ASSERT_TRUE(m_folder.Data().ToothTags().SetTags(Root() + QStringLiteral("/test/b.jpg"), tags));
     {
-        CDialogPatient dialog(PatientPieces(m_folder.Data()), annId);
+        CPhotoWindows windows(m_folder.Data());
+        CDialogPatient dialog(PatientPieces(m_folder.Data()), annId, nullptr, windows.ListContext());
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Modify - [20240131001]"));
-        EXPECT_EQ(dialog.GetPicPanel()->GetStrip()->rowCount(), 2);
+        CPicStripModel* strip = dialog.GetPicPanel()->GetStrip();
+        EXPECT_EQ(strip->rowCount(), 2);
+        const QModelIndex second = strip->index(1);
+        QTest::mouseDClick(dialog.GetPicPanel()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                           dialog.GetPicPanel()->visualRect(second).center());
+        QPointer<CPhotoViewer> viewer = dialog.findChild<CPhotoViewer*>();
+        ASSERT_TRUE(viewer);
+        EXPECT_EQ(viewer->Paths(), (QStringList{strip->Path(0), strip->Path(1)}));
+        EXPECT_EQ(viewer->CurrentIndex(), 1);
+        delete viewer;
         EXPECT_EQ(Child<QLineEdit>(dialog, "patientAge")->text(), QStringLiteral("42"));
         Child<QLineEdit>(dialog, "patientName")->setText(QStringLiteral("demo"));
         dialog.GetPicPanel()->Select(0);
@@ -238,6 +254,8 @@ TEST_F(Dialogs, ThePatientDialogAddsEditsRenamesAndMovesTheBinding)
     }
     EXPECT_FALSE(QFileInfo::exists(Root() + QStringLiteral("/test")));
     EXPECT_EQ(Files(Root() + QStringLiteral("/demo")), (QStringList{"b.jpg"}));
+    EXPECT_EQ(m_folder.Data().ToothTags().Tags(Root() + QStringLiteral("/demo/b.jpg")), tags);
+    EXPECT_TRUE(m_folder.Data().ToothTags().Tags(Root() + QStringLiteral("/test/b.jpg")).IsEmpty());
     ASSERT_TRUE(stored.Load(annId));
     EXPECT_EQ(stored.m_strID, annId);
     EXPECT_EQ(stored.m_dtCreate, created);
@@ -353,32 +371,6 @@ TEST_F(Dialogs, ARenameWhoseFolderCannotMoveIsSavedAndKeepsTheOldFolder)
     EXPECT_EQ(stored.GetFolder(Root()), Root() + QStringLiteral("/test"));
     EXPECT_EQ(Files(Root() + QStringLiteral("/test")), QStringList{"t.jpg"});
     EXPECT_EQ(stored.m_strMedicalImage, QStringLiteral("t.jpg,"));
-}
-
-// A double click on a picture of the record opens it in the desktop's viewer, or says there is none.
-TEST_F(Dialogs, APictureOpensInTheDesktopViewerOrSaysThereIsNone)
-{
-    CTablePatient test(m_folder.Data().Database());
-    test.m_strName = QStringLiteral("test");
-    const QList<CPatientFiles::SImage> images = {{Picture(QStringLiteral("t.jpg")), QString()}};
-    ASSERT_EQ(CPatientFiles::Save(test, true, Root(), &images), CPatientFiles::EResult::Saved);
-
-    CRecordingDesktop desktop;
-    CDialogPatient dialog(PatientPieces(m_folder.Data(), desktop), test.m_strID);
-    dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    CPicPanel* panel = dialog.GetPicPanel();
-    ASSERT_EQ(panel->GetStrip()->rowCount(), 1);
-    const QPoint picture = panel->visualRect(panel->model()->index(0, 0)).center();
-    QTest::mouseDClick(panel->viewport(), Qt::LeftButton, Qt::NoModifier, picture);
-    EXPECT_EQ(desktop.m_opened, QStringList{panel->GetStrip()->Path(0)});
-    EXPECT_TRUE(CMessageBox::TakeShownTexts().isEmpty());
-
-    desktop.m_bOpens = false;
-    CMessageBox::QueueAnswer(QMessageBox::Ok);
-    QTest::mouseDClick(panel->viewport(), Qt::LeftButton, Qt::NoModifier, picture);
-    EXPECT_EQ(CMessageBox::TakeShownTexts(), QStringList{QStringLiteral("The desktop has no viewer for this photo.")});
-    dialog.reject();
 }
 
 TEST_F(Dialogs, APhotoFromTheBoundCameraAppearsInTheOpenRecord)

@@ -6,14 +6,9 @@
 #include "images/CImageBrowserDialog.h"
 #include "patients/CDialogPatient.h"
 
-inline CDialogPatient::SPieces PatientPieces(CMainData& data, CDesktop& desktop)
-{
-    return {data.Database(), data.Folders(), data.Cameras(), data.Photos(), data.Http(), desktop};
-}
-
 inline CDialogPatient::SPieces PatientPieces(CMainData& data)
 {
-    return PatientPieces(data, data.Desktop());
+    return {data.Database(), data.Folders(), data.Cameras(), data.Photos(), data.Http()};
 }
 
 inline CImageBrowserDialog::SPieces BrowserPieces(CMainData& data, CDesktop& desktop)
