@@ -25,13 +25,6 @@
         </message>
     </context>
     <context>
-        <name>CDateImageView</name>
-        <message>
-            <source>The desktop has no viewer for this photo.</source>
-            <translation>此桌面上没有能打开这张照片的查看程序。</translation>
-        </message>
-    </context>
-    <context>
         <name>CDeviceImageDialog</name>
         <message>
             <source>Refresh

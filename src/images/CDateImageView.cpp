@@ -4,7 +4,6 @@
 #include "CThumbnailDelegate.h"
 #include "IPhotoWindows.h"
 #include "core/CDesktop.h"
-#include "widgets/CMessageBox.h"
 
 #include <QApplication>
 #include <QFileIconProvider>
@@ -222,10 +221,7 @@ bool CDateImageView::OpenSelectedWithDesktop()
     const QString path = GetSelectedPath();
     if (path.isEmpty())
         return false;
-    if (m_desktop.OpenFile(path))
-        return true;
-    CMessageBox::Information(this, tr("The desktop has no viewer for this photo."));
-    return false;
+    return m_desktop.OpenFile(path);
 }
 
 bool CDateImageView::eventFilter(QObject* watched, QEvent* event)

@@ -66,8 +66,7 @@ public:
     // Opens the focused (else the first) selected photo in the viewer; false when nothing is
     // selected or there is no viewer.
     bool OpenSelected();
-    // Hands the first selected photo to the desktop's viewer; says so and gives false when the
-    // desktop has none.
+    // Hands the first selected photo to the desktop's viewer; false when nothing took it.
     bool OpenSelectedWithDesktop();
     QString GetSelectedPath() const;
 
