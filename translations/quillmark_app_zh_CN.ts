@@ -166,10 +166,6 @@
     <context>
         <name>CDialogLogin</name>
         <message>
-            <source>Quillmark V2.1</source>
-            <translation>Quillmark V2.1</translation>
-        </message>
-        <message>
             <source>Account:</source>
             <translation>账号:</translation>
         </message>
@@ -267,10 +263,6 @@
     <context>
         <name>CMainFrame</name>
         <message>
-            <source>Quillmark V2.1</source>
-            <translation>Quillmark V2.1</translation>
-        </message>
-        <message>
             <source>WIFI Camera
 WIFI Camera</source>
             <translation>WIFI内窥镜
@@ -351,10 +343,6 @@ Settings</source>
     </context>
     <context>
         <name>CQuillmarkApp</name>
-        <message>
-            <source>Quillmark</source>
-            <translation>Quillmark</translation>
-        </message>
         <message>
             <source>Quillmark is already running for the data folder %1.</source>
             <translation>Quillmark 已在使用数据文件夹 %1 运行。</translation>

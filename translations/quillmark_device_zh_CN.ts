@@ -43,6 +43,10 @@ Patient catalog</source>
             <source>Directory</source>
             <translation>照片目录</translation>
         </message>
+        <message>
+            <source>No file manager on this desktop can show the folder %1.</source>
+            <translation>此桌面上没有能显示文件夹 %1 的文件管理器。</translation>
+        </message>
     </context>
     <context>
         <name>CDeviceListView</name>
@@ -93,6 +97,14 @@ Exit</source>
         <message>
             <source>Connection Info</source>
             <translation>连接信息</translation>
+        </message>
+        <message>
+            <source>No camera found. Check that the camera is switched on and joined to the same Wi-Fi network as this computer, and that the firewall lets the cameras' answers from UDP port %1 through. Then search again.</source>
+            <translation>未找到内窥镜。请检查内窥镜已开机并与本电脑连接同一个 Wi-Fi 网络，且防火墙允许内窥镜从 UDP 端口 %1 发来的应答通过。然后重新搜索。</translation>
+        </message>
+        <message>
+            <source>No file manager on this desktop can show the folder %1.</source>
+            <translation>此桌面上没有能显示文件夹 %1 的文件管理器。</translation>
         </message>
     </context>
     <context>
@@ -159,6 +171,18 @@ Exit</source>
         <message>
             <source>%1 also answers with this code: ignored</source>
             <translation>%1 也以此编号应答：已忽略</translation>
+        </message>
+        <message>
+            <source>Picture sent</source>
+            <translation>图片已发送</translation>
+        </message>
+        <message>
+            <source>Picture not sent: the camera is not connected</source>
+            <translation>图片未发送：内窥镜未连接</translation>
+        </message>
+        <message>
+            <source>Picture not sent: the connection to the camera ended</source>
+            <translation>图片未发送：与内窥镜的连接已断开</translation>
         </message>
     </context>
     <context>

@@ -2,13 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
     <context>
-        <name>CMessageBox</name>
-        <message>
-            <source>Quillmark V2.0</source>
-            <translation>Quillmark</translation>
-        </message>
-    </context>
-    <context>
         <name>CRecordListView</name>
         <message>
             <source>Confirm deletion of the current selection?</source>

@@ -1,6 +1,7 @@
 #include "CDialogLogin.h"
 
 #include "app/CMainData.h"
+#include "base/CProductTitle.h"
 #include "db/CTableBase.h"
 #include "db/CTableUserInfo.h"
 #include "widgets/CHighDpi.h"
@@ -25,7 +26,7 @@ CDialogLogin::CDialogLogin(CMainData& data, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_data(data)
 {
     setObjectName(QStringLiteral("loginDialog"));
-    setWindowTitle(tr("Quillmark V2.1"));
+    setWindowTitle(CProductTitle::Text());
     setWindowIcon(QIcon(QStringLiteral(":/icons/quillmark.svg")));
     setFixedSize(kWidth, kHeight);
 
@@ -63,7 +64,7 @@ void CDialogLogin::BuildControls()
     bold.setPointSize(11);
     bold.setBold(true);
 
-    auto* title = new QLabel(tr("Quillmark V2.1"), this);
+    auto* title = new QLabel(CProductTitle::Text(), this);
     title->setObjectName(QStringLiteral("loginTitle"));
     title->setGeometry(40, 56, 400, 40);
 

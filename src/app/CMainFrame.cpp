@@ -5,6 +5,7 @@
 #include "app/CWindowActions.h"
 #include "backup/CBackupScheduler.h"
 #include "backup/CBackupSettingsBox.h"
+#include "base/CProductTitle.h"
 #include "db/CTablePatient.h"
 #include "device/CDeviceDirView.h"
 #include "device/CDeviceListView.h"
@@ -41,7 +42,7 @@ CMainFrame::CMainFrame(CMainData& data, int firstHttpPort, QWidget* parent)
       m_actions(std::make_unique<CWindowActions>(data, [this]() -> CDeviceSessionList& { return GetSessions(); }))
 {
     setObjectName(QStringLiteral("CMainFrame"));
-    setWindowTitle(tr("Quillmark V2.1"));
+    setWindowTitle(CProductTitle::Text());
     setWindowIcon(QIcon(QStringLiteral(":/icons/quillmark.svg")));
 
     const QScreen* screen = QGuiApplication::primaryScreen();

@@ -6,6 +6,7 @@
 #include "app/CMainFrame.h"
 #include "app/CSingleInstance.h"
 #include "app/CStartup.h"
+#include "base/CProductTitle.h"
 #include "base/CSignalWatcher.h"
 #include "settings/CRestart.h"
 #include "widgets/CMessageBox.h"
@@ -40,7 +41,7 @@ int CQuillmarkApp::Run(const QStringList& arguments)
 {
     CCommandLine options;
     if (!options.Parse(arguments)) {
-        QMessageBox::critical(nullptr, tr("Quillmark"), options.m_strError);
+        QMessageBox::critical(nullptr, CProductTitle::Text(), options.m_strError);
         return 2;
     }
     const QString folder = CDataFolder::Resolve(options.m_strHome);
@@ -51,7 +52,7 @@ int CQuillmarkApp::Run(const QStringList& arguments)
     case CSingleInstance::ActivatedOther:
         return 0;
     case CSingleInstance::OtherIsHeadless:
-        QMessageBox::information(nullptr, tr("Quillmark"),
+        QMessageBox::information(nullptr, CProductTitle::Text(),
                                  tr("Quillmark is already running for the data folder %1.").arg(folder));
         return 1;
     case CSingleInstance::Primary:
@@ -62,7 +63,7 @@ int CQuillmarkApp::Run(const QStringList& arguments)
     m_data = std::make_unique<CMainData>(folder);
     QString error;
     if (!CStartup::Run(*m_data, options.m_nLanguage, error)) {
-        QMessageBox::critical(nullptr, tr("Quillmark"), error);
+        QMessageBox::critical(nullptr, CProductTitle::Text(), error);
         return 1;
     }
 

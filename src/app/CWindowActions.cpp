@@ -54,7 +54,7 @@ void CWindowActions::ShareScreen(CDeviceSessionList& sessions, int row)
     CScreenPush::ShareScreenToDevice(m_data.Settings(), m_data.Folders(), sessions, row);
 }
 
-void CWindowActions::OpenFolder(const QString& path)
+bool CWindowActions::OpenFolder(const QString& path)
 {
-    m_data.Desktop().OpenFile(path);
+    return m_data.Desktop().OpenFile(path);
 }

@@ -28,7 +28,7 @@ public:
     void BrowseCamera(const QString& code, QWidget* parent) override;
     void BrowsePatients(QWidget* parent) override;
     void ShareScreen(CDeviceSessionList& sessions, int row) override;
-    void OpenFolder(const QString& path) override;
+    bool OpenFolder(const QString& path) override;
 
     // The viewer, compare and tooth chart the photo lists open, and what each list is given.
     CPhotoWindows& PhotoWindows() { return m_photoWindows; }

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QIcon>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -231,6 +233,21 @@ void CScreenSpyDlg::mouseDoubleClickEvent(QMouseEvent* event)
     }
     // Anything else counts as one more press.
     mousePressEvent(event);
+}
+
+void CScreenSpyDlg::keyPressEvent(QKeyEvent* event)
+{
+    const QKeyCombination key = event->keyCombination();
+    if (event->matches(QKeySequence::Undo)) {
+        OnCommand(CCatchTool::CmdUndo);
+    } else if (event->matches(QKeySequence::Redo) || key == QKeyCombination(Qt::ControlModifier, Qt::Key_Y)) {
+        // Ctrl+Y as on the toolbar's home desktop, besides whatever this desktop calls redo.
+        OnCommand(CCatchTool::CmdRedo);
+    } else {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    event->accept();
 }
 
 void CScreenSpyDlg::UpdateCursor(const QPoint& point)

@@ -19,7 +19,8 @@ class CSettings;
 
 // The full-screen capture tool: a frozen screen copy (or an image to annotate on white), a selection
 // locked to blocks of the screen-push ratio, the drawing tools, and Save, which writes the selected
-// area as a JPEG into Tmp. Right click or Escape ends it without a file.
+// area as a JPEG into Tmp. Right click or Escape ends it without a file. Ctrl+Z undoes a stroke,
+// Ctrl+Y (or the desktop's own redo key) redoes it.
 class CScreenSpyDlg final : public QDialog
 {
     Q_OBJECT
@@ -56,6 +57,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

@@ -4,6 +4,7 @@
 #include "core/CHttpState.h"
 #include "db/CDeviceNames.h"
 #include "device/IDeviceActions.h"
+#include "widgets/CMessageBox.h"
 
 #include <QApplication>
 #include <QDir>
@@ -62,7 +63,7 @@ bool CDeviceDirView::OnToolCommand(int id)
         m_actions.BrowsePatients(this);
         return true;
     case CmdPatientCatalog:
-        m_actions.OpenFolder(m_folders.Patient());
+        ShowFolder(m_folders.Patient());
         return true;
     default:
         return CToolBarTableView::OnToolCommand(id);
@@ -118,13 +119,20 @@ CToolBarTableView::EItemKind CDeviceDirView::GetItemKind(int, int item) const
     return item == ItemBrowse || item == ItemDirectory ? ItemButton : ItemText;
 }
 
+void CDeviceDirView::ShowFolder(const QString& path)
+{
+    if (!m_actions.OpenFolder(path))
+        CMessageBox::Information(
+            this, tr("No file manager on this desktop can show the folder %1.").arg(QDir::toNativeSeparators(path)));
+}
+
 void CDeviceDirView::OnItemButtonClick(int row, int item)
 {
     if (row < 0 || row >= m_rows.size())
         return;
     const QString folder = m_rows.at(row).folder;
     if (item == ItemDirectory) {
-        m_actions.OpenFolder(m_http.DeviceFolder(folder));
+        ShowFolder(m_http.DeviceFolder(folder));
     } else if (item == ItemBrowse) {
         // After the list has finished handling the click.
         QTimer::singleShot(0, this, [this, folder] { m_actions.BrowseCamera(folder, this); });

@@ -58,6 +58,9 @@ protected:
     bool OnToolCommand(int id) override;
 
 private:
+    // In the desktop's file manager, or a word that there is none.
+    void ShowFolder(const QString& path);
+
     const CDeviceNames& m_names;
     const CHttpState& m_http;
     const CDataFolder& m_folders;

@@ -1,6 +1,7 @@
 #include "CDeviceListView.h"
 
 #include "core/CHttpState.h"
+#include "device/CDeviceCodec.h"
 #include "device/CDeviceSearchWnd.h"
 #include "device/CDeviceSession.h"
 #include "device/CDeviceSessionList.h"
@@ -9,9 +10,12 @@
 #include "widgets/CMessageBox.h"
 #include "widgets/CReportModel.h"
 
+#include <QDir>
+#include <QLabel>
 #include <QPointer>
 #include <QTableView>
 #include <QTimer>
+#include <QVBoxLayout>
 
 CDeviceListView::CDeviceListView(CSettings& settings, const SDevicePieces& pieces, IDeviceActions& actions,
                                  QWidget* parent)
@@ -19,8 +23,14 @@ CDeviceListView::CDeviceListView(CSettings& settings, const SDevicePieces& piece
 {
     setObjectName(QStringLiteral("CDeviceListView"));
     m_sessions = new CDeviceSessionList(pieces, this);
-    connect(m_sessions, &CDeviceSessionList::sessionAdded, this, [this](int index) { InsertRows(index, 1); });
-    connect(m_sessions, &CDeviceSessionList::sessionRemoved, this, [this](int index) { RemoveRows(index, 1); });
+    connect(m_sessions, &CDeviceSessionList::sessionAdded, this, [this](int index) {
+        InsertRows(index, 1);
+        UpdateNoCameraHint();
+    });
+    connect(m_sessions, &CDeviceSessionList::sessionRemoved, this, [this](int index) {
+        RemoveRows(index, 1);
+        UpdateNoCameraHint();
+    });
     // A session's change repaints its own row only.
     connect(m_sessions, &CDeviceSessionList::sessionChanged, this, [this](CDeviceSession* session) {
         if (GetModel())
@@ -70,9 +80,31 @@ bool CDeviceListView::OnToolCommand(int id)
     return CToolBarTableView::OnToolCommand(id);
 }
 
+QString CDeviceListView::NoCameraText()
+{
+    return tr("No camera found. Check that the camera is switched on and joined to the same Wi-Fi network as "
+              "this computer, and that the firewall lets the cameras' answers from UDP port %1 through. Then "
+              "search again.")
+        .arg(CDeviceCodec::kDiscoveryPort);
+}
+
 void CDeviceListView::InitReportControl()
 {
     CToolBarTableView::InitReportControl();
+    // In the middle of the empty list, where the rows would be; clicks go through to the list.
+    m_pNoCamera = new QLabel(NoCameraText(), GetReportControl()->viewport());
+    m_pNoCamera->setObjectName(QStringLiteral("noCameraHint"));
+    m_pNoCamera->setWordWrap(true);
+    m_pNoCamera->setAlignment(Qt::AlignCenter);
+    // A few lines of a readable width.
+    m_pNoCamera->setMinimumWidth(420);
+    m_pNoCamera->setMaximumWidth(560);
+    m_pNoCamera->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* layout = new QVBoxLayout(GetReportControl()->viewport());
+    // The hint never asks the list for room of its own.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    layout->addWidget(m_pNoCamera, 0, Qt::AlignCenter);
+    UpdateNoCameraHint();
     connect(GetReportControl(), &QTableView::clicked, this, [this](const QModelIndex& index) {
         if (index.isValid())
             OnCellClicked(index.row(), GetModel()->ItemOfColumn(index.column()));
@@ -102,9 +134,17 @@ void CDeviceListView::Search()
     m_bSearching = false;
     if (result != QDialog::Accepted)
         return;
+    m_bSearchedEmpty = wnd.Results().isEmpty();
     m_sessions->MergeSearchResults(wnd.Results(), wnd.OtherAddresses());
+    UpdateNoCameraHint();
     RedrawReport();
     Q_EMIT searchMerged();
+}
+
+void CDeviceListView::UpdateNoCameraHint()
+{
+    if (m_pNoCamera)
+        m_pNoCamera->setVisible(m_bSearchedEmpty && m_sessions->Count() == 0);
 }
 
 int CDeviceListView::RowOf(const CDeviceSession* session) const
@@ -197,9 +237,14 @@ void CDeviceListView::OnItemButtonClick(int row, int item)
     case ItemBrowse:
         PostRowRequest(row, RequestBrowse);
         break;
-    case ItemDirectory:
-        m_actions.OpenFolder(m_pieces.http.DeviceFolder(session->Code()));
+    case ItemDirectory: {
+        const QString folder = m_pieces.http.DeviceFolder(session->Code());
+        if (!m_actions.OpenFolder(folder))
+            CMessageBox::Information(
+                this,
+                tr("No file manager on this desktop can show the folder %1.").arg(QDir::toNativeSeparators(folder)));
         break;
+    }
     default:
         break;
     }

@@ -6,6 +6,7 @@
 class CDeviceSession;
 class CDeviceSessionList;
 class IDeviceActions;
+class QLabel;
 
 // Workspace page 0: the cameras found on the network. Each row is one camera's session; the page
 // runs the search window, merges its answers into the rows and routes the cells' clicks.
@@ -60,6 +61,9 @@ public:
     CDeviceSessionList& Sessions() { return *m_sessions; }
     // For tests that search on a port of their own.
     void SetSearchPort(int port) { m_nSearchPort = port; }
+    // Over the empty list after a search that found no camera: what to check. Hidden otherwise.
+    QLabel* NoCameraHint() const { return m_pNoCamera; }
+    static QString NoCameraText();
 
     QString GetItemText(int row, int item) const override;
     QIcon GetItemIcon(int row, int item) const override;
@@ -87,6 +91,7 @@ protected:
 
 private:
     void Search();
+    void UpdateNoCameraHint();
     void OnRowRequest(CDeviceSession* session, int request);
     int RowOf(const CDeviceSession* session) const;
 
@@ -95,4 +100,6 @@ private:
     CDeviceSessionList* m_sessions = nullptr;
     int m_nSearchPort = 0;
     bool m_bSearching = false;
+    bool m_bSearchedEmpty = false;
+    QLabel* m_pNoCamera = nullptr;
 };

@@ -103,6 +103,12 @@ QString CDeviceSession::InfoText(int info)
         return tr("Not used: its code cannot name a folder");
     case InfoReservedCode:
         return tr("Not used: its photos would go to the folder of screen pushes, which is emptied at every start");
+    case InfoPushSent:
+        return tr("Picture sent");
+    case InfoPushNotConnected:
+        return tr("Picture not sent: the camera is not connected");
+    case InfoPushLost:
+        return tr("Picture not sent: the connection to the camera ended");
     default:
         return QString();
     }
@@ -147,6 +153,12 @@ void CDeviceSession::SetState(EState state, int status, int info)
 {
     m_state = state;
     m_nStatus = status;
+    m_nInfo = info;
+    Q_EMIT changed();
+}
+
+void CDeviceSession::SetInfo(int info)
+{
     m_nInfo = info;
     Q_EMIT changed();
 }
@@ -331,15 +343,19 @@ void CDeviceSession::SetConflict(const QString& ip)
 
 bool CDeviceSession::PushPicture(const QString& jpegPath, bool copyToPatient)
 {
-    if (!m_client->IsConnected() || !QFileInfo(jpegPath).isFile())
+    if (!m_client->IsConnected()) {
+        SetInfo(InfoPushNotConnected);
+        return false;
+    }
+    if (!QFileInfo(jpegPath).isFile())
         return false;
     const QString fileName = QFileInfo(jpegPath).fileName();
     const QString code = m_bUsable ? m_strCode : QString();
     // The copies run on the photo road's worker; the camera is told once they are on disk, if the
     // session is still connected then.
     m_pieces.road.Push(code, jpegPath, copyToPatient, this, [this, fileName](bool) {
-        if (m_client->IsConnected())
-            m_client->SendPicturePath(QStringLiteral("Tmp/") + fileName);
+        const bool sent = m_client->IsConnected() && m_client->SendPicturePath(QStringLiteral("Tmp/") + fileName);
+        SetInfo(sent ? InfoPushSent : InfoPushLost);
     });
     return true;
 }

@@ -44,7 +44,11 @@ public:
         InfoUnusableCode = 1063,
         // The code names the folder of screen pushes, which is emptied at every start: shown, never
         // connected.
-        InfoReservedCode = 1064
+        InfoReservedCode = 1064,
+        // The outcome of the latest screen push, until the connection changes.
+        InfoPushSent = 1065,
+        InfoPushNotConnected = 1066,
+        InfoPushLost = 1067
     };
 
     static constexpr int kKeepAliveMs = 2000;
@@ -86,7 +90,8 @@ public:
     // The network half of a screen push: the photo road copies the JPEG into the camera's folder
     // (and, when `copyToPatient`, into the folder of the patient bound to the camera, adding it to
     // the patient's images) on a worker, then "Tmp/<file name>" is sent. False when not connected
-    // or there is no such file; true when the push is under way.
+    // or there is no such file; true when the push is under way. The information cell then says
+    // whether the camera was told.
     bool PushPicture(const QString& jpegPath, bool copyToPatient);
 
     EState State() const { return m_state; }
@@ -123,6 +128,7 @@ private:
     void DropConnection();
     void OnConnectFinished(bool connected);
     void SetState(EState state, int status, int info);
+    void SetInfo(int info);
     void RemoveFromConnected();
     void OnConnectionLost();
     void EnsureCameraFolder();

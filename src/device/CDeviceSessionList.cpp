@@ -125,10 +125,9 @@ void CDeviceSessionList::UpdatePeers()
 
 bool CDeviceSessionList::ShareScreenToDevice(int row, const QString& capturedJpeg)
 {
+    // An unconnected row says so itself.
     CDeviceSession* session = At(row);
-    if (!session || !session->IsConnected())
-        return false;
-    return session->PushPicture(capturedJpeg, true);
+    return session && session->PushPicture(capturedJpeg, true);
 }
 
 CDeviceSessionList::EPushCheck CDeviceSessionList::CheckPushTarget(const QString& code, const QString& imagePath) const

@@ -19,8 +19,8 @@ public:
     virtual void BrowsePatients(QWidget* parent) = 0;
     // The screen-share cell of `row`: the capture tool, then the push to that row's camera.
     virtual void ShareScreen(CDeviceSessionList& sessions, int row) = 0;
-    // Shows a folder in the desktop's file manager.
-    virtual void OpenFolder(const QString& path) = 0;
+    // Shows a folder in the desktop's file manager; false when the desktop has none.
+    virtual bool OpenFolder(const QString& path) = 0;
 
 protected:
     IDeviceActions() = default;

@@ -102,11 +102,16 @@ void CDeviceImageDialog::Refresh()
     const QModelIndex topIndex = tree->TopIndex(top);
     m_tree->expand(topIndex);
     SetTotal(count);
-    // Selecting a node fills the list; thousands of thumbnails at once would only wait.
-    if (count < kAllDaysLimit)
+    // Selecting a node fills the list; thousands of thumbnails at once would only wait, so a big
+    // folder opens on its newest day that has photos (today may have none yet).
+    if (count < kAllDaysLimit) {
         m_tree->SelectNode(topIndex);
-    else
-        m_tree->SelectNode(tree->index(0, 0, topIndex));
+    } else {
+        int newest = 0;
+        while (newest + 1 < dayKeys.size() && m_index.value(dayKeys[newest]).isEmpty())
+            ++newest;
+        m_tree->SelectNode(tree->index(newest, 0, topIndex));
+    }
     MarkRefreshed();
 }
 

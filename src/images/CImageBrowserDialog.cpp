@@ -107,6 +107,10 @@ CImageBrowserDialog::CImageBrowserDialog(const SPieces& pieces, QWidget* parent)
 
     connect(m_tree, &CDateTreeView::nodeSelected, this, &CImageBrowserDialog::OnNodeSelected);
     connect(m_list, &CDateImageView::rowCountReported, this, &CImageBrowserDialog::SetTotal);
+    // Uploads, deletes and notices change the list row by row; the count follows each.
+    const auto countRows = [this] { SetTotal(m_list->Model()->rowCount()); };
+    connect(m_list->Model(), &QAbstractItemModel::rowsInserted, this, countRows);
+    connect(m_list->Model(), &QAbstractItemModel::rowsRemoved, this, countRows);
     connect(m_list, &CDateImageView::selectionChanged, this, &CImageBrowserDialog::UpdateCommandUi);
     connect(m_list, &CDateImageView::deleteRequested, this, [this] { SendCommand(CmdDelete); });
     connect(m_list, &CDateImageView::menuRequested, this, [this](const QPoint& at) {

@@ -126,8 +126,8 @@ int ScanPosix(const QString& folder, CImageIndex& index, const QString& keyPrefi
         if (!IsPhotoName(name))
             continue;
         struct statx st = {};
-        if (statx(fd, entry->d_name, AT_STATX_SYNC_AS_STAT,
-                  STATX_TYPE | STATX_SIZE | STATX_ATIME | STATX_MTIME | STATX_BTIME, &st) != 0)
+        if (statx(fd, entry->d_name, AT_STATX_SYNC_AS_STAT, STATX_TYPE | STATX_SIZE | STATX_MTIME | STATX_BTIME, &st) !=
+            0)
             continue; // gone meanwhile, or a link to nowhere
         if (S_ISDIR(st.stx_mode))
             continue;
@@ -136,7 +136,7 @@ int ScanPosix(const QString& folder, CImageIndex& index, const QString& keyPrefi
         file.dSizeKB = double(st.stx_size) / 1024.0;
         const bool hasBirth = (st.stx_mask & STATX_BTIME) && st.stx_btime.tv_sec != 0;
         file.strCreateTime = FormatLocalSeconds(hasBirth ? st.stx_btime.tv_sec : st.stx_mtime.tv_sec);
-        file.strModifyTime = FormatLocalSeconds(st.stx_atime.tv_sec);
+        file.strModifyTime = FormatLocalSeconds(st.stx_mtime.tv_sec);
         AddToIndex(index, keyPrefix, dayKeys, std::move(file));
         ++count;
     }
@@ -169,7 +169,7 @@ int CImageStore::ScanImageFolder(const QString& folder, CImageIndex& index, cons
         file.strName = info.fileName();
         file.dSizeKB = double(info.size()) / 1024.0;
         file.strCreateTime = FormatTime(CreationTime(info));
-        file.strModifyTime = FormatTime(info.lastRead());
+        file.strModifyTime = FormatTime(info.lastModified());
         AddToIndex(index, keyPrefix, dayKeys, std::move(file));
         ++count;
     }

@@ -14,7 +14,7 @@ struct S_IMAGE_FILE
     QString strName;
     // File size in bytes / 1024.
     double dSizeKB = 0;
-    // "yyyy-MM-dd HH:mm:ss" in local time: last access for a scan, last write for a notice.
+    // "yyyy-MM-dd HH:mm:ss" in local time: the last write (a backup reading the photo leaves it).
     QString strModifyTime;
     QString strCreateTime;
 };

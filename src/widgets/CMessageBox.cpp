@@ -1,6 +1,7 @@
 #include "CMessageBox.h"
 
-#include <QCoreApplication>
+#include "base/CProductTitle.h"
+
 #include <QQueue>
 
 namespace {
@@ -27,7 +28,7 @@ QMessageBox::StandardButton CMessageBox::Show(QWidget* parent, QMessageBox::Icon
     if (!Seam().answers.isEmpty())
         return Seam().answers.dequeue();
     // The caption of every message box is the application title.
-    QMessageBox box(icon, QCoreApplication::translate("CMessageBox", "Quillmark V2.0"), text, buttons, parent);
+    QMessageBox box(icon, CProductTitle::Text(), text, buttons, parent);
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
     return static_cast<QMessageBox::StandardButton>(box.exec());

@@ -1,19 +1,21 @@
 #include "CPictureEx.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
-#include <QMovie>
-#include <QPixmap>
+#include <QTimer>
 
 CPictureEx::CPictureEx(QWidget* parent) : QLabel(parent)
 {
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_timer = new QTimer(this);
+    m_timer->setSingleShot(true);
+    // A coarse timer may fire early; a frame is never cut short of its delay.
+    m_timer->setTimerType(Qt::PreciseTimer);
+    connect(m_timer, &QTimer::timeout, this, [this] { ShowFrame((m_nCurrent + 1) % int(m_frames.size())); });
 }
 
-CPictureEx::~CPictureEx()
-{
-    Unload();
-}
+CPictureEx::~CPictureEx() = default;
 
 bool CPictureEx::LoadResource(const QString& name)
 {
@@ -33,73 +35,68 @@ bool CPictureEx::LoadFile(const QString& path)
 bool CPictureEx::LoadMemory(const QByteArray& data)
 {
     Unload();
-    m_data = data;
-    // Only a GIF of several frames plays; everything else shows still.
-    QBuffer probe(&m_data);
-    probe.open(QIODevice::ReadOnly);
-    QImageReader reader(&probe);
+    QByteArray bytes = data;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     const bool gif = reader.format() == "gif";
-    const int frames = gif ? reader.imageCount() : 1;
-    if (gif && frames > 1) {
-        m_buffer.setBuffer(&m_data);
-        m_buffer.open(QIODevice::ReadOnly);
-        m_movie = new QMovie(&m_buffer, QByteArray("gif"), this);
-        if (!m_movie->isValid() || !m_movie->jumpToFrame(0)) {
-            Unload();
-            return false;
-        }
-        m_size = m_movie->currentImage().size();
-        m_nFrames = m_movie->frameCount() > 0 ? m_movie->frameCount() : frames;
-    } else {
-        QImage image;
-        if (!reader.read(&image)) {
-            Unload();
-            return false;
-        }
-        m_still = QPixmap::fromImage(image);
-        m_size = image.size();
-        m_nFrames = 1;
+    // Every frame decoded once: the pictures shown here are small, and a frame must be ready the
+    // moment its turn comes.
+    QImage image;
+    while (reader.read(&image)) {
+        const int given = reader.nextImageDelay();
+        m_frames.append({QPixmap::fromImage(image), given < kShortestDelayMs ? kDefaultDelayMs : given});
+        if (!gif)
+            break;
     }
+    if (m_frames.isEmpty()) {
+        Unload();
+        return false;
+    }
+    if (m_frames.size() == 1)
+        m_frames.first().delayMs = 0;
+    m_size = m_frames.first().pixmap.size();
     resize(m_size);
     return true;
 }
 
+int CPictureEx::FrameDelay(int frame) const
+{
+    return frame >= 0 && frame < m_frames.size() ? m_frames[frame].delayMs : 0;
+}
+
+void CPictureEx::ShowFrame(int frame)
+{
+    m_nCurrent = frame;
+    setPixmap(m_frames[frame].pixmap);
+    if (IsAnimated())
+        m_timer->start(m_frames[frame].delayMs);
+    Q_EMIT frameShown(frame);
+}
+
 bool CPictureEx::Draw()
 {
-    if (m_movie) {
-        setMovie(m_movie);
-        m_movie->start();
-        return true;
-    }
-    if (m_still.isNull())
+    if (m_frames.isEmpty())
         return false;
-    setPixmap(m_still);
+    ShowFrame(m_nCurrent);
     return true;
 }
 
 void CPictureEx::Stop()
 {
-    if (m_movie)
-        m_movie->stop();
+    m_timer->stop();
 }
 
 bool CPictureEx::IsPlaying() const
 {
-    return m_movie && m_movie->state() == QMovie::Running;
+    return m_timer->isActive();
 }
 
 void CPictureEx::Unload()
 {
-    if (m_movie) {
-        m_movie->stop();
-        setMovie(nullptr);
-        delete m_movie;
-        m_movie = nullptr;
-    }
-    m_buffer.close();
+    m_timer->stop();
     clear();
-    m_still = QPixmap();
-    m_data.clear();
+    m_frames.clear();
     m_size = QSize();
-    m_nFrames = 0;
+    m_nCurrent = 0;
 }

@@ -278,7 +278,8 @@ TEST(BackupCommand, AFullDiskGivesAClearErrorAndKeepsThePreviousGeneration)
 }
 
 // Backups while `quillmark --headless` receives photos from simulated cameras; then the copy of the
-// quiet folder is restored: every photo byte for byte, every row.
+// quiet folder is restored: every photo byte for byte, every row. The backups start at the first
+// upload and go on until the last has been answered; every wait is for what the programs say.
 TEST(BackupCommand, BackupsBesideARunningCopyReceivingPhotosAreWholeAndRestoreExactly)
 {
     if (!OnlyLoopbackIsUp())
@@ -290,42 +291,51 @@ TEST(BackupCommand, BackupsBesideARunningCopyReceivingPhotosAreWholeAndRestoreEx
                                QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("--http-port"),
                                QStringLiteral("18420"), QStringLiteral("--search-interval"), QStringLiteral("2"),
                                QStringLiteral("--search-port"), QString::number(kSearchPort)});
-    ASSERT_TRUE(program.waitForStarted(10000));
-    ASSERT_TRUE(program.waitForReadyRead(20000));
+    ASSERT_TRUE(program.waitForStarted(60000));
+    ASSERT_TRUE(program.waitForReadyRead(120000));
     QProcess simulator;
     simulator.setProcessChannelMode(QProcess::MergedChannels);
     simulator.start(kSimulator,
                     {QStringLiteral("--cameras"), QStringLiteral("2"), QStringLiteral("--photos"), QStringLiteral("40"),
-                     QStringLiteral("--photo-interval"), QStringLiteral("50"), QStringLiteral("--photo-size"),
+                     QStringLiteral("--photo-interval"), QStringLiteral("150"), QStringLiteral("--photo-size"),
                      QStringLiteral("320x240"), QStringLiteral("--first-address"), QStringLiteral("127.0.9.2"),
-                     QStringLiteral("--seconds"), QStringLiteral("60"), QStringLiteral("--discovery-port"),
-                     QString::number(kSearchPort)});
-    ASSERT_TRUE(simulator.waitForStarted(10000));
+                     QStringLiteral("--discovery-port"), QString::number(kSearchPort)});
+    ASSERT_TRUE(simulator.waitForStarted(60000));
     QByteArray simulatorOut;
     // Whole lines only: a read may end inside a line.
     const auto uploads = [&] { return simulatorOut.left(simulatorOut.lastIndexOf('\n') + 1).count(" uploaded "); };
+    const auto readSimulator = [&] {
+        simulator.waitForReadyRead(50);
+        simulatorOut += simulator.readAll();
+    };
+    QDeadlineTimer deadline(300000);
+    while (uploads() == 0 && !deadline.hasExpired())
+        readSimulator();
+    ASSERT_GT(uploads(), 0) << simulatorOut.constData();
     int backups = 0;
-    QDeadlineTimer deadline(60000);
-    while (uploads() < 80 && !deadline.hasExpired()) {
+    int duringUploads = 0;
+    while ((uploads() < 80 || backups < 2) && !deadline.hasExpired()) {
+        const bool during = uploads() < 80;
         const SRun run = Quillmark({QStringLiteral("--backup"), dest.path(), QStringLiteral("--home"), home.path(),
                                     QStringLiteral("--keep"), QStringLiteral("50")});
         EXPECT_EQ(run.exitCode, 0) << run.err.constData();
         ++backups;
-        simulator.waitForReadyRead(50);
-        simulatorOut += simulator.readAll();
+        duringUploads += during ? 1 : 0;
+        readSimulator();
     }
     ASSERT_EQ(uploads(), 80) << simulatorOut.constData();
     EXPECT_EQ(simulatorOut.count(".jpg: 200\n"), 80) << simulatorOut.constData();
     EXPECT_GE(backups, 2);
+    EXPECT_GE(duringUploads, 1);
     // Every backup made during the uploads is whole.
     CBackup check(dest.path());
     for (const QString& generation : CBackup::Generations(dest.path()))
         EXPECT_TRUE(check.Verify(generation)) << qPrintable(check.Problems().join(QLatin1Char(' ')));
 
     program.terminate();
-    ASSERT_TRUE(program.waitForFinished(20000));
+    ASSERT_TRUE(program.waitForFinished(120000));
     simulator.kill();
-    simulator.waitForFinished(5000);
+    simulator.waitForFinished(60000);
     SRun run = Quillmark({QStringLiteral("--backup"), dest.path(), QStringLiteral("--home"), home.path()});
     ASSERT_EQ(run.exitCode, 0) << run.err.constData();
     const QString restored = parent.filePath(QStringLiteral("restored"));

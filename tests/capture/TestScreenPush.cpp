@@ -151,13 +151,18 @@ TEST_F(ScreenPushTest, AScreenShareReachesTheCameraByteForByteAndTheBoundPatient
     EXPECT_EQ(camera->m_lastFetchedBody, jpeg);
     EXPECT_EQ(Read(Data().Http().DeviceFolder(QStringLiteral("CapCam")) + QLatin1Char('/') + name), jpeg);
     EXPECT_EQ(Read(Data().Folders().Patient() + QStringLiteral("/Lee/") + name), jpeg);
+    ASSERT_TRUE(WaitFor([&] { return m_sessions.At(0)->InfoText() == QStringLiteral("Picture sent"); }, 5000));
     CTablePatient stored(Data().Database());
     ASSERT_TRUE(stored.Load(QStringLiteral("20240301001")));
     EXPECT_EQ(stored.m_strMedicalImage, name + QLatin1Char(','));
 }
 
+// The row's camera is listed but not connected: the tool still runs, nothing is sent, and the row's
+// Connection Info says why.
 TEST_F(ScreenPushTest, WithoutAConnectedCameraTheToolStillRunsAndNothingIsSent)
 {
+    m_sessions.MergeSearchResults({{QStringLiteral("idle9"), QStringLiteral("IDLE9\n") + Address(9)}});
+    ASSERT_EQ(m_sessions.Count(), 1);
     CMessageBox::QueueDialogAnswer([](QDialog& dialog) {
         auto* capture = qobject_cast<CScreenSpyDlg*>(&dialog);
         if (capture)
@@ -167,6 +172,7 @@ TEST_F(ScreenPushTest, WithoutAConnectedCameraTheToolStillRunsAndNothingIsSent)
     EXPECT_FALSE(CScreenPush::ShareScreenToDevice(Data().Settings(), Data().Folders(), m_sessions, 0));
     EXPECT_EQ(CMessageBox::TakeShownDialogs().size(), 1);
     EXPECT_TRUE(CMessageBox::TakeShownTexts().isEmpty());
+    EXPECT_EQ(m_sessions.At(0)->InfoText(), QStringLiteral("Picture not sent: the camera is not connected"));
 }
 
 TEST_F(ScreenPushTest, AnAnnotatedPhotoGoesToItsCameraButNotToThePatient)

@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -214,26 +215,49 @@ TEST_F(CaptureDialogTest, ToolButtonsToggleAndThePaletteShowsOnlyWithATool)
     EXPECT_EQ(bar.HotIndex(), -1);
 }
 
-TEST_F(CaptureDialogTest, StrokesUndoAndRedoFromTheToolbar)
+// Undo and redo from the toolbar and from the keyboard, as a user who draws then changes their mind.
+TEST_F(CaptureDialogTest, StrokesUndoAndRedoFromTheToolbarAndTheKeyboard)
 {
-    CScreenSpyDlg dialog(Data().Settings(), Data().Folders(), FakeScreen());
-    const CCatchTool& bar = dialog.ToolBar();
-    Click(dialog, Centre(bar.ButtonRect(CCatchTool::CmdRectangle)));
-    const QRect box(500, 200, 300, 200);
-    // A point of the top edge: one pixel wide, drawn through pixel centres, so exactly the colour.
-    const QPoint edge(650, 200);
-    const QRgb before = dialog.Canvas().Image().pixel(edge);
-    DragMouse(dialog, box.topLeft(), box.bottomRight());
-    const QColor magenta(255, 0, 255);
-    EXPECT_EQ(QColor(dialog.Canvas().Image().pixel(edge)), magenta);
-    EXPECT_EQ(dialog.Canvas().UndoCount(), 1);
+    struct SCase
+    {
+        const char* name;
+        std::function<void(CScreenSpyDlg&)> undo;
+        std::function<void(CScreenSpyDlg&)> redo;
+    };
+    const auto press = [](Qt::KeyboardModifiers modifiers, Qt::Key key) {
+        return [modifiers, key](CScreenSpyDlg& d) { QTest::keyClick(&d, key, modifiers); };
+    };
+    const SCase cases[] = {
+        {"toolbar", [](CScreenSpyDlg& d) { Click(d, Centre(d.ToolBar().ButtonRect(CCatchTool::CmdUndo))); },
+         [](CScreenSpyDlg& d) { Click(d, Centre(d.ToolBar().ButtonRect(CCatchTool::CmdRedo))); }},
+        {"Ctrl+Z, Ctrl+Y", press(Qt::ControlModifier, Qt::Key_Z), press(Qt::ControlModifier, Qt::Key_Y)},
+        {"Ctrl+Z, Ctrl+Shift+Z", press(Qt::ControlModifier, Qt::Key_Z),
+         press(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z)},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CScreenSpyDlg dialog(Data().Settings(), Data().Folders(), FakeScreen());
+        const CCatchTool& bar = dialog.ToolBar();
+        Click(dialog, Centre(bar.ButtonRect(CCatchTool::CmdRectangle)));
+        const QRect box(500, 200, 300, 200);
+        // A point of the top edge: one pixel wide, drawn through pixel centres, so exactly the colour.
+        const QPoint edge(650, 200);
+        const QRgb before = dialog.Canvas().Image().pixel(edge);
+        DragMouse(dialog, box.topLeft(), box.bottomRight());
+        const QColor magenta(255, 0, 255);
+        EXPECT_EQ(QColor(dialog.Canvas().Image().pixel(edge)), magenta);
+        EXPECT_EQ(dialog.Canvas().UndoCount(), 1);
 
-    Click(dialog, Centre(bar.ButtonRect(CCatchTool::CmdUndo)));
-    EXPECT_EQ(dialog.Canvas().Image().pixel(edge), before);
-    Click(dialog, Centre(bar.ButtonRect(CCatchTool::CmdRedo)));
-    EXPECT_EQ(QColor(dialog.Canvas().Image().pixel(edge)), magenta);
-    // The selection itself did not move while drawing.
-    EXPECT_EQ(dialog.Selection(), QRect(320, 13, 1280, 1024));
+        c.undo(dialog);
+        EXPECT_EQ(dialog.Canvas().Image().pixel(edge), before);
+        EXPECT_EQ(dialog.Canvas().RedoCount(), 1);
+        c.redo(dialog);
+        EXPECT_EQ(QColor(dialog.Canvas().Image().pixel(edge)), magenta);
+        EXPECT_EQ(dialog.Canvas().UndoCount(), 1);
+        // The selection itself did not move while drawing, and the keys did not end the tool.
+        EXPECT_EQ(dialog.Selection(), QRect(320, 13, 1280, 1024));
+        EXPECT_EQ(dialog.result(), 0);
+    }
 }
 
 TEST_F(CaptureDialogTest, PenWidthAndColourLastForTheRun)

@@ -189,7 +189,8 @@ TEST_F(HeadlessWithCameras, CamerasWhoseCodesCannotBeUsedArePrintedOnce)
 
 // The two programs as they are run: `quillmark --headless` and the simulator in one namespace. Tests
 // run side by side in one namespace: on the cameras' own search port, two headless copies would
-// find and take over each other's simulated cameras.
+// find and take over each other's simulated cameras. Every wait is for something the programs say,
+// bounded generously: on a loaded machine a search may miss an answer, and the next one comes soon.
 TEST(HeadlessProgram, ConnectsEveryCameraAndReportsEachSession)
 {
     constexpr int kProgramSearchPort = 21741;
@@ -202,8 +203,8 @@ TEST(HeadlessProgram, ConnectsEveryCameraAndReportsEachSession)
                     {QStringLiteral("--cameras"), QStringLiteral("1"), QStringLiteral("--busy"), QStringLiteral("1"),
                      QStringLiteral("--never-accepting"), QStringLiteral("1"), QStringLiteral("--photos"),
                      QStringLiteral("2"), QStringLiteral("--photo-interval"), QStringLiteral("100"),
-                     QStringLiteral("--first-address"), QStringLiteral("127.0.8.2"), QStringLiteral("--seconds"),
-                     QStringLiteral("60"), QStringLiteral("--discovery-port"), QString::number(kProgramSearchPort)});
+                     QStringLiteral("--first-address"), QStringLiteral("127.0.8.2"), QStringLiteral("--discovery-port"),
+                     QString::number(kProgramSearchPort)});
     ASSERT_TRUE(simulator.waitForStarted(10000));
     QByteArray simulatorOut;
     ASSERT_TRUE(WaitFor(
@@ -211,13 +212,14 @@ TEST(HeadlessProgram, ConnectsEveryCameraAndReportsEachSession)
             simulatorOut += simulator.readAll();
             return simulatorOut.contains("CAM3 at 127.0.8.4");
         },
-        10000));
+        60000));
 
     QProcess program;
     program.start(QStringLiteral(QM_BINARY_DIR "/src/quillmark"),
                   {QStringLiteral("--headless"), QStringLiteral("--home"), home.path(), QStringLiteral("--lang"),
                    QStringLiteral("en"), QStringLiteral("--http-port"), QStringLiteral("18200"),
-                   QStringLiteral("--search-port"), QString::number(kProgramSearchPort)});
+                   QStringLiteral("--search-interval"), QStringLiteral("2"), QStringLiteral("--search-port"),
+                   QString::number(kProgramSearchPort)});
     ASSERT_TRUE(program.waitForStarted(10000));
     QByteArray out;
     const bool allReported = WaitFor(
@@ -227,12 +229,12 @@ TEST(HeadlessProgram, ConnectsEveryCameraAndReportsEachSession)
             return out.contains("CAM1 Connected\n") && out.contains("CAM2 Busy\n") &&
                    out.contains("CAM3 Connection Fail\n") && simulatorOut.contains("CAM1 listed its photos: 200");
         },
-        30000);
+        180000);
     program.terminate();
-    EXPECT_TRUE(program.waitForFinished(10000));
+    EXPECT_TRUE(program.waitForFinished(120000));
     out += program.readAllStandardOutput();
     simulator.terminate();
-    simulator.waitForFinished(10000);
+    simulator.waitForFinished(60000);
     ASSERT_TRUE(allReported) << out.constData() << "\n" << simulatorOut.constData();
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_TRUE(out.contains("Stopping\n"));

@@ -2,9 +2,8 @@
 
 #include "base/CClock.h"
 #include "device/CDeviceSearchWnd.h"
+#include "widgets/CPictureEx.h"
 
-#include <QLabel>
-#include <QMovie>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -63,8 +62,8 @@ TEST_F(SearchWndTest, ShowsTheSecondsAndClosesWithTheAnswers)
         m_ticks += 1000;
         ASSERT_TRUE(WaitFor([&] { return wnd.TimingText() == QStringLiteral("Timing: 1 seconds"); }, 1000))
             << qPrintable(wnd.TimingText());
-        const QLabel* picture = wnd.findChild<QLabel*>();
-        EXPECT_TRUE(picture && picture->movie() && picture->movie()->isValid() && picture->movie()->frameCount() > 1);
+        const CPictureEx* picture = wnd.findChild<CPictureEx*>();
+        EXPECT_TRUE(picture && picture->IsAnimated() && picture->FrameCount() > 1 && picture->IsPlaying());
         if (!qEnvironmentVariableIsEmpty("QM_SCREENSHOT_DIR"))
             wnd.grab().save(qEnvironmentVariable("QM_SCREENSHOT_DIR") + QStringLiteral("/search-window.png"));
         m_ticks += 1500;

@@ -428,16 +428,27 @@ TEST_F(SessionTest, PushCopiesIntoTheCameraFolderAndSendsTheTmpPath)
     file.write(CSimCamera::MakePhoto(QSize(32, 24), 1));
     file.close();
 
+    // Each outcome is said in the Connection Info cell.
     EXPECT_FALSE(session.PushPicture(jpeg, false)); // not connected
+    EXPECT_EQ(session.InfoText(), QStringLiteral("Picture not sent: the camera is not connected"));
     session.ToggleConnection();
     ASSERT_TRUE(Reached(session, EState::Established));
+    EXPECT_EQ(session.InfoText(), QString());
     ASSERT_TRUE(session.PushPicture(jpeg, false));
     ASSERT_TRUE(WaitFor([&] { return camera->m_pictures.size() == 1; }, 3000))
         << qPrintable(camera->m_pictures.join(QLatin1Char(' ')));
     EXPECT_EQ(camera->m_pictures.at(0), QStringLiteral("Tmp/20240101120000p.jpg"));
+    EXPECT_EQ(session.InfoText(), QStringLiteral("Picture sent"));
     QFile copy(m_root + QStringLiteral("/Cam-I/20240101120000p.jpg"));
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(copy.readAll(), CSimCamera::MakePhoto(QSize(32, 24), 1));
+
+    // The connection ends while the copies run: the camera is never told, and the cell says so.
+    ASSERT_TRUE(session.PushPicture(jpeg, false));
+    session.ToggleConnection();
+    ASSERT_TRUE(WaitFor([&] { return session.Info() == CDeviceSession::InfoPushLost; }, 3000));
+    EXPECT_EQ(session.InfoText(), QStringLiteral("Picture not sent: the connection to the camera ended"));
+    EXPECT_EQ(camera->m_pictures.size(), 1);
 }
 
 // A screen share also files the picture under the patient bound to the camera; a name that cannot

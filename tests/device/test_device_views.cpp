@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -149,6 +150,16 @@ TEST_F(DeviceViews, CellsFollowTheSessionAndRepaintOnlyTheirRow)
     EXPECT_EQ(view.Sessions().At(bad)->State(), EState::Busy);
     view.OnItemButtonClick(ok, CDeviceListView::ItemDirectory);
     EXPECT_EQ(m_opened, QStringList{Data().Http().DeviceFolder(QStringLiteral("CELL-OK"))});
+    EXPECT_TRUE(CMessageBox::TakeShownTexts().isEmpty());
+    // A desktop without a file manager: said, not silently nothing.
+    m_actions.m_bOpens = false;
+    CMessageBox::QueueAnswer(QMessageBox::Ok);
+    view.OnItemButtonClick(ok, CDeviceListView::ItemDirectory);
+    EXPECT_EQ(CMessageBox::TakeShownTexts(),
+              QStringList{QStringLiteral("No file manager on this desktop can show the folder %1.")
+                              .arg(QDir::toNativeSeparators(Data().Http().DeviceFolder(QStringLiteral("CELL-OK"))))});
+    m_actions.m_bOpens = true;
+    m_opened.removeLast();
     // Browse photos runs after the click, through a queued request.
     view.OnItemButtonClick(ok, CDeviceListView::ItemBrowse);
     EXPECT_EQ(m_opened.size(), 1);
@@ -381,6 +392,54 @@ TEST_F(DeviceViews, DirectoryPageListsEveryFolderUnderThePhotoRoot)
     EXPECT_EQ(m_opened, QStringList{m_root + QStringLiteral("/Orphan")});
     view.SendCommand(CDeviceDirView::CmdPatientCatalog);
     EXPECT_EQ(m_opened.last(), Data().Folders().Patient());
+    EXPECT_TRUE(CMessageBox::TakeShownTexts().isEmpty());
+    // Without a file manager on the desktop, each says so.
+    m_actions.m_bOpens = false;
+    CMessageBox::QueueAnswer(QMessageBox::Ok);
+    view.SendCommand(CDeviceDirView::CmdPatientCatalog);
+    CMessageBox::QueueAnswer(QMessageBox::Ok);
+    view.OnItemButtonClick(orphan, CDeviceDirView::ItemDirectory);
+    const QString text = QStringLiteral("No file manager on this desktop can show the folder %1.");
+    EXPECT_EQ(CMessageBox::TakeShownTexts(),
+              QStringList({text.arg(QDir::toNativeSeparators(Data().Folders().Patient())),
+                           text.arg(QDir::toNativeSeparators(m_root + QStringLiteral("/Orphan")))}));
+}
+
+// A search that finds nothing says so over the empty list, with what to check; a camera found by
+// the next search takes the words away.
+TEST_F(DeviceViews, ASearchThatFindsNoCameraSaysWhatToCheck)
+{
+    QM_REQUIRE_LOOPBACK_ONLY();
+    constexpr quint16 kEmptySearch = 21693;
+    constexpr quint16 kFoundSearch = 21694;
+    CDeviceListView view(Data().Settings(), Data().DevicePieces(), m_actions);
+    view.Create();
+    view.resize(900, 400);
+    view.show();
+    EXPECT_FALSE(view.NoCameraHint()->isVisible()) << "nothing searched yet";
+    QSignalSpy merged(&view, &CDeviceListView::searchMerged);
+    view.SetSearchPort(kEmptySearch);
+    view.SendCommand(CDeviceListView::CmdSearch);
+    ASSERT_EQ(merged.size(), 1);
+    EXPECT_EQ(view.GetRowCount(), 0);
+    ASSERT_TRUE(view.NoCameraHint()->isVisible());
+    const QString hint = view.NoCameraHint()->text();
+    EXPECT_TRUE(hint.startsWith(QStringLiteral("No camera found."))) << qPrintable(hint);
+    EXPECT_TRUE(hint.contains(QStringLiteral("same Wi-Fi network"))) << qPrintable(hint);
+    EXPECT_TRUE(hint.contains(QStringLiteral("UDP port 21600"))) << qPrintable(hint);
+    // Readable where the rows would be, once laid out.
+    const QWidget* rows = view.GetReportControl()->viewport();
+    EXPECT_TRUE(WaitFor([&] {
+        const QRect shown = view.NoCameraHint()->geometry();
+        return rows->rect().contains(shown) && shown.width() > 300 && shown.height() > 20;
+    })) << view.NoCameraHint()->geometry().width();
+
+    auto camera = Camera("HINT-1", Address(40), EBehaviour::Normal, kFoundSearch);
+    view.SetSearchPort(kFoundSearch);
+    view.SendCommand(CDeviceListView::CmdSearch);
+    ASSERT_EQ(merged.size(), 2);
+    EXPECT_EQ(view.GetRowCount(), 1);
+    EXPECT_FALSE(view.NoCameraHint()->isVisible());
 }
 
 // The real main window, offscreen, with simulated cameras in the private network namespace.
@@ -468,6 +527,11 @@ TEST_F(MainWindowWithCameras, ScreenshotsOfTheDeviceList)
         frame.resize(1180, 560);
         frame.show();
         ASSERT_TRUE(merged.wait(10000));
+        // Nothing answers on that port: the empty list says what to check.
+        ASSERT_TRUE(WaitFor([&] { return list->NoCameraHint()->isVisible() && list->NoCameraHint()->width() > 300; }));
+        QTest::qWait(100);
+        ASSERT_TRUE(
+            frame.grab().save(folder + QStringLiteral("/device-list-no-camera-%1.png").arg(QLatin1String(name))));
         list->Sessions().MergeSearchResults(Results({{QStringLiteral("QM-CHAIR1"), Address(20)},
                                                      {QStringLiteral("QM-CHAIR2"), Address(21)},
                                                      {QStringLiteral("QM-HALL"), Address(22)}}));

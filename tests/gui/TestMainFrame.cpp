@@ -17,18 +17,21 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +45,22 @@ QString PlainText(const QString& markup)
     QTextDocument document;
     document.setHtml(markup);
     return document.toPlainText().simplified();
+}
+
+// The caption of a message box really shown (nothing queued), closed as soon as it is up.
+QString ShownMessageBoxTitle(QWidget* parent)
+{
+    QString title;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&title] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            title = box->windowTitle();
+            box->done(QMessageBox::Ok);
+        }
+    });
+    poll.start(10);
+    CMessageBox::Information(parent, QStringLiteral("Saved"));
+    return title;
 }
 
 class MainFrameTest : public ::testing::Test
@@ -405,6 +424,9 @@ TEST_F(MainFrameTest, TextsFollowTheChosenLanguage)
             << PlainText(frame->GetStatusPane()->text()).toStdString();
         const auto* model = frame->GetMainView()->GetDeviceList()->GetModel();
         EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), QString::fromUtf8(c.header));
+        // One version everywhere: the message boxes carry the window's own title.
+        EXPECT_EQ(frame->windowTitle(), QStringLiteral("Quillmark V2.1"));
+        EXPECT_EQ(ShownMessageBoxTitle(frame.get()), frame->windowTitle());
     }
 }
 

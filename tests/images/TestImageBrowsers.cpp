@@ -23,6 +23,7 @@
 #include <QBuffer>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
@@ -54,6 +55,23 @@ QByteArray JpegBytes(QSize size = {320, 240})
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "JPEG", 70);
     return bytes;
+}
+
+// A GIF of 1 x 1 frames, black and white by turns, shown for the given hundredths of a second each.
+QByteArray GifWithDelays(const QList<int>& hundredths)
+{
+    QByteArray gif("GIF89a");
+    gif += QByteArray::fromHex("01000100800000000000ffffff");
+    gif += QByteArray::fromHex("21ff0b") + "NETSCAPE2.0" + QByteArray::fromHex("0301000000");
+    for (qsizetype i = 0; i < hundredths.size(); ++i) {
+        gif += QByteArray::fromHex("21f904") + char(0) + char(hundredths[i] & 0xff) + char(hundredths[i] >> 8) +
+               char(0) + char(0);
+        gif += QByteArray::fromHex("2c00000000010001000002");
+        // Clear, colour 0 or 1, end: three 3-bit codes.
+        gif += i % 2 == 0 ? QByteArray::fromHex("02440100") : QByteArray::fromHex("024c0100");
+    }
+    gif += char(0x3b);
+    return gif;
 }
 
 // A data folder whose path has capital letters, as a user's home often does.
@@ -147,6 +165,34 @@ TEST(PictureEx, AnimatedGifPlaysAndOtherPicturesShowStill)
     EXPECT_FALSE(still.Draw());
 }
 
+// Frames with a delay of 0 to 4 hundredths stay 100 ms on screen; longer delays are kept.
+TEST(PictureEx, FramesWithoutAUsableDelayPlayAtATenthOfASecond)
+{
+    CPictureEx picture;
+    ASSERT_TRUE(picture.LoadMemory(GifWithDelays({0, 3, 4, 5, 20})));
+    ASSERT_TRUE(picture.IsAnimated());
+    ASSERT_EQ(picture.FrameCount(), 5);
+    EXPECT_EQ(picture.PictureSize(), QSize(1, 1));
+    const QList<int> expected{100, 100, 100, 50, 200};
+    for (int frame = 0; frame < 5; ++frame)
+        EXPECT_EQ(picture.FrameDelay(frame), expected[frame]) << frame;
+
+    QSignalSpy shown(&picture, &CPictureEx::frameShown);
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(picture.Draw());
+    // Frames 0 to 3 shown: the first three stood 100 ms each, however loaded the machine.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.count() >= 4; }, 20000));
+    EXPECT_GE(clock.elapsed(), 300);
+    EXPECT_EQ(shown.at(3).at(0).toInt(), 3);
+    EXPECT_EQ(picture.pixmap().toImage().pixelColor(0, 0), QColor(Qt::white));
+    // The animation goes round.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.count() >= 6; }, 20000));
+    EXPECT_EQ(shown.at(5).at(0).toInt(), 0);
+    picture.Stop();
+    EXPECT_FALSE(picture.IsPlaying());
+}
+
 TEST_F(BrowserTest, DeviceTitleFollowsTheNameRule)
 {
     EXPECT_EQ(CDeviceImageDialog::DeviceTitle(QStringLiteral(" Chair 2 "), QStringLiteral("AB12")),
@@ -197,14 +243,15 @@ TEST_F(BrowserTest, DaysNewestFirstAndThePhotosOfTheChosenDay)
         10000));
 }
 
-TEST_F(BrowserTest, AThousandPhotosOpenOnTheNewestDayAndFewerOnAllDays)
+// Today (the 31st) has no photo yet: a big folder opens on the newest day that has some.
+TEST_F(BrowserTest, AThousandPhotosOpenOnTheNewestDayWithPhotosAndFewerOnAllDays)
 {
     for (const int count : {999, 1000}) {
         SCOPED_TRACE(count);
         QDir(DeviceFolder()).removeRecursively();
         QStringList names;
         for (int i = 0; i < count; ++i)
-            names.append(QStringLiteral("202401%1%2.jpg").arg(30 + i % 2).arg(100000 + i));
+            names.append(QStringLiteral("202401%1%2.jpg").arg(29 + i % 2).arg(100000 + i));
         WritePhotos(DeviceFolder(), names, QByteArray("x"));
         CDeviceImageDialog browser(BrowserPieces(*m_data, m_desktop), m_data->DeviceNames(), kCode, PhotoRoot(*m_data));
         browser.List()->SetThumbnailMode(false);
@@ -214,7 +261,7 @@ TEST_F(BrowserTest, AThousandPhotosOpenOnTheNewestDayAndFewerOnAllDays)
             EXPECT_TRUE(CDateTreeModel::IsTop(selected));
             EXPECT_EQ(browser.List()->Model()->rowCount(), count);
         } else {
-            EXPECT_EQ(selected.data().toString(), QStringLiteral("2024-01-31"));
+            EXPECT_EQ(selected.data().toString(), QStringLiteral("2024-01-30"));
             EXPECT_EQ(browser.List()->Model()->rowCount(), count / 2);
         }
         EXPECT_EQ(browser.StatusText(), QStringLiteral("Total %1 images").arg(browser.List()->Model()->rowCount()));
@@ -244,6 +291,7 @@ TEST_F(BrowserTest, NoticesForThisCameraShowAndOthersAreIgnored)
     browser.OnImageChanged((DeviceFolder() + QStringLiteral("/20240131100000.jpg")).toLower(), EPhotoChange::Stored);
     ASSERT_TRUE(QTest::qWaitFor([&] { return browser.List()->Model()->rowCount() == 3; }, 2000));
     EXPECT_EQ(Rows(browser).last(), QStringLiteral("20240131100000.jpg"));
+    EXPECT_EQ(browser.StatusText(), QStringLiteral("Total 3 images"));
     EXPECT_EQ(browser.Index().value(QStringLiteral("20240131")).size(), 2);
 
     // With the other day selected, a photo of today enters the index but not the list.
@@ -256,6 +304,7 @@ TEST_F(BrowserTest, NoticesForThisCameraShowAndOthersAreIgnored)
     // A deletion notice removes the row.
     browser.OnImageChanged(DeviceFolder() + QStringLiteral("/20240130080000.jpg"), EPhotoChange::Deleted);
     ASSERT_TRUE(QTest::qWaitFor([&] { return browser.List()->Model()->rowCount() == 0; }, 2000));
+    EXPECT_EQ(browser.StatusText(), QStringLiteral("Total 0 images"));
 }
 
 TEST_F(BrowserTest, DeleteAsksThenLeavesALockedPhotoSelected)
@@ -282,6 +331,7 @@ TEST_F(BrowserTest, DeleteAsksThenLeavesALockedPhotoSelected)
     CMessageBox::QueueAnswer(QMessageBox::Yes);
     browser.SendCommand(CImageBrowserDialog::CmdDelete);
     EXPECT_EQ(Rows(browser), QStringList{QStringLiteral("20240131090000.jpg")});
+    EXPECT_EQ(browser.StatusText(), QStringLiteral("Total 1 images"));
     EXPECT_TRUE(browser.List()->SelectedRows().isEmpty());
     EXPECT_FALSE(QFile::exists(DeviceFolder() + QStringLiteral("/20240131080000.jpg")));
     EXPECT_FALSE(QFile::exists(DeviceFolder() + QStringLiteral("/20240131100000.jpg")));
@@ -338,6 +388,13 @@ TEST_F(BrowserTest, CtrlADeleteKeyAndOpen)
     ASSERT_TRUE(desktop->isEnabled());
     desktop->trigger();
     EXPECT_EQ(m_opened, QStringList{paths[1]});
+    EXPECT_TRUE(CMessageBox::TakeShownTexts().isEmpty());
+    // A desktop without a photo viewer: said, not silently nothing.
+    m_desktop.m_bOpens = false;
+    CMessageBox::QueueAnswer(QMessageBox::Ok);
+    desktop->trigger();
+    EXPECT_EQ(CMessageBox::TakeShownTexts(), QStringList{QStringLiteral("The desktop has no viewer for this photo.")});
+    m_desktop.m_bOpens = true;
 
     for (const bool thumbnails : {true, false}) {
         SCOPED_TRACE(thumbnails);
@@ -405,6 +462,7 @@ TEST_F(BrowserTest, PatientBrowserListsEachPatientWithItsDays)
     browser.OnImageChanged(m_data->Folders().PatientSub(QStringLiteral("test")) + QStringLiteral("/20240201080000.jpg"),
                            test.m_strID, QStringLiteral("test"), EPhotoChange::Stored);
     ASSERT_TRUE(QTest::qWaitFor([&] { return browser.List()->Model()->rowCount() == 2; }, 2000));
+    EXPECT_EQ(browser.StatusText(), QStringLiteral("Total 2 images"));
     EXPECT_EQ(tree->rowCount(tree->TopIndex(2)), 3);
     EXPECT_EQ(tree->index(2, 0, tree->TopIndex(2)).data().toString(), QStringLiteral("2024-02-01"));
 
@@ -583,6 +641,7 @@ TEST_F(BrowserTest, AnOpenBrowserShowsAPhotoTheCameraUploads)
     EXPECT_EQ(camera.m_nStatus, 200);
     ASSERT_TRUE(QTest::qWaitFor([&] { return browser.List()->Model()->rowCount() == 2; }, 2000));
     EXPECT_EQ(Rows(browser).last(), QStringLiteral("20240131101500.JPG"));
+    EXPECT_EQ(browser.StatusText(), QStringLiteral("Total 2 images"));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return !browser.List()->Model()->index(1, 0).data(CDateImageModel::ThumbnailRole).value<QImage>().isNull();

@@ -103,7 +103,8 @@ TEST_F(ImageStore, ScanReadsSizesTimesAndFollowsLinks)
         ASSERT_EQ(index.value(day).size(), 1);
         const S_IMAGE_FILE file = index.value(day).first();
         EXPECT_DOUBLE_EQ(file.dSizeKB, 3.0);
-        EXPECT_EQ(file.strModifyTime, CImageStore::FormatTime(accessed));
+        // Modify Time is the last write: a backup that read the photo later does not move it.
+        EXPECT_EQ(file.strModifyTime, CImageStore::FormatTime(written));
         EXPECT_EQ(file.strCreateTime, CImageStore::FormatTime(birth));
     }
 }

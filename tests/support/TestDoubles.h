@@ -14,9 +14,11 @@ public:
     bool OpenUrl(const QUrl& url) override
     {
         m_opened.append(url.isLocalFile() ? url.toLocalFile() : url.toString());
-        return true;
+        return m_bOpens;
     }
     QStringList m_opened;
+    // False plays a desktop without a viewer or file manager.
+    bool m_bOpens = true;
 };
 
 // Browsers as "browser:<code>" ("browser:" for the patients'), screen shares as "share:<row>",
@@ -27,6 +29,12 @@ public:
     void BrowseCamera(const QString& code, QWidget*) override { m_calls.append(QStringLiteral("browser:") + code); }
     void BrowsePatients(QWidget*) override { m_calls.append(QStringLiteral("browser:")); }
     void ShareScreen(CDeviceSessionList&, int row) override { m_calls.append(QStringLiteral("share:%1").arg(row)); }
-    void OpenFolder(const QString& path) override { m_calls.append(path); }
+    bool OpenFolder(const QString& path) override
+    {
+        m_calls.append(path);
+        return m_bOpens;
+    }
     QStringList m_calls;
+    // False plays a desktop without a file manager.
+    bool m_bOpens = true;
 };

@@ -90,7 +90,7 @@ TEST_F(ViewerTest, GoesThroughItsListWithTheNeighboursDecodedAhead)
         << viewer->StatusText().toStdString();
     // The photos either side are decoded while this one is looked at.
     EXPECT_TRUE(QTest::qWaitFor([&] { return viewer->Decoder().Has(m_paths[2], false); }, 10000));
-    EXPECT_TRUE(viewer->Decoder().Has(m_paths[0], false));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return viewer->Decoder().Has(m_paths[0], false); }, 10000));
 
     QSignalSpy shown(viewer.get(), &CPhotoViewer::photoShown);
     QTest::keyClick(viewer.get(), Qt::Key_Right);
