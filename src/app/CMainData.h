@@ -1,5 +1,7 @@
 #pragma once
 
+#include "audit/CAuditLog.h"
+#include "audit/CSessionAccount.h"
 #include "core/CAutoStart.h"
 #include "core/CConnectedCameras.h"
 #include "core/CDataFolder.h"
@@ -19,6 +21,7 @@
 
 #include <memory>
 
+class CAuditPhotoEvents;
 class CPhotoRoad;
 
 // The program's composition root: every piece built once for one data folder, in the order they
@@ -50,6 +53,9 @@ public:
     CAutoStart& AutoStart() { return m_autoStart; }
     CUiLanguage& Language() { return m_language; }
     CDesktop& Desktop() { return m_desktop; }
+    CAuditLog& Audit() { return m_audit; }
+    CSessionAccount& Account() { return m_account; }
+    CAuditPhotoEvents& AuditPhotos() { return *m_auditPhotos; }
 
     // The pieces each subsystem is given.
     SDevicePieces DevicePieces() { return {m_deviceNames, m_http, m_cameras, *m_road, m_peers}; }
@@ -72,5 +78,8 @@ private:
     CAutoStart m_autoStart;
     CUiLanguage m_language;
     CDesktop m_desktop;
+    CAuditLog m_audit;
+    CSessionAccount m_account;
+    std::unique_ptr<CAuditPhotoEvents> m_auditPhotos;
     QString m_openError;
 };

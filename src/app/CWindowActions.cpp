@@ -2,6 +2,7 @@
 
 #include "app/CMainData.h"
 #include "app/CScreenPush.h"
+#include "audit/CAuditLog.h"
 #include "images/CDeviceImageDialog.h"
 #include "images/CPatientImageDialog.h"
 #include "patients/CDialogPatientFind.h"
@@ -39,11 +40,17 @@ std::unique_ptr<CPatientImageDialog> CWindowActions::MakePatientBrowser(QWidget*
 
 void CWindowActions::BrowseCamera(const QString& code, QWidget* parent)
 {
+    CAuditLog::SSubject subject;
+    subject.detail = QStringLiteral("camera ") + code;
+    m_data.Audit().Record(CAuditAction::PhotosOpened, subject);
     MakeCameraBrowser(code, parent)->exec();
 }
 
 void CWindowActions::BrowsePatients(QWidget* parent)
 {
+    CAuditLog::SSubject subject;
+    subject.detail = QStringLiteral("patients");
+    m_data.Audit().Record(CAuditAction::PhotosOpened, subject);
     MakePatientBrowser(parent)->exec();
 }
 

@@ -67,6 +67,8 @@ QString ISettingsReader::Key(EParam param)
         return QStringLiteral("PacsOwnAeTitle");
     case EParam::DicomUidSalt:
         return QStringLiteral("DicomUidSalt");
+    case EParam::AutoLogoffMinutes:
+        return QStringLiteral("AutoLogoffMinutes");
     }
     return QString();
 }

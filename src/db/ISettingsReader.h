@@ -35,6 +35,8 @@ enum class EParam
     PacsPort,
     PacsOwnAeTitle,
     DicomUidSalt,
+    // Idle minutes after which the window logs off by itself; 0 never.
+    AutoLogoffMinutes,
 };
 
 // What reads the settings: the program's store (CSettings), or a database read without being

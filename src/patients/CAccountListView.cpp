@@ -1,6 +1,7 @@
 #include "CAccountListView.h"
 
 #include "CDialogUser.h"
+#include "audit/CAuditLog.h"
 #include "widgets/CMessageBox.h"
 
 #include <QAction>
@@ -127,11 +128,23 @@ void CAccountListView::ShowAccount(const QString& code)
     SelectRow(m_table.FindRow(m_rs, code));
 }
 
+void CAccountListView::Record(int action, const QString& code, bool done)
+{
+    if (!m_pAudit)
+        return;
+    CAuditLog::SSubject subject;
+    subject.detail = code;
+    m_pAudit->Record(static_cast<CAuditAction::EAction>(action), done ? CAuditAction::Done : CAuditAction::Refused,
+                     subject);
+}
+
 void CAccountListView::OnAdd()
 {
     CDialogUser dialog(m_db, QString(), this);
-    if (CMessageBox::Exec(dialog) == QDialog::Accepted)
+    if (CMessageBox::Exec(dialog) == QDialog::Accepted) {
+        Record(CAuditAction::AccountAdded, dialog.GetAccount().m_strCode);
         ShowAccount(dialog.GetAccount().m_strCode);
+    }
 }
 
 void CAccountListView::OnModify()
@@ -143,8 +156,10 @@ void CAccountListView::OnModify()
     if (code.isEmpty())
         return;
     CDialogUser dialog(m_db, code, this);
-    if (CMessageBox::Exec(dialog) == QDialog::Accepted)
+    if (CMessageBox::Exec(dialog) == QDialog::Accepted) {
+        Record(CAuditAction::AccountChanged, dialog.GetAccount().m_strCode);
         ShowAccount(dialog.GetAccount().m_strCode);
+    }
 }
 
 void CAccountListView::OnDelete()
@@ -158,8 +173,11 @@ void CAccountListView::OnDelete()
     int deleted = 0;
     for (const QString& code : std::as_const(codes)) {
         // The administrator is refused by the table and simply stays.
-        if (!code.isEmpty() && CTableUserInfo(m_db).Delete(code))
-            ++deleted;
+        if (code.isEmpty())
+            continue;
+        const bool done = CTableUserInfo(m_db).Delete(code);
+        Record(CAuditAction::AccountDeleted, code, done);
+        deleted += done ? 1 : 0;
     }
     if (deleted > 0)
         Refresh();

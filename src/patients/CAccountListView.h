@@ -4,6 +4,8 @@
 #include "db/CTableUserInfo.h"
 #include "widgets/CToolBarTableView.h"
 
+class CAuditLog;
+
 // Workspace page 3: the user accounts.
 class CAccountListView : public CToolBarTableView
 {
@@ -27,6 +29,8 @@ public:
     void OnSortOrderChanged(int item, Qt::SortOrder order) override;
     void Refresh();
     QString GetRowCode(int row) const;
+    // Where changes to accounts are recorded; none in tests.
+    void SetAudit(CAuditLog* audit) { m_pAudit = audit; }
 
 Q_SIGNALS:
     void refreshRequested();
@@ -44,9 +48,11 @@ private:
     void OnDelete();
     void UpdateCommands();
     void ShowAccount(const QString& code);
+    void Record(int action, const QString& code, bool done = true);
 
     CADODatabase& m_db;
     // Accounts are few: the whole list is held, positioned per cell.
     mutable CADORecordset m_rs;
     CTableUserInfo m_table;
+    CAuditLog* m_pAudit = nullptr;
 };

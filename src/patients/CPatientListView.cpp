@@ -2,6 +2,7 @@
 
 #include "CDialogPatient.h"
 #include "CDialogPatientFind.h"
+#include "audit/CAuditLog.h"
 #include "CPatientFiles.h"
 #include "core/CDataFolder.h"
 #include "db/CADORecordset.h"
@@ -174,8 +175,20 @@ void CPatientListView::ShowPatient(const QString& id)
 void CPatientListView::OnAdd()
 {
     CDialogPatient dialog(m_pieces, QString(), this);
-    if (CMessageBox::Exec(dialog) == QDialog::Accepted)
+    if (CMessageBox::Exec(dialog) == QDialog::Accepted) {
+        Record(CAuditAction::PatientAdded, dialog.GetPatient().m_strID);
         ShowPatient(dialog.GetPatient().m_strID);
+    }
+}
+
+void CPatientListView::Record(int action, const QString& id, bool done)
+{
+    if (!m_pieces.audit)
+        return;
+    CAuditLog::SSubject subject;
+    subject.patient = id;
+    m_pieces.audit->Record(static_cast<CAuditAction::EAction>(action), done ? CAuditAction::Done : CAuditAction::Failed,
+                           subject);
 }
 
 void CPatientListView::OnModify()
@@ -187,8 +200,11 @@ void CPatientListView::OnModify()
     if (id.isEmpty())
         return;
     CDialogPatient dialog(m_pieces, id, this);
-    if (CMessageBox::Exec(dialog) == QDialog::Accepted)
+    Record(CAuditAction::PatientOpened, id);
+    if (CMessageBox::Exec(dialog) == QDialog::Accepted) {
+        Record(CAuditAction::PatientChanged, dialog.GetPatient().m_strID);
         ShowPatient(dialog.GetPatient().m_strID);
+    }
 }
 
 void CPatientListView::OnDelete()
@@ -204,8 +220,11 @@ void CPatientListView::OnDelete()
             ids << id;
     }
     int deleted = 0;
-    for (const QString& id : std::as_const(ids))
-        deleted += CPatientFiles::DeletePatient(m_pieces.db, id, m_pieces.folders.Patient()) ? 1 : 0;
+    for (const QString& id : std::as_const(ids)) {
+        const bool done = CPatientFiles::DeletePatient(m_pieces.db, id, m_pieces.folders.Patient());
+        Record(CAuditAction::PatientDeleted, id, done);
+        deleted += done ? 1 : 0;
+    }
     if (deleted > 0)
         Refresh();
 }

@@ -50,6 +50,8 @@ private:
     void OnAdd();
     void OnModify();
     void OnDelete();
+    // Adds an audit row about patient `id` when the page has an audit trail.
+    void Record(int action, const QString& id, bool done = true);
     void OnFind();
     void UpdateCommands();
     void ShowPatient(const QString& id);
