@@ -55,7 +55,8 @@ public:
     CDesktop& Desktop() { return m_desktop; }
     CAuditLog& Audit() { return m_audit; }
     CSessionAccount& Account() { return m_account; }
-    CAuditPhotoEvents& AuditPhotos() { return *m_auditPhotos; }
+    // Null only in the audit benchmark's run without the audit trail.
+    CAuditPhotoEvents* AuditPhotos() { return m_auditPhotos.get(); }
 
     // The pieces each subsystem is given.
     SDevicePieces DevicePieces() { return {m_deviceNames, m_http, m_cameras, *m_road, m_peers}; }
