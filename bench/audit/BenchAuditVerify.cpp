@@ -51,14 +51,15 @@ int main(int argc, char** argv)
         row.time = start.addMSecs(id * 1500).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ"));
         row.account = id % 3 ? QStringLiteral("dentist1") : QString();
         row.patient = QStringLiteral("P%1").arg(id % 5000);
-        row.photoPath = QStringLiteral("/home/practice/Quillmark/Images/CAM1/2026%1.jpg").arg(id, 10, 10, QLatin1Char('0'));
+        row.photoPath =
+            QStringLiteral("/home/practice/Quillmark/Images/CAM1/2026%1.jpg").arg(id, 10, 10, QLatin1Char('0'));
         row.detail = QStringLiteral("camera CAM1");
         row.hash = CAuditChain::RowHash(previous, row);
         previous = row.hash;
-        for (const QVariant& value : {QVariant(row.id), QVariant(row.time), QVariant(row.account), QVariant(row.pc),
-                                      QVariant(row.action), QVariant(row.patient), QVariant(row.photoPath),
-                                      QVariant(row.photoSha256), QVariant(row.result), QVariant(row.detail),
-                                      QVariant(row.hash)})
+        for (const QVariant& value :
+             {QVariant(row.id), QVariant(row.time), QVariant(row.account), QVariant(row.pc), QVariant(row.action),
+              QVariant(row.patient), QVariant(row.photoPath), QVariant(row.photoSha256), QVariant(row.result),
+              QVariant(row.detail), QVariant(row.hash)})
             insert.addBindValue(value);
         if (!insert.exec())
             return 1;

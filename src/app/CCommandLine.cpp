@@ -100,8 +100,9 @@ bool CCommandLine::Parse(const QStringList& arguments)
     const int commands = int(parser.isSet(backup)) + int(parser.isSet(verify)) + int(parser.isSet(restore)) +
                          int(parser.isSet(exportTo)) + int(parser.isSet(dicomSend)) + int(m_bVerifyAudit);
     if (commands > 1 || (commands == 1 && m_bHeadless)) {
-        m_strError = QCoreApplication::translate("CCommandLine", "Give only one of --backup, --verify, --restore, "
-                                                                 "--export, --dicom-send, --verify-audit and --headless.");
+        m_strError =
+            QCoreApplication::translate("CCommandLine", "Give only one of --backup, --verify, --restore, "
+                                                        "--export, --dicom-send, --verify-audit and --headless.");
         return false;
     }
     if ((parser.isSet(exportTo) || parser.isSet(dicomSend)) && m_strPatient.trimmed().isEmpty()) {

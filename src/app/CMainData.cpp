@@ -8,8 +8,7 @@ CMainData::CMainData(const QString& dataFolder)
       m_audit(m_db, CAuditLog::HeadPathFor(m_folders.DatabasePath()))
 {
     // Events are recorded for whoever is logged in to the window.
-    QObject::connect(&m_account, &CSessionAccount::changed, &m_audit,
-                     [this] { m_audit.SetAccount(m_account.Code()); });
+    QObject::connect(&m_account, &CSessionAccount::changed, &m_audit, [this] { m_audit.SetAccount(m_account.Code()); });
     m_peers.SetAllowAny([this] { return m_settings.GetInt(EParam::HttpAllowAnyPeer, 0) == 1; });
     m_road = std::make_unique<CPhotoRoad>(m_db, m_folders, m_http, m_photos);
     // The audit benchmark measures the photo service without its rows in the same run.

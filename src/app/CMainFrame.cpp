@@ -355,9 +355,8 @@ void CMainFrame::ApplyRights()
     const auto refusal = [&account](CRights::ERight right) {
         return account.IsLoggedIn() ? account.Refusal(right) : QString();
     };
-    const std::pair<int, CRights::ERight> shortcuts[] = {{CmdAccounts, CRights::ManageAccounts},
-                                                         {CmdSettings, CRights::ChangeSettings},
-                                                         {CmdAudit, CRights::ReadAudit}};
+    const std::pair<int, CRights::ERight> shortcuts[] = {
+        {CmdAccounts, CRights::ManageAccounts}, {CmdSettings, CRights::ChangeSettings}, {CmdAudit, CRights::ReadAudit}};
     for (const auto& [command, right] : shortcuts) {
         CCommandGate::Limit(m_pShortcuts->button(command), refusal(right));
         // A page the new account may not see is left for the first one.

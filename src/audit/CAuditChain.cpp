@@ -91,11 +91,17 @@ QString CAuditChain::SResult::Describe() const
     case Edited:
         return QCoreApplication::translate("CAuditChain", "Row %1 was changed: it does not match its hash.").arg(row);
     case CutOff:
-        return QCoreApplication::translate("CAuditChain", "The rows from %1 on are missing: the newest rows were cut off.").arg(row);
+        return QCoreApplication::translate("CAuditChain",
+                                           "The rows from %1 on are missing: the newest rows were cut off.")
+            .arg(row);
     case HeadMismatch:
-        return QCoreApplication::translate("CAuditChain", "Row %1 differs from the copy of its hash kept beside the database.").arg(row);
+        return QCoreApplication::translate("CAuditChain",
+                                           "Row %1 differs from the copy of its hash kept beside the database.")
+            .arg(row);
     case NoHead:
-        return QCoreApplication::translate("CAuditChain", "The file that keeps the newest row's hash beside the database is missing (last row %1).")
+        return QCoreApplication::translate(
+                   "CAuditChain",
+                   "The file that keeps the newest row's hash beside the database is missing (last row %1).")
             .arg(row);
     case Unreadable:
         return QCoreApplication::translate("CAuditChain", "The audit trail cannot be read.");

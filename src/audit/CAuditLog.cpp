@@ -4,8 +4,8 @@
 #include "db/CTableAuditLog.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
 

@@ -33,8 +33,9 @@ QVariant CAuditModel::data(const QModelIndex& index, int role) const
     case ColTime:
         if (!display)
             return row.time;
-        return QDateTime::fromString(row.time, Qt::ISODateWithMs).toLocalTime().toString(
-            QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return QDateTime::fromString(row.time, Qt::ISODateWithMs)
+            .toLocalTime()
+            .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     case ColAccount:
         return row.account;
     case ColPc:
@@ -107,9 +108,9 @@ QByteArray CAuditModel::ToCsv(const QList<SAuditRow>& rows)
                                        "Id,Time (UTC),Account,PC,Action,PatientID,PhotoPath,PhotoSha256,Result,Detail,"
                                        "Hash\r\n");
     for (const SAuditRow& row : rows) {
-        const QStringList fields = {QString::number(row.id), row.time,   row.account,     row.pc,
-                                    row.action,              row.patient, row.photoPath,  row.photoSha256,
-                                    row.result,              row.detail,  row.hash};
+        const QStringList fields = {
+            QString::number(row.id), row.time,        row.account, row.pc,     row.action, row.patient,
+            row.photoPath,           row.photoSha256, row.result,  row.detail, row.hash};
         for (qsizetype i = 0; i < fields.size(); ++i) {
             if (i)
                 csv += ',';

@@ -158,8 +158,7 @@ bool CAuditPage::ExportTo(const QString& path)
     for (int row = 0; row < m_pSorted->rowCount(); ++row)
         rows.append(m_pModel->Rows().at(m_pSorted->mapToSource(m_pSorted->index(row, 0)).row()));
     QSaveFile file(path);
-    const bool written =
-        file.open(QIODevice::WriteOnly) && file.write(CAuditModel::ToCsv(rows)) >= 0 && file.commit();
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(CAuditModel::ToCsv(rows)) >= 0 && file.commit();
     CAuditLog::SSubject subject;
     subject.detail = QDir::toNativeSeparators(path);
     m_log.Record(CAuditAction::AuditExported, written ? CAuditAction::Done : CAuditAction::Failed, subject);

@@ -3,7 +3,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 
-CIdleWatch::CIdleWatch(std::function<qint64()> limitMs, QObject* parent) : QObject(parent), m_limitMs(std::move(limitMs))
+CIdleWatch::CIdleWatch(std::function<qint64()> limitMs, QObject* parent)
+    : QObject(parent), m_limitMs(std::move(limitMs))
 {
     connect(&m_check, &QTimer::timeout, this, &CIdleWatch::Check);
 }

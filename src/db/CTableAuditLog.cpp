@@ -33,8 +33,8 @@ CTableAuditLog::CTableAuditLog(CADODatabase& db) : CTableBase(db)
 
 QString CTableAuditLog::GetFieldName(int field) const
 {
-    static const char* const kNames[FieldCount] = {"Id",        "Time",        "Account", "PC",     "Action", "PatientID",
-                                                   "PhotoPath", "PhotoSha256", "Result",  "Detail", "Hash"};
+    static const char* const kNames[FieldCount] = {
+        "Id", "Time", "Account", "PC", "Action", "PatientID", "PhotoPath", "PhotoSha256", "Result", "Detail", "Hash"};
     return field >= 0 && field < FieldCount ? QString::fromLatin1(kNames[field]) : QString();
 }
 
@@ -52,8 +52,9 @@ QString CTableAuditLog::GetCreateSql() const
 bool CTableAuditLog::OnTableCreated()
 {
     CADODatabase* db = Database();
-    return db && db->Execute(QStringLiteral("CREATE INDEX [AuditTime] ON [%1]([%2]);")
-                                 .arg(GetTableName(), GetFieldName(FieldTime)));
+    return db &&
+           db->Execute(
+               QStringLiteral("CREATE INDEX [AuditTime] ON [%1]([%2]);").arg(GetTableName(), GetFieldName(FieldTime)));
 }
 
 QString CTableAuditLog::Columns() const
@@ -176,8 +177,8 @@ QStringList CTableAuditLog::Distinct(int field)
     if (!db || name.isEmpty() || !db->TableExists(GetTableName()))
         return values;
     QSqlQuery query(db->Connection());
-    if (!query.exec(QStringLiteral("SELECT DISTINCT [%1] FROM [%2] WHERE [%1] <> '' ORDER BY [%1]")
-                        .arg(name, GetTableName())))
+    if (!query.exec(
+            QStringLiteral("SELECT DISTINCT [%1] FROM [%2] WHERE [%1] <> '' ORDER BY [%1]").arg(name, GetTableName())))
         return values;
     while (query.next())
         values.append(query.value(0).toString());

@@ -2,8 +2,8 @@
 
 #include "CDialogPatient.h"
 #include "CDialogPatientFind.h"
-#include "audit/CAuditLog.h"
 #include "CPatientFiles.h"
+#include "audit/CAuditLog.h"
 #include "core/CDataFolder.h"
 #include "db/CADORecordset.h"
 #include "db/CTablePatient.h"

@@ -77,8 +77,11 @@ TEST_F(AuditLog, TamperingIsFoundAtItsRow)
         {"newest cut off", "DELETE FROM AuditLog WHERE Id>=9", false, CAuditChain::CutOff, 9},
         {"all cut off", "DELETE FROM AuditLog", false, CAuditChain::CutOff, 1},
         {"head deleted", "", true, CAuditChain::NoHead, 10},
-        {"newest rehashed", "UPDATE AuditLog SET Hash='" "0000000000000000000000000000000000000000000000000000000000000000"
-         "' WHERE Id=10", false, CAuditChain::Edited, 10},
+        {"newest rehashed",
+         "UPDATE AuditLog SET Hash='"
+         "0000000000000000000000000000000000000000000000000000000000000000"
+         "' WHERE Id=10",
+         false, CAuditChain::Edited, 10},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
