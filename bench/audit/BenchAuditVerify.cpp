@@ -40,7 +40,7 @@ int main(int argc, char** argv)
     insert.prepare(QStringLiteral("INSERT INTO AuditLog(Id,Time,Account,PC,Action,PatientID,PhotoPath,PhotoSha256,"
                                   "Result,Detail,Hash) VALUES(?,?,?,?,?,?,?,?,?,?,?)"));
     QString previous = CAuditChain::Origin();
-    const QDateTime start(QDate(2026, 1, 1), QTime(8, 0), QTimeZone::UTC);
+    const QDateTime start(QDate(2026, 1, 1), QTime(8, 0), Qt::UTC);
     SAuditRow row;
     row.pc = QStringLiteral("RECEPTION-PC");
     row.action = QStringLiteral("photo.stored");

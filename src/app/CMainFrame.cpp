@@ -35,6 +35,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 const char* const kStatusCaptionColor = "#365f91";
 const char* const kGreen = "Green";

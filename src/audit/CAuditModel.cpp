@@ -4,6 +4,8 @@
 
 #include <QDateTime>
 
+#include <utility>
+
 void CAuditModel::SetRows(QList<SAuditRow> rows)
 {
     beginResetModel();

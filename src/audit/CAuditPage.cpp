@@ -12,6 +12,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,6 +21,8 @@
 #include <QStandardPaths>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <utility>
 
 CAuditPage::CAuditPage(CAuditLog& log, CADODatabase& db, QWidget* parent) : QWidget(parent), m_log(log), m_db(db)
 {

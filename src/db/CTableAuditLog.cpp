@@ -42,7 +42,7 @@ QString CTableAuditLog::GetCreateSql() const
 {
     return QStringLiteral("CREATE TABLE %1(%2,%3,%4,%5,%6,%7,%8,%9,%10,%11,%12, CONSTRAINT [AuditKey] PRIMARY KEY "
                           "([%13]));")
-        .arg(GetTableName(), IntFieldDef(FieldId) + QStringLiteral(" NOT NULL"), TextFieldDef(FieldTime, 30, true),
+        .arg(GetTableName(), QString(IntFieldDef(FieldId) + QStringLiteral(" NOT NULL")), TextFieldDef(FieldTime, 30, true),
              MemoFieldDef(FieldAccount), MemoFieldDef(FieldPC), TextFieldDef(FieldAction, 40, true),
              MemoFieldDef(FieldPatient), MemoFieldDef(FieldPhotoPath), TextFieldDef(FieldPhotoSha256, 64),
              TextFieldDef(FieldResult, 20, true), MemoFieldDef(FieldDetail), TextFieldDef(FieldHash, 64, true))
