@@ -77,7 +77,7 @@ CAuditChain::SResult CAuditChain::Finish()
 
 CAuditChain::SResult CAuditChain::Unreadable()
 {
-    m_result.fault = Unreadable;
+    m_result.fault = ReadFailed;
     return m_result;
 }
 
@@ -103,7 +103,7 @@ QString CAuditChain::SResult::Describe() const
                    "CAuditChain",
                    "The file that keeps the newest row's hash beside the database is missing (last row %1).")
             .arg(row);
-    case Unreadable:
+    case ReadFailed:
         return QCoreApplication::translate("CAuditChain", "The audit trail cannot be read.");
     }
     return QString();

@@ -23,7 +23,7 @@ public:
         CutOff,       // the table ends before the head
         HeadMismatch, // the row the head names has another hash
         NoHead,       // rows exist but the head beside the database is gone
-        Unreadable    // the table could not be read
+        ReadFailed    // the table could not be read
     };
     struct SResult
     {
