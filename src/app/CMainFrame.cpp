@@ -269,6 +269,9 @@ void CMainFrame::StartBackupSchedule()
     connect(m_pBackup, &CBackupScheduler::staleWarning, this, [this](const QString& text) {
         QTimer::singleShot(0, this, [this, text] { CMessageBox::Warning(this, text); });
     });
+    connect(m_pBackup, &CBackupScheduler::finished, this, [this](bool ok) {
+        m_data.Audit().Record(CAuditAction::BackupMade, ok ? CAuditAction::Done : CAuditAction::Failed);
+    });
     m_pBackup->Start();
 }
 

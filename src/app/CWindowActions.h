@@ -8,6 +8,7 @@
 #include <memory>
 
 class CDeviceImageDialog;
+class CImageBrowserDialog;
 class CMainData;
 class CPatientImageDialog;
 
@@ -30,6 +31,9 @@ public:
     void OpenFolder(const QString& path) override;
 
 private:
+    // Disables the browser's commands the logged-in account may not use.
+    void LimitBrowser(CImageBrowserDialog& browser) const;
+
     CMainData& m_data;
     std::function<CDeviceSessionList&()> m_sessions;
 };

@@ -177,8 +177,20 @@ void CPatientListView::OnAdd()
     CDialogPatient dialog(m_pieces, QString(), this);
     if (CMessageBox::Exec(dialog) == QDialog::Accepted) {
         Record(CAuditAction::PatientAdded, dialog.GetPatient().m_strID);
+        RecordBinding(QString(), dialog.GetPatient());
         ShowPatient(dialog.GetPatient().m_strID);
     }
+}
+
+void CPatientListView::RecordBinding(const QString& before, const CTablePatient& after)
+{
+    if (!m_pieces.audit || before == after.m_strBindDevice)
+        return;
+    CAuditLog::SSubject subject;
+    subject.patient = after.m_strID;
+    subject.detail = after.m_strBindDevice.isEmpty() ? before : after.m_strBindDevice;
+    m_pieces.audit->Record(after.m_strBindDevice.isEmpty() ? CAuditAction::BindingCleared : CAuditAction::BindingMade,
+                           subject);
 }
 
 void CPatientListView::Record(int action, const QString& id, bool done)
@@ -201,8 +213,12 @@ void CPatientListView::OnModify()
         return;
     CDialogPatient dialog(m_pieces, id, this);
     Record(CAuditAction::PatientOpened, id);
+    QString boundBefore;
+    if (CTablePatient before(m_pieces.db); before.Load(id))
+        boundBefore = before.m_strBindDevice;
     if (CMessageBox::Exec(dialog) == QDialog::Accepted) {
         Record(CAuditAction::PatientChanged, dialog.GetPatient().m_strID);
+        RecordBinding(boundBefore, dialog.GetPatient());
         ShowPatient(dialog.GetPatient().m_strID);
     }
 }

@@ -52,6 +52,8 @@ private:
     void OnDelete();
     // Adds an audit row about patient `id` when the page has an audit trail.
     void Record(int action, const QString& id, bool done = true);
+    // A binding the dialog made, changed or cleared.
+    void RecordBinding(const QString& before, const CTablePatient& after);
     void OnFind();
     void UpdateCommands();
     void ShowPatient(const QString& id);
