@@ -19,13 +19,15 @@
 #include <QStyleFactory>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 qint64 g_idleLimitMs = -1;
 
 // How often the idle time is looked at: a test's short limit is checked often.
 int IdleCheckMs()
 {
-    return g_idleLimitMs >= 0 ? int(qBound<qint64>(20, g_idleLimitMs / 4, 5000)) : 5000;
+    return g_idleLimitMs >= 0 ? int(std::clamp<qint64>(g_idleLimitMs / 4, 20, 5000)) : 5000;
 }
 } // namespace
 

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QAction;
+class QObject;
 class QWidget;
 
 // Keeps a command the user may not use disabled, with a tooltip that says why; the page's own
