@@ -35,10 +35,6 @@ Delete</source>
             <source>Name</source>
             <translation>名称</translation>
         </message>
-        <message>
-            <source>Confirm deletion of the current selection?</source>
-            <translation>确认删除当前选择项？</translation>
-        </message>
     </context>
     <context>
         <name>CDialogPatient</name>
@@ -377,6 +373,9 @@ Find</source>
             <source>Binding device</source>
             <translation>绑定设备</translation>
         </message>
+    </context>
+    <context>
+        <name>CPatientRows</name>
         <message>
             <source>Man</source>
             <translation>男</translation>
@@ -392,10 +391,6 @@ Find</source>
         <message>
             <source>unmarried</source>
             <translation>未婚</translation>
-        </message>
-        <message>
-            <source>Confirm deletion of the current selection?</source>
-            <translation>确认删除当前选择项？</translation>
         </message>
     </context>
 </TS>

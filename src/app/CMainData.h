@@ -15,7 +15,10 @@
 #include "db/CSettings.h"
 #include "device/SDevicePieces.h"
 #include "http/CHttpService.h"
+#include "images/CThumbnailCache.h"
 #include "settings/CSystemSettings.h"
+#include "teeth/CToothTagStore.h"
+#include "viewer/SPhotoContext.h"
 
 #include <QString>
 
@@ -57,6 +60,11 @@ public:
     CSessionAccount& Account() { return m_account; }
     // Null only in the audit benchmark's run without the audit trail.
     CAuditPhotoEvents* AuditPhotos() { return m_auditPhotos.get(); }
+    CToothTagStore& ToothTags() { return m_toothTags; }
+    CThumbnailCache& Thumbnails() { return m_thumbnails; }
+    // What the viewer, compare and the photo lists get: tags, the notation the system page chose
+    // (read now), the originals' folder, patients by folder and the thumbnail cache.
+    SPhotoContext PhotoContext();
 
     // The pieces each subsystem is given.
     SDevicePieces DevicePieces() { return {m_deviceNames, m_http, m_cameras, *m_road, m_peers}; }
@@ -79,6 +87,8 @@ private:
     CAutoStart m_autoStart;
     CUiLanguage m_language;
     CDesktop m_desktop;
+    CToothTagStore m_toothTags;
+    CThumbnailCache m_thumbnails;
     CAuditLog m_audit;
     CSessionAccount m_account;
     std::unique_ptr<CAuditPhotoEvents> m_auditPhotos;

@@ -19,7 +19,7 @@ CImageBrowserDialog::SPieces BrowserPieces(CMainData& data)
 } // namespace
 
 CWindowActions::CWindowActions(CMainData& data, std::function<CDeviceSessionList&()> sessions)
-    : m_data(data), m_sessions(std::move(sessions))
+    : m_data(data), m_sessions(std::move(sessions)), m_photoWindows(data)
 {
 }
 
@@ -39,6 +39,7 @@ std::unique_ptr<CDeviceImageDialog> CWindowActions::MakeCameraBrowser(const QStr
     const QString root = m_data.Http().RootOrConfigured(m_data.Settings(), m_data.Folders());
     auto browser =
         std::make_unique<CDeviceImageDialog>(BrowserPieces(m_data), m_data.DeviceNames(), code, root, parent);
+    browser->SetPhotoContext(PhotoListContext());
     browser->SetScreenPushHandler([this](QWidget* owner, const QString& camera, const QString& path) {
         CAuditLog::SSubject subject;
         subject.photoPath = QDir::toNativeSeparators(path);
@@ -55,6 +56,7 @@ std::unique_ptr<CPatientImageDialog> CWindowActions::MakePatientBrowser(QWidget*
     auto browser = std::make_unique<CPatientImageDialog>(BrowserPieces(m_data), m_data.Folders().Patient(), parent);
     browser->SetFindHandler([](QWidget* owner) { return CDialogPatientFind::Run(owner); });
     LimitBrowser(*browser);
+    browser->SetPhotoContext(PhotoListContext());
     return browser;
 }
 

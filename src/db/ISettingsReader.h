@@ -37,6 +37,8 @@ enum class EParam
     DicomUidSalt,
     // Idle minutes after which the window logs off by itself; 0 never.
     AutoLogoffMinutes,
+    // How teeth are written on screen: "FDI", "Universal" or "Palmer".
+    ToothNotation,
 };
 
 // What reads the settings: the program's store (CSettings), or a database read without being

@@ -6,12 +6,17 @@ list(APPEND QM_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/CDatabaseSnapshot.cpp ${CMAKE_CURRENT_LIST_DIR}/CDatabaseSnapshot.h
     ${CMAKE_CURRENT_LIST_DIR}/CDeviceNames.cpp ${CMAKE_CURRENT_LIST_DIR}/CDeviceNames.h
     ${CMAKE_CURRENT_LIST_DIR}/CJetSql.cpp ${CMAKE_CURRENT_LIST_DIR}/CJetSql.h
+    ${CMAKE_CURRENT_LIST_DIR}/CPatientRowCache.cpp ${CMAKE_CURRENT_LIST_DIR}/CPatientRowCache.h
+    ${CMAKE_CURRENT_LIST_DIR}/CPhotoList.cpp ${CMAKE_CURRENT_LIST_DIR}/CPhotoList.h
+    ${CMAKE_CURRENT_LIST_DIR}/CSqliteBackend.cpp ${CMAKE_CURRENT_LIST_DIR}/CSqliteBackend.h
     ${CMAKE_CURRENT_LIST_DIR}/CSettings.cpp ${CMAKE_CURRENT_LIST_DIR}/CSettings.h
     ${CMAKE_CURRENT_LIST_DIR}/CSqliteStatement.cpp ${CMAKE_CURRENT_LIST_DIR}/CSqliteStatement.h
     ${CMAKE_CURRENT_LIST_DIR}/CSqlCondition.cpp ${CMAKE_CURRENT_LIST_DIR}/CSqlCondition.h
     ${CMAKE_CURRENT_LIST_DIR}/CTableAuditLog.cpp ${CMAKE_CURRENT_LIST_DIR}/CTableAuditLog.h ${CMAKE_CURRENT_LIST_DIR}/SAuditRow.h
     ${CMAKE_CURRENT_LIST_DIR}/CTableBase.cpp ${CMAKE_CURRENT_LIST_DIR}/CTableBase.h
     ${CMAKE_CURRENT_LIST_DIR}/CTablePatient.cpp ${CMAKE_CURRENT_LIST_DIR}/CTablePatient.h
+    ${CMAKE_CURRENT_LIST_DIR}/CTableToothTag.cpp ${CMAKE_CURRENT_LIST_DIR}/CTableToothTag.h
     ${CMAKE_CURRENT_LIST_DIR}/CTableUserInfo.cpp ${CMAKE_CURRENT_LIST_DIR}/CTableUserInfo.h
     ${CMAKE_CURRENT_LIST_DIR}/ISettingsReader.cpp ${CMAKE_CURRENT_LIST_DIR}/ISettingsReader.h
+    ${CMAKE_CURRENT_LIST_DIR}/IDbBackend.h
 )

@@ -2,6 +2,7 @@
 
 #include "core/CPhotoNotifier.h"
 #include "db/CTablePatient.h"
+#include "images/SPhotoListContext.h"
 
 #include <QDialog>
 #include <QString>
@@ -41,7 +42,9 @@ public:
     };
 
     // `id` empty: a new patient.
-    explicit CDialogPatient(const SPieces& pieces, const QString& id = QString(), QWidget* parent = nullptr);
+    // `context`: tags, notation and thumbnail cache for the strip and the viewer it opens.
+    explicit CDialogPatient(const SPieces& pieces, const QString& id = QString(), QWidget* parent = nullptr,
+                            const SPhotoListContext& context = SPhotoListContext());
     ~CDialogPatient() override;
 
     // After Accepted: the patient as saved (its ID for a new one).
@@ -54,6 +57,8 @@ public:
     void OnDeleteImages();
     // A photo stored into or deleted from a patient's folder (the photo notices).
     void OnImageNotice(const QString& path, EPhotoChange change);
+    // Opens the strip's picture at `path` in the viewer, next and previous through the strip.
+    void OpenPicture(const QString& path);
 
 private:
     void BuildControls();
@@ -78,4 +83,5 @@ private:
     CPicPanel* m_pPanel = nullptr;
     QListWidget* m_pDevices = nullptr;
     QLineEdit* m_pBindDevice = nullptr;
+    SPhotoListContext m_context;
 };

@@ -1,6 +1,7 @@
 #include "CPatientFiles.h"
 
 #include "base/CFolderName.h"
+#include "db/CPhotoList.h"
 #include "db/CTablePatient.h"
 
 #include <QDir>
@@ -10,13 +11,7 @@
 
 QStringList CPatientFiles::SplitImageList(const QString& list)
 {
-    QStringList names;
-    for (const QString& name : list.split(QLatin1Char(','))) {
-        if (name.isEmpty())
-            break;
-        names << name;
-    }
-    return names;
+    return CPhotoList(list).Names();
 }
 
 bool CPatientFiles::MoveFolder(const CTablePatient& stored, const QString& from, const QString& to)
@@ -31,7 +26,7 @@ bool CPatientFiles::MoveFolder(const CTablePatient& stored, const QString& from,
     // patient's photos along, the other's stay.
     if (!QDir().mkpath(to))
         return false;
-    for (const QString& name : SplitImageList(stored.m_strMedicalImage)) {
+    for (const QString& name : CPhotoList(stored.m_strMedicalImage)) {
         const QString source = from + QLatin1Char('/') + name;
         if (QFileInfo::exists(source) && !QFile::copy(source, to + QLatin1Char('/') + name))
             return false;
@@ -41,7 +36,7 @@ bool CPatientFiles::MoveFolder(const CTablePatient& stored, const QString& from,
 
 QString CPatientFiles::SaveImages(const QString& folder, const QList<SImage>& images, const QString& oldList)
 {
-    QString list;
+    CPhotoList list;
     for (const SImage& image : images) {
         QString stored = image.storedName;
         if (stored.isEmpty() && QFileInfo(image.path).isFile()) {
@@ -51,15 +46,13 @@ QString CPatientFiles::SaveImages(const QString& folder, const QList<SImage>& im
             if (QFileInfo::exists(target) || QFile::copy(image.path, target))
                 stored = name;
         }
-        if (!stored.isEmpty())
-            list += stored + QLatin1Char(',');
+        list.Add(stored);
     }
-    const QString kept = QLatin1Char(',') + list.toLower() + QLatin1Char(',');
-    for (const QString& name : SplitImageList(oldList)) {
-        if (!kept.contains(QLatin1Char(',') + name.toLower() + QLatin1Char(',')) && CFolderName::IsSafe(name, 255))
+    for (const QString& name : CPhotoList(oldList)) {
+        if (!list.Contains(name) && CFolderName::IsSafe(name, CFolderName::kMaxNameLength))
             QFile::remove(folder + QLatin1Char('/') + name);
     }
-    return list;
+    return list.ToString();
 }
 
 CPatientFiles::EResult CPatientFiles::Save(CTablePatient& record, bool isNew, const QString& patientRoot,
@@ -143,11 +136,12 @@ bool CPatientFiles::DeletePatient(CADODatabase& db, const QString& id, const QSt
         return true;
     }
     // Others file photos here too: only the ones this patient lists and no other does go.
+    // `theirs` holds one list after another.
     QSet<QString> others;
     for (const QString& name : theirs.split(QLatin1Char(','), Qt::SkipEmptyParts))
         others.insert(name.toLower());
-    for (const QString& name : SplitImageList(patient.m_strMedicalImage)) {
-        if (!others.contains(name.toLower()) && CFolderName::IsSafe(name, 255))
+    for (const QString& name : CPhotoList(patient.m_strMedicalImage)) {
+        if (!others.contains(name.toLower()) && CFolderName::IsSafe(name, CFolderName::kMaxNameLength))
             QFile::remove(folder + QLatin1Char('/') + name);
     }
     return true;
