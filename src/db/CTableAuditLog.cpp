@@ -2,7 +2,6 @@
 
 #include "CADODatabase.h"
 #include "CSqlCondition.h"
-#include "CSqliteStatement.h"
 
 #include <QSqlQuery>
 #include <QVariant>
@@ -42,10 +41,11 @@ QString CTableAuditLog::GetCreateSql() const
 {
     return QStringLiteral("CREATE TABLE %1(%2,%3,%4,%5,%6,%7,%8,%9,%10,%11,%12, CONSTRAINT [AuditKey] PRIMARY KEY "
                           "([%13]));")
-        .arg(GetTableName(), QString(IntFieldDef(FieldId) + QStringLiteral(" NOT NULL")), TextFieldDef(FieldTime, 30, true),
-             MemoFieldDef(FieldAccount), MemoFieldDef(FieldPC), TextFieldDef(FieldAction, 40, true),
-             MemoFieldDef(FieldPatient), MemoFieldDef(FieldPhotoPath), TextFieldDef(FieldPhotoSha256, 64),
-             TextFieldDef(FieldResult, 20, true), MemoFieldDef(FieldDetail), TextFieldDef(FieldHash, 64, true))
+        .arg(GetTableName(), QString(IntFieldDef(FieldId) + QStringLiteral(" NOT NULL")),
+             TextFieldDef(FieldTime, 30, true), MemoFieldDef(FieldAccount), MemoFieldDef(FieldPC),
+             TextFieldDef(FieldAction, 40, true), MemoFieldDef(FieldPatient), MemoFieldDef(FieldPhotoPath),
+             TextFieldDef(FieldPhotoSha256, 64), TextFieldDef(FieldResult, 20, true), MemoFieldDef(FieldDetail),
+             TextFieldDef(FieldHash, 64, true))
         .arg(GetFieldName(FieldId));
 }
 
@@ -80,13 +80,14 @@ std::optional<SAuditRow> CTableAuditLog::Last(bool& ok)
 {
     ok = false;
     std::optional<SAuditRow> last;
-    if (!Database() || !Database()->TableExists(GetTableName())) {
-        ok = Database() != nullptr;
+    CADODatabase* db = Database();
+    if (!db || !db->TableExists(GetTableName())) {
+        ok = db != nullptr;
         return last;
     }
-    QSqlQuery query(Database()->Connection());
-    if (!query.exec(QStringLiteral("SELECT %1 FROM [%2] ORDER BY [%3] DESC LIMIT 1")
-                        .arg(Columns(), GetTableName(), GetFieldName(FieldId))))
+    QSqlQuery query(db->Connection());
+    if (!query.exec(db->Backend().Translate(QStringLiteral("SELECT TOP 1 %1 FROM [%2] ORDER BY [%3] DESC")
+                                                .arg(Columns(), GetTableName(), GetFieldName(FieldId)))))
         return last;
     ok = true;
     if (query.next())
@@ -101,33 +102,47 @@ bool CTableAuditLog::ForEach(const std::function<bool(const SAuditRow&)>& visit)
         return false;
     if (!db->TableExists(GetTableName()))
         return true;
+    // A long trail is read in slices by number: memory stays small, and each slice is read the
+    // backend's fast way where it has one.
+    constexpr int kSlice = 50000;
     const QString sql =
-        QStringLiteral("SELECT %1 FROM [%2] ORDER BY [%3]").arg(Columns(), GetTableName(), GetFieldName(FieldId));
-    // A long trail is read straight from SQLite where that is possible: Qt's driver costs several
-    // times more per value.
-    if (sqlite3* handle = db->DirectHandle()) {
-        CSqliteStatement st(handle);
-        if (!st.Prepare(sql))
+        db->Backend().Translate(QStringLiteral("SELECT TOP %1 %2 FROM [%3] WHERE [%4] > ? ORDER BY [%4]")
+                                    .arg(kSlice)
+                                    .arg(Columns(), GetTableName(), GetFieldName(FieldId)));
+    qint64 after = -1;
+    for (;;) {
+        qsizetype got = 0;
+        IDbBackend::SResult result;
+        const IDbBackend::ERead read = db->BulkRead(sql, {after}, result);
+        if (read == IDbBackend::ERead::Failed)
             return false;
-        for (;;) {
-            const CSqliteStatement::EStep step = st.Step();
-            if (step == CSqliteStatement::Done)
-                return true;
-            if (step == CSqliteStatement::Failed)
+        if (read == IDbBackend::ERead::Read) {
+            for (const QVariantList& values : std::as_const(result.rows)) {
+                const SAuditRow row = RowOf([&values](int column) { return values.value(column); });
+                after = row.id;
+                ++got;
+                if (!visit(row))
+                    return true;
+            }
+        } else {
+            QSqlQuery query(db->Connection());
+            query.setForwardOnly(true);
+            if (!query.prepare(sql))
                 return false;
-            if (!visit(RowOf([&st](int column) { return st.Value(column); })))
-                return true;
+            query.addBindValue(after);
+            if (!query.exec())
+                return false;
+            while (query.next()) {
+                const SAuditRow row = RowOf([&query](int column) { return query.value(column); });
+                after = row.id;
+                ++got;
+                if (!visit(row))
+                    return true;
+            }
         }
+        if (got < kSlice)
+            return true;
     }
-    QSqlQuery query(db->Connection());
-    query.setForwardOnly(true);
-    if (!query.exec(sql))
-        return false;
-    while (query.next()) {
-        if (!visit(RowOf([&query](int column) { return query.value(column); })))
-            break;
-    }
-    return true;
 }
 
 QList<SAuditRow> CTableAuditLog::Select(const SFilter& filter)
@@ -150,15 +165,15 @@ QList<SAuditRow> CTableAuditLog::Select(const SFilter& filter)
         where = where.And(CSqlCondition::Contains(GetFieldName(FieldPatient), filter.patient));
     if (!filter.action.isEmpty())
         where = where.And(CSqlCondition::Equals(GetFieldName(FieldAction), filter.action));
-    QString sql = QStringLiteral("SELECT %1 FROM [%2]").arg(Columns(), GetTableName());
+    QString sql = filter.limit > 0
+                      ? QStringLiteral("SELECT TOP %1 %2 FROM [%3]").arg(filter.limit).arg(Columns(), GetTableName())
+                      : QStringLiteral("SELECT %1 FROM [%2]").arg(Columns(), GetTableName());
     if (!where.IsEmpty())
         sql += QStringLiteral(" WHERE ") + where.Text();
     sql += QStringLiteral(" ORDER BY [%1] DESC").arg(GetFieldName(FieldId));
-    if (filter.limit > 0)
-        sql += QStringLiteral(" LIMIT %1").arg(filter.limit);
     QSqlQuery query(db->Connection());
     query.setForwardOnly(true);
-    if (!query.prepare(sql))
+    if (!query.prepare(db->Backend().Translate(sql)))
         return rows;
     for (const QVariant& value : where.Values())
         query.addBindValue(value);
