@@ -90,10 +90,12 @@ TEST_F(AuditLog, TamperingIsFoundAtItsRow)
         QFile::remove(HeadPath());
         CAuditLog log(m_folder.Data().Database(), HeadPath());
         RecordTen(log);
-        if (*c.sql)
+        if (*c.sql) {
             ASSERT_TRUE(Run(QString::fromLatin1(c.sql)));
-        if (c.dropHead)
+        }
+        if (c.dropHead) {
             ASSERT_TRUE(QFile::remove(HeadPath()));
+        }
         const CAuditChain::SResult result = log.Verify();
         EXPECT_EQ(result.fault, c.fault) << result.Describe().toStdString();
         EXPECT_EQ(result.row, c.row);
