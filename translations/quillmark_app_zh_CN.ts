@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
     <context>
+        <name>CAuditCommand</name>
+        <message>
+            <source>There is no database at %1.</source>
+            <translation>%1 处没有数据库。</translation>
+        </message>
+    </context>
+    <context>
         <name>CBackupCommand</name>
         <message>
             <source>Backup failed: %1</source>
@@ -139,10 +146,6 @@
             <translation>--export 写出的格式：DICOM 文件、PDF 报告或 ZIP。</translation>
         </message>
         <message>
-            <source>Give only one of --backup, --verify, --restore, --export, --dicom-send and --headless.</source>
-            <translation>--backup、--verify、--restore、--export、--dicom-send 和 --headless 只能给出一个。</translation>
-        </message>
-        <message>
             <source>--export and --dicom-send need --patient ID.</source>
             <translation>--export 和 --dicom-send 需要 --patient ID。</translation>
         </message>
@@ -161,6 +164,14 @@
         <message>
             <source>UDP port of the camera search in headless mode (cameras answer on 21600; another port keeps simulated cameras of two runs apart).</source>
             <translation>无窗口模式下搜索相机所用的 UDP 端口（相机在 21600 上应答；换一个端口可使两次运行的模拟相机互不干扰）。</translation>
+        </message>
+        <message>
+            <source>Check the audit trail of the data folder; name the first broken row.</source>
+            <translation>检查数据文件夹的审计日志；指出第一处被破坏的行。</translation>
+        </message>
+        <message>
+            <source>Give only one of --backup, --verify, --restore, --export, --dicom-send, --verify-audit and --headless.</source>
+            <translation>--backup、--verify、--restore、--export、--dicom-send、--verify-audit 和 --headless 只能给出其中一个。</translation>
         </message>
     </context>
     <context>
@@ -339,6 +350,12 @@ Settings</source>
         <message>
             <source>Closing once the running uploads have arrived (%1)...</source>
             <translation>正在等待进行中的上传完成后关闭（%1）…</translation>
+        </message>
+        <message>
+            <source>Audit trail
+Who did what, and when</source>
+            <translation>审计日志
+谁在何时做了什么</translation>
         </message>
     </context>
     <context>

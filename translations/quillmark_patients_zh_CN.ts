@@ -284,6 +284,14 @@ Delete</source>
             <source>Fail to save</source>
             <translation>保存失败</translation>
         </message>
+        <message>
+            <source>Role:</source>
+            <translation>角色：</translation>
+        </message>
+        <message>
+            <source>This is the only administrator: give another account the role first.</source>
+            <translation>这是唯一的管理员：请先将管理员角色授予另一个账号。</translation>
+        </message>
     </context>
     <context>
         <name>CPatientListView</name>

@@ -73,8 +73,12 @@ bool CCommandLine::Parse(const QStringList& arguments)
         QStringLiteral("format"),
         QCoreApplication::translate("CCommandLine", "What --export writes: DICOM files, a PDF report or a ZIP."),
         QStringLiteral("dicom|pdf|zip"));
+    const QCommandLineOption verifyAudit(
+        QStringLiteral("verify-audit"),
+        QCoreApplication::translate("CCommandLine",
+                                    "Check the audit trail of the data folder; name the first broken row."));
     parser.addOptions({help, version, home, headless, lang, port, interval, searchPort, backup, verify, restore,
-                       generation, keep, exportTo, dicomSend, patient, format});
+                       generation, keep, exportTo, dicomSend, patient, format, verifyAudit});
     m_strHelpText = parser.helpText();
 
     if (!parser.parse(arguments)) {
@@ -92,11 +96,13 @@ bool CCommandLine::Parse(const QStringList& arguments)
     m_strExport = parser.value(exportTo);
     m_strDicomSend = parser.value(dicomSend);
     m_strPatient = parser.value(patient);
+    m_bVerifyAudit = parser.isSet(verifyAudit);
     const int commands = int(parser.isSet(backup)) + int(parser.isSet(verify)) + int(parser.isSet(restore)) +
-                         int(parser.isSet(exportTo)) + int(parser.isSet(dicomSend));
+                         int(parser.isSet(exportTo)) + int(parser.isSet(dicomSend)) + int(m_bVerifyAudit);
     if (commands > 1 || (commands == 1 && m_bHeadless)) {
-        m_strError = QCoreApplication::translate(
-            "CCommandLine", "Give only one of --backup, --verify, --restore, --export, --dicom-send and --headless.");
+        m_strError =
+            QCoreApplication::translate("CCommandLine", "Give only one of --backup, --verify, --restore, "
+                                                        "--export, --dicom-send, --verify-audit and --headless.");
         return false;
     }
     if ((parser.isSet(exportTo) || parser.isSet(dicomSend)) && m_strPatient.trimmed().isEmpty()) {

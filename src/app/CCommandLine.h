@@ -6,7 +6,7 @@
 // The program's options: quillmark [--home DIR] [--headless] [--lang en|zh] [--http-port N] [--search-interval S]
 // [--search-port N], the backup commands: --backup DEST [--keep N], --verify DEST, --restore DEST --home DIR
 // [--generation NAME], and the export commands: --export DIR --patient ID [--format dicom|pdf|zip],
-// --dicom-send AET@HOST:PORT --patient ID.
+// --dicom-send AET@HOST:PORT --patient ID, and --verify-audit [--home DIR].
 class CCommandLine
 {
 public:
@@ -33,6 +33,8 @@ public:
     QString m_strDicomSend;
     QString m_strPatient;
     QString m_strFormat = QStringLiteral("dicom");
+    // Check the audit trail's chain and exit.
+    bool m_bVerifyAudit = false;
     bool m_bHelp = false;
     bool m_bVersion = false;
     QString m_strError;

@@ -190,7 +190,11 @@ void CDialogLogin::OnLogin()
         return;
     }
     CTableUserInfo user(m_data.Database());
+    CAuditLog::SSubject refused;
+    refused.account = account;
     if (!user.Load(account)) {
+        refused.detail = QStringLiteral("unknown account");
+        m_data.Audit().Record(CAuditAction::LoginFailed, CAuditAction::Refused, refused);
         ShowMessage(tr("The account does not exist"));
         m_pAccount->setFocus();
         return;
@@ -209,6 +213,8 @@ void CDialogLogin::OnLogin()
         match = !stored.isEmpty() && PasswordMatches(typed, stored);
     }
     if (!match) {
+        refused.detail = QStringLiteral("wrong password");
+        m_data.Audit().Record(CAuditAction::LoginFailed, CAuditAction::Refused, refused);
         ShowMessage(user.m_strHint.isEmpty() ? tr("wrong password")
                                              : QStringLiteral("%1: %2").arg(tr("wrong password"), user.m_strHint));
         m_pPassword->setFocus();
@@ -235,6 +241,8 @@ void CDialogLogin::OnLogin()
     m_data.Settings().SetInt(EParam::LogAuto, remember && m_pAutoLogin->isChecked() ? 1 : 0);
     if (m_data.Settings().GetInt(EParam::AutomaticStartup, -1) == -1 && m_data.AutoStart().Set(true))
         m_data.Settings().SetInt(EParam::AutomaticStartup, 1);
+    m_data.Account().LogIn(user.m_strCode, user.m_strName, CRights::RoleOfFlag(user.m_nFlag));
+    m_data.Audit().Record(CAuditAction::Login);
     accept();
 }
 

@@ -39,8 +39,8 @@ int CExportCommand::Run(const CCommandLine& options)
         return Fail(CExportCommand::tr("There is no Quillmark database in %1.").arg(QDir::toNativeSeparators(folder)));
     CMainData data(folder);
     if (!data.OpenDatabase())
-        return Fail(
-            CExportCommand::tr("The database in %1 cannot be opened: %2").arg(QDir::toNativeSeparators(folder), data.GetOpenError()));
+        return Fail(CExportCommand::tr("The database in %1 cannot be opened: %2")
+                        .arg(QDir::toNativeSeparators(folder), data.GetOpenError()));
     data.Language().Apply(CUiLanguage::FromValue(
         options.m_nLanguage >= 0 ? options.m_nLanguage : data.Settings().GetInt(EParam::Language, -1)));
 
@@ -59,8 +59,7 @@ int CExportCommand::Run(const CCommandLine& options)
         peer.strOurAeTitle = settings.Pacs().strOurAeTitle;
         if (!job.SendTo(peer))
             return Fail(CExportCommand::tr("Sending to %1 failed: %2").arg(peer.Describe(), job.Error()));
-        CHeadlessRunner::Line(CExportCommand::tr("%n photo(s) of patient %1 sent to %2.",
-                                                          nullptr, job.PhotoCount())
+        CHeadlessRunner::Line(CExportCommand::tr("%n photo(s) of patient %1 sent to %2.", nullptr, job.PhotoCount())
                                   .arg(group.patient.strId, peer.Describe()));
         return 0;
     }
@@ -69,8 +68,7 @@ int CExportCommand::Run(const CCommandLine& options)
         return Fail(CExportCommand::tr("The folder %1 cannot be made.").arg(QDir::toNativeSeparators(target)));
     if (!job.ExportTo(format, target))
         return Fail(CExportCommand::tr("Export failed: %1").arg(job.Error()));
-    CHeadlessRunner::Line(CExportCommand::tr("%n photo(s) of patient %1 exported to %2.",
-                                                      nullptr, job.PhotoCount())
+    CHeadlessRunner::Line(CExportCommand::tr("%n photo(s) of patient %1 exported to %2.", nullptr, job.PhotoCount())
                               .arg(group.patient.strId, QDir::toNativeSeparators(job.Written().value(0))));
     return 0;
 }

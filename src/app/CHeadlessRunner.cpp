@@ -1,5 +1,6 @@
 #include "CHeadlessRunner.h"
 
+#include "app/CAuditCommand.h"
 #include "app/CBackupCommand.h"
 #include "app/CCommandLine.h"
 #include "app/CExportCommand.h"
@@ -72,6 +73,8 @@ int CHeadlessRunner::Main(const QStringList& arguments)
         Line(QStringLiteral("Quillmark " QUILLMARK_VERSION));
         return 0;
     }
+    if (options.m_bVerifyAudit)
+        return CAuditCommand::Run(options);
     if (options.IsBackupCommand())
         return CBackupCommand::Run(options);
     if (options.IsExportCommand())

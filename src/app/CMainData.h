@@ -1,5 +1,7 @@
 #pragma once
 
+#include "audit/CAuditLog.h"
+#include "audit/CSessionAccount.h"
 #include "core/CAutoStart.h"
 #include "core/CConnectedCameras.h"
 #include "core/CDataFolder.h"
@@ -22,6 +24,7 @@
 
 #include <memory>
 
+class CAuditPhotoEvents;
 class CPhotoRoad;
 
 // The program's composition root: every piece built once for one data folder, in the order they
@@ -53,6 +56,10 @@ public:
     CAutoStart& AutoStart() { return m_autoStart; }
     CUiLanguage& Language() { return m_language; }
     CDesktop& Desktop() { return m_desktop; }
+    CAuditLog& Audit() { return m_audit; }
+    CSessionAccount& Account() { return m_account; }
+    // Null only in the audit benchmark's run without the audit trail.
+    CAuditPhotoEvents* AuditPhotos() { return m_auditPhotos.get(); }
     CToothTagStore& ToothTags() { return m_toothTags; }
     CThumbnailCache& Thumbnails() { return m_thumbnails; }
     // What the viewer, compare and the photo lists get: tags, the notation the system page chose
@@ -82,5 +89,8 @@ private:
     CDesktop m_desktop;
     CToothTagStore m_toothTags;
     CThumbnailCache m_thumbnails;
+    CAuditLog m_audit;
+    CSessionAccount m_account;
+    std::unique_ptr<CAuditPhotoEvents> m_auditPhotos;
     QString m_openError;
 };

@@ -3,6 +3,9 @@
 #include "app/CMainData.h"
 #include "app/CMainView.h"
 #include "app/CWindowActions.h"
+#include "audit/CAuditLog.h"
+#include "audit/CLogoffSettingsBox.h"
+#include "audit/CSessionAccount.h"
 #include "backup/CBackupScheduler.h"
 #include "backup/CBackupSettingsBox.h"
 #include "base/CProductTitle.h"
@@ -10,8 +13,11 @@
 #include "device/CDeviceDirView.h"
 #include "device/CDeviceListView.h"
 #include "device/CDeviceSessionList.h"
+#include "patients/CAccountListView.h"
+#include "patients/CPatientListView.h"
 #include "settings/CSettingsSheet.h"
 #include "settings/CTabPageSystemSet.h"
+#include "widgets/CCommandGate.h"
 #include "widgets/CHighDpi.h"
 #include "widgets/CMessageBox.h"
 
@@ -29,6 +35,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 const char* const kStatusCaptionColor = "#365f91";
@@ -84,6 +92,8 @@ CMainFrame::CMainFrame(CMainData& data, int firstHttpPort, QWidget* parent)
     StartBackupSchedule();
     if (QAbstractButton* first = m_pShortcuts->button(CmdDevices))
         first->setChecked(true);
+    connect(&m_data.Account(), &CSessionAccount::changed, this, &CMainFrame::ApplyRights);
+    ApplyRights();
 }
 
 CMainFrame::~CMainFrame()
@@ -119,6 +129,7 @@ QList<CMainFrame::SShortcut> CMainFrame::Shortcuts()
         {CmdPatients, tr("Patient manage\nPatient manage"), QStringLiteral("patients")},
         {CmdAccounts, tr("Account\nAccount"), QStringLiteral("accounts")},
         {CmdSettings, tr("Settings\nSettings"), QStringLiteral("settings")},
+        {CmdAudit, tr("Audit trail\nWho did what, and when"), QStringLiteral("audit")},
     };
 }
 
@@ -259,6 +270,9 @@ void CMainFrame::StartBackupSchedule()
     connect(m_pBackup, &CBackupScheduler::staleWarning, this, [this](const QString& text) {
         QTimer::singleShot(0, this, [this, text] { CMessageBox::Warning(this, text); });
     });
+    connect(m_pBackup, &CBackupScheduler::finished, this, [this](bool ok) {
+        m_data.Audit().Record(CAuditAction::BackupMade, ok ? CAuditAction::Done : CAuditAction::Failed);
+    });
     m_pBackup->Start();
 }
 
@@ -318,6 +332,9 @@ void CMainFrame::OnShortcut(int command)
     case CmdAccounts:
         page = CMainView::PageAccount;
         break;
+    case CmdAudit:
+        page = CMainView::PageAudit;
+        break;
     case CmdSettings:
         OpenSettings();
         // The sheet leaves the marked item and the caption as they were.
@@ -337,6 +354,28 @@ void CMainFrame::OnShortcut(int command)
     }
 }
 
+void CMainFrame::ApplyRights()
+{
+    const CSessionAccount& account = m_data.Account();
+    // Before the first login (tests, the window being built) nothing is limited yet.
+    const auto refusal = [&account](CRights::ERight right) {
+        return account.IsLoggedIn() ? account.Refusal(right) : QString();
+    };
+    const std::pair<int, CRights::ERight> shortcuts[] = {
+        {CmdAccounts, CRights::ManageAccounts}, {CmdSettings, CRights::ChangeSettings}, {CmdAudit, CRights::ReadAudit}};
+    for (const auto& [command, right] : shortcuts) {
+        CCommandGate::Limit(m_pShortcuts->button(command), refusal(right));
+        // A page the new account may not see is left for the first one.
+        if (!refusal(right).isEmpty() && CheckedShortcut() == command)
+            OnShortcut(CmdDevices);
+    }
+    if (CPatientListView* patients = m_pView->GetPatientList()) {
+        CCommandGate::Limit(patients->GetToolAction(CPatientListView::CmdAdd), refusal(CRights::EditPatients));
+        CCommandGate::Limit(patients->GetToolAction(CPatientListView::CmdModify), refusal(CRights::EditPatients));
+        CCommandGate::Limit(patients->GetToolAction(CPatientListView::CmdDelete), refusal(CRights::DeletePhotos));
+    }
+}
+
 void CMainFrame::OpenSettings()
 {
     CSettingsSheet sheet(m_data.SystemPieces(), this);
@@ -346,8 +385,16 @@ void CMainFrame::OpenSettings()
         backup->Save();
         return false;
     });
+    auto* logoff = new CLogoffSettingsBox(m_data.Settings());
+    sheet.GetSystemPage()->AddSection(logoff, [logoff] {
+        logoff->Save();
+        return false;
+    });
     sheet.resize(520, 560);
-    if (CMessageBox::Exec(sheet) == QDialog::Accepted && sheet.RestartRequested())
+    const bool accepted = CMessageBox::Exec(sheet) == QDialog::Accepted;
+    if (accepted)
+        m_data.Audit().Record(CAuditAction::SettingsChanged);
+    if (accepted && sheet.RestartRequested())
         Q_EMIT restartRequested();
 }
 

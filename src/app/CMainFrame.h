@@ -31,7 +31,8 @@ public:
         CmdPatients = 32799,
         CmdAccounts = 32780,
         CmdSettings = 32782,
-        CmdSearchDevices = 32787
+        CmdSearchDevices = 32787,
+        CmdAudit = 32790
     };
 
     // `firstHttpPort` 0 keeps the service's own port sequence.
@@ -52,6 +53,8 @@ public:
     int CheckedShortcut() const;
     // Runs a shortcut item's command as a click does.
     void OnShortcut(int command);
+    // Disables what the logged-in account's role does not allow, each with a tooltip saying why.
+    void ApplyRights();
     // Closes as the close box does, without asking: the session ends, a signal asked, a restart.
     void Shutdown();
     // How long uploads that are running when the window closes may take to finish.

@@ -2,6 +2,7 @@
 
 #include "app/CMainData.h"
 #include "app/CPhotoWindows.h"
+#include "audit/CAuditPage.h"
 #include "device/CDeviceDirView.h"
 #include "device/CDeviceListView.h"
 #include "patients/CAccountListView.h"
@@ -23,15 +24,19 @@ CMainView::CMainView(CMainData& data, IDeviceActions& actions, CPhotoWindows& ph
     CSettings& settings = data.Settings();
     m_pDeviceList = new CDeviceListView(settings, data.DevicePieces(), actions, m_pTabs);
     m_pDeviceDir = new CDeviceDirView(settings, data.DeviceNames(), data.Http(), data.Folders(), actions, m_pTabs);
-    const CDialogPatient::SPieces patients{data.Database(), data.Folders(), data.Cameras(), data.Photos(), data.Http()};
+    const CDialogPatient::SPieces patients{data.Database(), data.Folders(), data.Cameras(),
+                                           data.Photos(),   data.Http(),    &data.Audit()};
     m_pPatientList = new CPatientListView(settings, patients, m_pTabs);
     m_pPatientList->SetPhotoContextSource([&photos] { return photos.ListContext(); });
     m_pAccountList = new CAccountListView(settings, data.Database(), m_pTabs);
+    m_pAccountList->SetAudit(&data.Audit());
     m_pages = {m_pDeviceList, m_pDeviceDir, m_pPatientList, m_pAccountList};
     for (CToolBarTableView* page : m_pages) {
         page->Create();
         m_pTabs->addWidget(page);
     }
+    m_pAuditPage = new CAuditPage(data.Audit(), data.Database(), m_pTabs);
+    m_pTabs->addWidget(m_pAuditPage);
     m_pTabs->setCurrentIndex(PageDevice);
 }
 
@@ -44,6 +49,11 @@ CMainView::~CMainView()
 
 void CMainView::SelectPage(int index)
 {
+    if (index == PageAudit && index != m_pTabs->currentIndex()) {
+        m_pTabs->setCurrentIndex(index);
+        m_pAuditPage->OnActivated();
+        return;
+    }
     if (index < 0 || index >= PageCount || index == m_pTabs->currentIndex())
         return;
     m_pTabs->setCurrentIndex(index);

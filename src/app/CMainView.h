@@ -12,9 +12,10 @@ class CDeviceListView;
 class CDeviceDirView;
 class CPatientListView;
 class CAccountListView;
+class CAuditPage;
 class QStackedWidget;
 
-// The workspace: the four list pages, one visible at a time, switched by the main frame.
+// The workspace: the four list pages and the audit trail, one visible at a time, switched by the main frame.
 class CMainView final : public QWidget
 {
     Q_OBJECT
@@ -27,7 +28,9 @@ public:
         PageDevicePath = 1,
         PagePatient = 2,
         PageAccount = 3,
-        PageCount = 4
+        PageCount = 4,
+        // Not a list page of its own kind: it follows them in the stack.
+        PageAudit = 4
     };
 
     // The camera pages send what leaves them to `actions`; the patient records open photos through `photos`.
@@ -43,12 +46,14 @@ public:
     CDeviceDirView* GetDeviceDir() const { return m_pDeviceDir; }
     CPatientListView* GetPatientList() const { return m_pPatientList; }
     CAccountListView* GetAccountList() const { return m_pAccountList; }
+    CAuditPage* GetAuditPage() const { return m_pAuditPage; }
 
 private:
     CDeviceListView* m_pDeviceList = nullptr;
     CDeviceDirView* m_pDeviceDir = nullptr;
     CPatientListView* m_pPatientList = nullptr;
     CAccountListView* m_pAccountList = nullptr;
+    CAuditPage* m_pAuditPage = nullptr;
     QStackedWidget* m_pTabs = nullptr;
     std::array<CToolBarTableView*, PageCount> m_pages{};
 };

@@ -6,6 +6,8 @@
 #include "app/CMainFrame.h"
 #include "app/CSingleInstance.h"
 #include "app/CStartup.h"
+#include "audit/CIdleWatch.h"
+#include "audit/CLogoffSettingsBox.h"
 #include "base/CProductTitle.h"
 #include "base/CSignalWatcher.h"
 #include "settings/CRestart.h"
@@ -18,7 +20,24 @@
 #include <QStyleFactory>
 #include <QTimer>
 
+#include <algorithm>
+
+namespace {
+qint64 g_idleLimitMs = -1;
+
+// How often the idle time is looked at: a test's short limit is checked often.
+int IdleCheckMs()
+{
+    return g_idleLimitMs >= 0 ? int(std::clamp<qint64>(g_idleLimitMs / 4, 20, 5000)) : 5000;
+}
+} // namespace
+
 CQuillmarkApp::CQuillmarkApp() = default;
+
+void CQuillmarkApp::SetIdleLimitMs(qint64 ms)
+{
+    g_idleLimitMs = ms;
+}
 
 CQuillmarkApp::~CQuillmarkApp()
 {
@@ -95,7 +114,21 @@ int CQuillmarkApp::Run(const QStringList& arguments)
         // After the sheet has gone, as a posted close would.
         QTimer::singleShot(0, frame, &CMainFrame::Shutdown);
     });
-    connect(frame, &CMainFrame::closed, this, [] { QCoreApplication::quit(); });
+    connect(frame, &CMainFrame::closed, this, [this] {
+        if (m_data->Account().IsLoggedIn()) {
+            m_data->Audit().Record(CAuditAction::Logout);
+            m_data->Account().LogOff();
+        }
+        QCoreApplication::quit();
+    });
+    m_idle = new CIdleWatch(
+        [this] {
+            return g_idleLimitMs >= 0 ? g_idleLimitMs
+                                      : qint64(CLogoffSettingsBox::Minutes(m_data->Settings())) * 60 * 1000;
+        },
+        frame);
+    connect(m_idle, &CIdleWatch::idle, frame, [this, frame] { LogOffIdle(frame); });
+    m_idle->Start(IdleCheckMs());
     frame->show();
     const int code = QApplication::exec();
     // The frame unbinds the patients and stops the service while the database is still open.
@@ -109,6 +142,38 @@ int CQuillmarkApp::Run(const QStringList& arguments)
     if (!CRestart::StartNewCopy(CRestart::Arguments(arguments)))
         qWarning("Cannot start Quillmark again");
     return code;
+}
+
+void CQuillmarkApp::LogOffIdle(CMainFrame* frame)
+{
+    m_data->Audit().Record(CAuditAction::AutoLogoff);
+    m_data->Account().LogOff();
+    // Nothing of a patient stays on the screen: dialogs are cancelled, other windows closed.
+    while (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+        modal->reject();
+    const QList<QWidget*> windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        if (window != frame && window->isVisible())
+            window->close();
+    }
+    frame->hide();
+    auto* login = new CDialogLogin(*m_data);
+    login->setAttribute(Qt::WA_DeleteOnClose);
+    // Back after a logoff nobody is at the keyboard: no automatic login.
+    login->GetAutoLoginTimer()->stop();
+    m_window = login;
+    connect(login, &QDialog::finished, frame, [this, frame](int result) {
+        m_window = frame;
+        if (result != QDialog::Accepted) {
+            frame->Shutdown();
+            return;
+        }
+        frame->show();
+        frame->raise();
+        frame->activateWindow();
+        m_idle->Start(IdleCheckMs());
+    });
+    login->open();
 }
 
 void CQuillmarkApp::ApplyStyle()

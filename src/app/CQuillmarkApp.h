@@ -6,7 +6,9 @@
 
 #include <memory>
 
+class CIdleWatch;
 class CMainData;
+class CMainFrame;
 class CSingleInstance;
 class QWidget;
 
@@ -28,8 +30,16 @@ public:
     // window kept within its screen (CScreenFit).
     static void ApplyStyle();
 
+    // The idle time after which the window logs off (the setting's minutes, or a test's value).
+    static void SetIdleLimitMs(qint64 ms);
+
 private:
+    // Idle too long: the window hides behind the login; the service and the cameras go on. The login
+    // brings it back, for the same or another account; closing the login ends the program.
+    void LogOffIdle(CMainFrame* frame);
+
     std::unique_ptr<CSingleInstance> m_instance;
     std::unique_ptr<CMainData> m_data;
     QPointer<QWidget> m_window;
+    CIdleWatch* m_idle = nullptr;
 };

@@ -2,9 +2,14 @@
 
 #include "app/CMainData.h"
 #include "app/CScreenPush.h"
+#include "audit/CAuditLog.h"
 #include "images/CDeviceImageDialog.h"
 #include "images/CPatientImageDialog.h"
 #include "patients/CDialogPatientFind.h"
+#include "widgets/CCommandGate.h"
+
+#include <QAction>
+#include <QDir>
 
 namespace {
 CImageBrowserDialog::SPieces BrowserPieces(CMainData& data)
@@ -18,6 +23,16 @@ CWindowActions::CWindowActions(CMainData& data, std::function<CDeviceSessionList
 {
 }
 
+void CWindowActions::LimitBrowser(CImageBrowserDialog& browser) const
+{
+    const CSessionAccount& account = m_data.Account();
+    if (!account.IsLoggedIn())
+        return;
+    CCommandGate::Limit(
+        browser.findChild<QAction*>(QStringLiteral("command_%1").arg(int(CImageBrowserDialog::CmdDelete))),
+        account.Refusal(CRights::DeletePhotos));
+}
+
 std::unique_ptr<CDeviceImageDialog> CWindowActions::MakeCameraBrowser(const QString& code, QWidget* parent)
 {
     // Before the photo service has started, the root it will take.
@@ -26,8 +41,13 @@ std::unique_ptr<CDeviceImageDialog> CWindowActions::MakeCameraBrowser(const QStr
         std::make_unique<CDeviceImageDialog>(BrowserPieces(m_data), m_data.DeviceNames(), code, root, parent);
     browser->SetPhotoContext(PhotoListContext());
     browser->SetScreenPushHandler([this](QWidget* owner, const QString& camera, const QString& path) {
+        CAuditLog::SSubject subject;
+        subject.photoPath = QDir::toNativeSeparators(path);
+        subject.detail = QStringLiteral("camera ") + camera;
+        m_data.Audit().Record(CAuditAction::PhotoPushed, subject);
         CScreenPush::PushImageToDevice(m_data.Settings(), m_data.Folders(), m_sessions(), camera, path, owner);
     });
+    LimitBrowser(*browser);
     return browser;
 }
 
@@ -35,17 +55,24 @@ std::unique_ptr<CPatientImageDialog> CWindowActions::MakePatientBrowser(QWidget*
 {
     auto browser = std::make_unique<CPatientImageDialog>(BrowserPieces(m_data), m_data.Folders().Patient(), parent);
     browser->SetFindHandler([](QWidget* owner) { return CDialogPatientFind::Run(owner); });
+    LimitBrowser(*browser);
     browser->SetPhotoContext(PhotoListContext());
     return browser;
 }
 
 void CWindowActions::BrowseCamera(const QString& code, QWidget* parent)
 {
+    CAuditLog::SSubject subject;
+    subject.detail = QStringLiteral("camera ") + code;
+    m_data.Audit().Record(CAuditAction::PhotosOpened, subject);
     MakeCameraBrowser(code, parent)->exec();
 }
 
 void CWindowActions::BrowsePatients(QWidget* parent)
 {
+    CAuditLog::SSubject subject;
+    subject.detail = QStringLiteral("patients");
+    m_data.Audit().Record(CAuditAction::PhotosOpened, subject);
     MakePatientBrowser(parent)->exec();
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 
 class CDeviceImageDialog;
+class CImageBrowserDialog;
 class CMainData;
 class CPatientImageDialog;
 
@@ -35,6 +36,9 @@ public:
     SPhotoListContext PhotoListContext() { return m_photoWindows.ListContext(); }
 
 private:
+    // Disables the browser's commands the logged-in account may not use.
+    void LimitBrowser(CImageBrowserDialog& browser) const;
+
     CMainData& m_data;
     std::function<CDeviceSessionList&()> m_sessions;
     CPhotoWindows m_photoWindows;

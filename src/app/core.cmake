@@ -1,4 +1,5 @@
 list(APPEND QM_CORE_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/CAuditCommand.cpp ${CMAKE_CURRENT_LIST_DIR}/CAuditCommand.h
     ${CMAKE_CURRENT_LIST_DIR}/CBackupCommand.cpp ${CMAKE_CURRENT_LIST_DIR}/CBackupCommand.h
     ${CMAKE_CURRENT_LIST_DIR}/CCommandLine.cpp ${CMAKE_CURRENT_LIST_DIR}/CCommandLine.h
     ${CMAKE_CURRENT_LIST_DIR}/CExportCommand.cpp ${CMAKE_CURRENT_LIST_DIR}/CExportCommand.h

@@ -6,6 +6,7 @@
 #include "backup/CTreeScan.h"
 #include "base/CClock.h"
 #include "base/CFolders.h"
+#include "audit/CAuditLog.h"
 #include "db/CDatabaseSnapshot.h"
 
 #include <QCoreApplication>
@@ -480,6 +481,13 @@ bool CBackup::Backup(const QString& dataFolder)
         return {info.size(), info.lastModified().toMSecsSinceEpoch()};
     };
     const QPair<qint64, qint64> quietBefore = quietState();
+    // Read before the database: rows added meanwhile lie past this head, which the check accepts.
+    QByteArray auditHead;
+    {
+        QFile head(CAuditLog::HeadPathFor(database));
+        if (head.open(QIODevice::ReadOnly))
+            auditHead = head.read(256).trimmed();
+    }
     CDatabaseSnapshot db;
     if (!db.Open(database))
         return Fail(QCoreApplication::translate("CBackup", "Could not read the database %1: %2")
@@ -589,6 +597,7 @@ bool CBackup::Backup(const QString& dataFolder)
     Report(progress, true);
     const QString databaseCopy = partial + QLatin1Char('/') + kDatabase;
     CBackupManifest manifest;
+    manifest.m_auditHead = auditHead;
     // Every copy linked from the previous generation after a sample only: the new one is then not
     // known to be whole.
     std::atomic<qint64> sampled{0};
@@ -1073,6 +1082,12 @@ bool CBackup::Restore(const QString& generation, const QString& homeFolder)
         return undo(QCoreApplication::translate("CBackup", "The restored files differ from the backup: %1")
                         .arg(m_problems.join(QStringLiteral("; "))));
     const QString restoredDatabase = work + QLatin1Char('/') + kDatabase;
+    // The audit trail's head comes back with the database it belongs to.
+    if (!manifest.m_auditHead.isEmpty()) {
+        QFile head(CAuditLog::HeadPathFor(restoredDatabase));
+        if (!head.open(QIODevice::WriteOnly) || head.write(manifest.m_auditHead + '\n') < 0 || !head.flush())
+            return undo(QCoreApplication::translate("CBackup", "Could not write %1.").arg(Native(head.fileName())));
+    }
     if (QFileInfo::exists(restoredDatabase)) {
         const QStringList damage = CDatabaseSnapshot::IntegrityProblems(restoredDatabase);
         if (!damage.isEmpty())

@@ -9,6 +9,7 @@ const QByteArray kHeader = QByteArrayLiteral("quillmark-backup-manifest 2");
 const QByteArray kHeaderV1 = QByteArrayLiteral("quillmark-backup-manifest 1");
 const QByteArray kTrailer = QByteArrayLiteral("end ");
 const QByteArray kLink = QByteArrayLiteral("link");
+const QByteArray kAuditHead = QByteArrayLiteral("audit-head ");
 
 // A path from a manifest names something inside the generation: never absolute, never ".." and
 // never a NUL byte. Windows names hold neither a backslash nor a colon.
@@ -107,6 +108,8 @@ QByteArray CBackupManifest::Serialize() const
             text += entry.sha256 + ' ' + QByteArray::number(entry.nSize);
         text += ' ' + QByteArray::number(entry.nModified) + ' ' + EscapePath(entry.path) + '\n';
     }
+    if (!m_auditHead.isEmpty())
+        text += kAuditHead + m_auditHead + '\n';
     text += kTrailer + QByteArray::number(m_entries.size()) + '\n';
     return text;
 }
@@ -114,14 +117,21 @@ QByteArray CBackupManifest::Serialize() const
 bool CBackupManifest::Parse(const QByteArray& text, QString& error)
 {
     m_entries.clear();
+    m_auditHead.clear();
     const auto fail = [&error, this](const QString& why) {
         error = why;
         m_entries.clear();
+        m_auditHead.clear();
         return false;
     };
     if (!text.endsWith('\n'))
         return fail(QCoreApplication::translate("CBackupManifest", "The manifest is cut short."));
-    const QList<QByteArray> lines = text.left(text.size() - 1).split('\n');
+    QList<QByteArray> lines = text.left(text.size() - 1).split('\n');
+    // The audit head sits right before the trailer, outside the count of files.
+    if (lines.size() >= 3 && lines.at(lines.size() - 2).startsWith(kAuditHead)) {
+        m_auditHead = lines.at(lines.size() - 2).mid(kAuditHead.size());
+        lines.removeAt(lines.size() - 2);
+    }
     if (lines.isEmpty() || (lines.constFirst() != kHeader && lines.constFirst() != kHeaderV1))
         return fail(QCoreApplication::translate("CBackupManifest", "The manifest is not a Quillmark backup manifest."));
     const QByteArray& last = lines.constLast();

@@ -32,6 +32,8 @@ public:
     bool Parse(const QByteArray& text, QString& error);
 
     QList<SEntry> m_entries;
+    // The audit trail's head when the backup started ("<row> <hash>"); empty when there was none.
+    QByteArray m_auditHead;
 
     // A name in a manifest line: '%', space, backslash and control bytes are percent-escaped, and so
     // is every byte above 127 of a name that is not UTF-8; anything else stays as it is.

@@ -68,6 +68,8 @@ QString ISettingsReader::Key(EParam param)
         return QStringLiteral("PacsOwnAeTitle");
     case EParam::DicomUidSalt:
         return QStringLiteral("DicomUidSalt");
+    case EParam::AutoLogoffMinutes:
+        return QStringLiteral("AutoLogoffMinutes");
     case EParam::ToothNotation:
         return QStringLiteral("ToothNotation");
     }

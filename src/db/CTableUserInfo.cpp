@@ -161,6 +161,18 @@ bool CTableUserInfo::Delete(const QString& code)
     return rs.Delete();
 }
 
+int CTableUserInfo::CountWithFlag(int flag)
+{
+    if (!EnsureTable(true))
+        return -1;
+    CADORecordset rs(Database());
+    if (!rs.Open(QStringLiteral("Select [%1] From [%2] Where [%3]=?")
+                     .arg(GetFieldName(FieldCode), GetTableName(), GetFieldName(FieldFlag)),
+                 {flag}))
+        return -1;
+    return static_cast<int>(rs.GetRecordCount());
+}
+
 void CTableUserInfo::GetDefaultAccount(CADODatabase& db, QString& code, QString& password)
 {
     code = QString::fromLatin1(kAdminCode);

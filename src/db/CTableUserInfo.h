@@ -18,10 +18,12 @@ public:
         FieldFlag,
         FieldCount
     };
+    // The account's role: 1 the administrator, 0 an ordinary account (a dentist), 2 an assistant.
     enum
     {
         FlagUser = 0,
-        FlagAdmin = 1
+        FlagAdmin = 1,
+        FlagAssistant = 2
     };
 
     explicit CTableUserInfo(CADODatabase& db);
@@ -43,6 +45,8 @@ public:
     // Deletes the account `code` (or m_strCode); administrator accounts are never deleted, and a code
     // without a row counts as done.
     bool Delete(const QString& code = QString());
+    // How many accounts carry `flag`; -1 when the table cannot be read.
+    int CountWithFlag(int flag);
     // The pre-filled login of a first start: "Admin" and its default password in clear text.
     static void GetDefaultAccount(CADODatabase& db, QString& code, QString& password);
 

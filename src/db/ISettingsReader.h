@@ -35,6 +35,8 @@ enum class EParam
     PacsPort,
     PacsOwnAeTitle,
     DicomUidSalt,
+    // Idle minutes after which the window logs off by itself; 0 never.
+    AutoLogoffMinutes,
     // How teeth are written on screen: "FDI", "Universal" or "Palmer".
     ToothNotation,
 };

@@ -12,6 +12,7 @@ list(APPEND QM_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/CSettings.cpp ${CMAKE_CURRENT_LIST_DIR}/CSettings.h
     ${CMAKE_CURRENT_LIST_DIR}/CSqliteStatement.cpp ${CMAKE_CURRENT_LIST_DIR}/CSqliteStatement.h
     ${CMAKE_CURRENT_LIST_DIR}/CSqlCondition.cpp ${CMAKE_CURRENT_LIST_DIR}/CSqlCondition.h
+    ${CMAKE_CURRENT_LIST_DIR}/CTableAuditLog.cpp ${CMAKE_CURRENT_LIST_DIR}/CTableAuditLog.h ${CMAKE_CURRENT_LIST_DIR}/SAuditRow.h
     ${CMAKE_CURRENT_LIST_DIR}/CTableBase.cpp ${CMAKE_CURRENT_LIST_DIR}/CTableBase.h
     ${CMAKE_CURRENT_LIST_DIR}/CTablePatient.cpp ${CMAKE_CURRENT_LIST_DIR}/CTablePatient.h
     ${CMAKE_CURRENT_LIST_DIR}/CTableToothTag.cpp ${CMAKE_CURRENT_LIST_DIR}/CTableToothTag.h

@@ -1,6 +1,7 @@
 #include "CAccountListView.h"
 
 #include "CDialogUser.h"
+#include "audit/CAuditLog.h"
 #include "widgets/CMessageBox.h"
 
 CAccountListView::CAccountListView(CSettings& settings, CADODatabase& db, QWidget* parent)
@@ -37,11 +38,26 @@ void CAccountListView::LoadRows()
 QString CAccountListView::EditRecord(const QString& code)
 {
     CDialogUser dialog(m_db, code, this);
-    return CMessageBox::Exec(dialog) == QDialog::Accepted ? dialog.GetAccount().m_strCode : QString();
+    if (CMessageBox::Exec(dialog) != QDialog::Accepted)
+        return QString();
+    Record(code.isEmpty() ? CAuditAction::AccountAdded : CAuditAction::AccountChanged, dialog.GetAccount().m_strCode);
+    return dialog.GetAccount().m_strCode;
 }
 
 bool CAccountListView::DeleteRecord(const QString& code)
 {
     // The administrator is refused by the table and simply stays.
-    return CTableUserInfo(m_db).Delete(code);
+    const bool done = CTableUserInfo(m_db).Delete(code);
+    Record(CAuditAction::AccountDeleted, code, done);
+    return done;
+}
+
+void CAccountListView::Record(int action, const QString& code, bool done)
+{
+    if (!m_pAudit)
+        return;
+    CAuditLog::SSubject subject;
+    subject.detail = code;
+    m_pAudit->Record(static_cast<CAuditAction::EAction>(action), done ? CAuditAction::Done : CAuditAction::Refused,
+                     subject);
 }

@@ -3,6 +3,8 @@
 #include "CAccountRows.h"
 #include "widgets/CRecordListView.h"
 
+class CAuditLog;
+
 // Workspace page 3: the user accounts (CAccountRows).
 class CAccountListView : public CRecordListView
 {
@@ -24,6 +26,8 @@ public:
     QString RowKey(int row) const override { return m_rows.CodeAt(row); }
     QString GetRowCode(int row) const { return m_rows.CodeAt(row); }
     CAccountRows& Rows() { return m_rows; }
+    // Where changes to accounts are recorded; none in tests.
+    void SetAudit(CAuditLog* audit) { m_pAudit = audit; }
 
 protected:
     SListPage Page() const override;
@@ -34,6 +38,9 @@ protected:
     bool DeleteRecord(const QString& key) override;
 
 private:
+    void Record(int action, const QString& code, bool done = true);
+
     CADODatabase& m_db;
     CAccountRows m_rows;
+    CAuditLog* m_pAudit = nullptr;
 };

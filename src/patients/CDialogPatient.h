@@ -8,6 +8,7 @@
 #include <QString>
 
 class CADODatabase;
+class CAuditLog;
 class CConnectedCameras;
 class CDataFolder;
 class CHttpState;
@@ -36,6 +37,8 @@ public:
         const CConnectedCameras& cameras;
         CPhotoNotifier& photos;
         const CHttpState& http;
+        // Where the patient list records what is done to patients; none in tools and tests.
+        CAuditLog* audit = nullptr;
     };
 
     // `id` empty: a new patient.

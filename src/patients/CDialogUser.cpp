@@ -1,7 +1,9 @@
 #include "CDialogUser.h"
 
+#include "audit/CRights.h"
 #include "widgets/CMessageBox.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QIcon>
@@ -27,12 +29,18 @@ CDialogUser::CDialogUser(CADODatabase& db, const QString& code, QWidget* parent)
     m_pPassword = edit("accountPassword");
     m_pPassword->setEchoMode(QLineEdit::Password);
     m_pHint = edit("accountHint");
+    m_pRole = new QComboBox(this);
+    m_pRole->setObjectName(QStringLiteral("accountRole"));
+    for (const CRights::ERole role : {CRights::Administrator, CRights::Dentist, CRights::Assistant})
+        m_pRole->addItem(CRights::RoleName(role), CRights::FlagOfRole(role));
+    m_pRole->setCurrentIndex(m_pRole->findData(CRights::FlagOfRole(CRights::Dentist)));
 
     auto* form = new QFormLayout;
     form->addRow(tr("Account:"), m_pCode);
     form->addRow(tr("Name:"), m_pName);
     form->addRow(tr("Password:"), m_pPassword);
     form->addRow(tr("Password hint:"), m_pHint);
+    form->addRow(tr("Role:"), m_pRole);
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* ok = buttons->addButton(tr("OK"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("okButton"));
@@ -62,6 +70,8 @@ CDialogUser::CDialogUser(CADODatabase& db, const QString& code, QWidget* parent)
             m_pName->setText(m_user.m_strName);
             m_pPassword->setText(m_strPlaceholder);
             m_pHint->setText(m_user.m_strHint);
+            const int role = m_pRole->findData(CRights::FlagOfRole(CRights::RoleOfFlag(m_user.m_nFlag)));
+            m_pRole->setCurrentIndex(role);
         }
     }
     connect(m_pPassword, &QLineEdit::textEdited, this, [this] { m_bPasswordEdited = true; });
@@ -116,6 +126,14 @@ void CDialogUser::OnOK()
     // The administrator keeps its code even if the box was changed by other means.
     if (modifying && m_user.m_nFlag == CTableUserInfo::FlagAdmin)
         m_user.m_strCode = m_strPreviousCode;
+    const int flag = m_pRole->currentData().toInt();
+    // Someone must be left to manage the accounts.
+    if (modifying && m_user.m_nFlag == CTableUserInfo::FlagAdmin && flag != CTableUserInfo::FlagAdmin &&
+        m_user.CountWithFlag(CTableUserInfo::FlagAdmin) <= 1) {
+        CMessageBox::Warning(this, tr("This is the only administrator: give another account the role first."));
+        m_pRole->setFocus();
+        return;
+    }
     const bool sameCode = modifying && m_user.m_strCode == m_strPreviousCode;
     if (!sameCode && m_user.Exists()) {
         CMessageBox::Warning(this, tr("The account already exists"));
@@ -126,10 +144,11 @@ void CDialogUser::OnOK()
     if (modifying) {
         const bool changePassword = m_bPasswordEdited && password != m_strPlaceholder;
         m_user.m_strPassword = password;
+        m_user.m_nFlag = flag;
         saved = m_user.Modify(m_strPreviousCode, changePassword);
     } else {
         m_user.m_strPassword = password;
-        m_user.m_nFlag = CTableUserInfo::FlagUser;
+        m_user.m_nFlag = flag;
         saved = m_user.Add();
     }
     if (!saved) {

@@ -5,10 +5,12 @@
 #include <QDialog>
 #include <QString>
 
+class QComboBox;
 class QLineEdit;
 
 // "Manage account": adds an account, or changes one given by its code. The stored password stays
-// unless a new one is typed; the administrator's code cannot be changed.
+// unless a new one is typed; the administrator's code cannot be changed. The role decides what the
+// account may do in the window; the last administrator keeps its role.
 class CDialogUser final : public QDialog
 {
     Q_OBJECT
@@ -38,4 +40,5 @@ private:
     QLineEdit* m_pName = nullptr;
     QLineEdit* m_pPassword = nullptr;
     QLineEdit* m_pHint = nullptr;
+    QComboBox* m_pRole = nullptr;
 };

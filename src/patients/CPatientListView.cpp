@@ -3,6 +3,7 @@
 #include "CDialogPatient.h"
 #include "CDialogPatientFind.h"
 #include "CPatientFiles.h"
+#include "audit/CAuditLog.h"
 #include "core/CDataFolder.h"
 #include "widgets/CMessageBox.h"
 
@@ -62,12 +63,45 @@ void CPatientListView::LoadRows()
 QString CPatientListView::EditRecord(const QString& id)
 {
     CDialogPatient dialog(m_pieces, id, this, m_context ? m_context() : SPhotoListContext());
-    return CMessageBox::Exec(dialog) == QDialog::Accepted ? dialog.GetPatient().m_strID : QString();
+    QString boundBefore;
+    if (!id.isEmpty()) {
+        Record(CAuditAction::PatientOpened, id);
+        if (CTablePatient before(m_pieces.db); before.Load(id))
+            boundBefore = before.m_strBindDevice;
+    }
+    if (CMessageBox::Exec(dialog) != QDialog::Accepted)
+        return QString();
+    Record(id.isEmpty() ? CAuditAction::PatientAdded : CAuditAction::PatientChanged, dialog.GetPatient().m_strID);
+    RecordBinding(boundBefore, dialog.GetPatient());
+    return dialog.GetPatient().m_strID;
 }
 
 bool CPatientListView::DeleteRecord(const QString& id)
 {
-    return CPatientFiles::DeletePatient(m_pieces.db, id, m_pieces.folders.Patient());
+    const bool done = CPatientFiles::DeletePatient(m_pieces.db, id, m_pieces.folders.Patient());
+    Record(CAuditAction::PatientDeleted, id, done);
+    return done;
+}
+
+void CPatientListView::RecordBinding(const QString& before, const CTablePatient& after)
+{
+    if (!m_pieces.audit || before == after.m_strBindDevice)
+        return;
+    CAuditLog::SSubject subject;
+    subject.patient = after.m_strID;
+    subject.detail = after.m_strBindDevice.isEmpty() ? before : after.m_strBindDevice;
+    m_pieces.audit->Record(after.m_strBindDevice.isEmpty() ? CAuditAction::BindingCleared : CAuditAction::BindingMade,
+                           subject);
+}
+
+void CPatientListView::Record(int action, const QString& id, bool done)
+{
+    if (!m_pieces.audit)
+        return;
+    CAuditLog::SSubject subject;
+    subject.patient = id;
+    m_pieces.audit->Record(static_cast<CAuditAction::EAction>(action), done ? CAuditAction::Done : CAuditAction::Failed,
+                           subject);
 }
 
 void CPatientListView::OnFind()

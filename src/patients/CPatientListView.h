@@ -47,6 +47,11 @@ protected:
     void OnFind() override;
 
 private:
+    // Adds an audit row about patient `id` when the page has an audit trail.
+    void Record(int action, const QString& id, bool done = true);
+    // A binding the dialog made, changed or cleared.
+    void RecordBinding(const QString& before, const CTablePatient& after);
+
     CDialogPatient::SPieces m_pieces;
     CPatientRows m_rows;
     CSqlCondition m_where;

@@ -10,6 +10,7 @@ list(APPEND QM_RES_FILES
     ${CMAKE_CURRENT_LIST_DIR}/icons/account-add.svg
     ${CMAKE_CURRENT_LIST_DIR}/icons/account-delete.svg
     ${CMAKE_CURRENT_LIST_DIR}/icons/accounts.svg
+    ${CMAKE_CURRENT_LIST_DIR}/icons/audit.svg
     ${CMAKE_CURRENT_LIST_DIR}/icons/camera.svg
     ${CMAKE_CURRENT_LIST_DIR}/icons/check.svg
     ${CMAKE_CURRENT_LIST_DIR}/icons/close.svg

@@ -2,7 +2,9 @@
 // restore refuses, and that the data folder is never touched.
 #include "BackupTestSupport.h"
 #include "CTempDataFolder.h"
+#include "audit/CAuditLog.h"
 #include "backup/CBackup.h"
+#include "backup/CBackupManifest.h"
 #include "db/CTablePatient.h"
 
 #include <QTemporaryDir>
@@ -244,4 +246,28 @@ TEST_F(BackupTest, RestoreNamesAPhotoRootSetElsewhere)
     EXPECT_FALSE(QFileInfo::exists(restored + QStringLiteral("/Images/CAM1")));
     EXPECT_EQ(backup.Note(), QStringLiteral("The photo root setting names %1; the restored photos are in %2.")
                                  .arg(elsewhere.path(), restored + QStringLiteral("/Images")));
+}
+
+TEST_F(BackupTest, AuditTrailComesBackWithItsHead)
+{
+    CAuditLog& log = m_home.Data().Audit();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(log.Record(CAuditAction::Login));
+    CBackup backup(Dest());
+    ASSERT_TRUE(backup.Backup(m_home.Path())) << qPrintable(backup.Error());
+    QFile manifest(Latest() + QLatin1Char('/') + QLatin1String(CBackupManifest::FileName));
+    ASSERT_TRUE(manifest.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(manifest.readAll().contains("\naudit-head 3 "));
+    ASSERT_TRUE(backup.Verify()) << qPrintable(backup.Error() + backup.Problems().join(QLatin1Char('\n')));
+
+    QTemporaryDir restoreParent;
+    const QString restored = restoreParent.filePath(QStringLiteral("home"));
+    ASSERT_TRUE(backup.Restore(QString(), restored)) << qPrintable(backup.Error());
+    CADODatabase db;
+    QString error;
+    ASSERT_TRUE(db.OpenFile(restored + QStringLiteral("/appinfo.adb"), error)) << qPrintable(error);
+    CAuditLog restoredLog(db, CAuditLog::HeadPathFor(restored + QStringLiteral("/appinfo.adb")));
+    const CAuditChain::SResult result = restoredLog.Verify();
+    EXPECT_TRUE(result.Ok()) << qPrintable(result.Describe());
+    EXPECT_EQ(result.rows, 3);
 }

@@ -117,3 +117,19 @@ TEST(BackupSha256, GivesTheStandardDigestsHoweverTheBytesArrive)
     hash.Add(million.constData() + 333333, million.size() - 333333);
     EXPECT_EQ(hash.HexDigest(), QByteArray("cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"));
 }
+
+TEST(BackupManifest, KeepsTheAuditHeadOutsideTheFileCount)
+{
+    CBackupManifest manifest;
+    manifest.m_entries = {Entry("appinfo.adb", 4096)};
+    manifest.m_auditHead = "42 " + QByteArray(64, 'c');
+    CBackupManifest read;
+    QString error;
+    ASSERT_TRUE(read.Parse(manifest.Serialize(), error)) << qPrintable(error);
+    EXPECT_EQ(read.m_entries.size(), 1);
+    EXPECT_EQ(read.m_auditHead, manifest.m_auditHead);
+    // A manifest without one reads as before.
+    manifest.m_auditHead.clear();
+    ASSERT_TRUE(read.Parse(manifest.Serialize(), error)) << qPrintable(error);
+    EXPECT_TRUE(read.m_auditHead.isEmpty());
+}

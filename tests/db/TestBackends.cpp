@@ -1,5 +1,6 @@
 // The tables through each database backend. A new backend adds its row to kBackends: how to make
 // it and how to open a fresh database for one test, and a second connection to the same one.
+#include "audit/CAuditLog.h"
 #include "base/CClock.h"
 #include "db/CADODatabase.h"
 #include "db/CADORecordset.h"
@@ -7,6 +8,7 @@
 #include "db/CPatientRowCache.h"
 #include "db/CSettings.h"
 #include "db/CSqliteBackend.h"
+#include "db/CTableAuditLog.h"
 #include "db/CTablePatient.h"
 
 #include <QTemporaryDir>
@@ -240,6 +242,33 @@ TEST_P(Backend, TablesWork)
                 rows.Row(CPatientRowCache::PageRows + 9)->GetFieldValue(0, id));
     EXPECT_EQ(id, QStringLiteral("20240301001"));
     EXPECT_EQ(rows.FindRow(QStringLiteral("20240301005")), CPatientRowCache::PageRows + 5);
+}
+
+// The audit trail: rows from two connections chain into one, and a deleted row is found.
+TEST_P(Backend, AuditTrailChainsAcrossConnections)
+{
+    const QString head = m_dir.filePath(QStringLiteral("test.audit-head"));
+    CAuditLog first(Db(), head);
+    first.SetAccount(QStringLiteral("amy"));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(first.Record(CAuditAction::Login));
+    auto other = Connect();
+    ASSERT_TRUE(other);
+    CAuditLog second(*other, head);
+    ASSERT_TRUE(second.Record(CAuditAction::Logout));
+    // The first connection's idea of the newest row is out of date: it reads it again.
+    ASSERT_TRUE(first.Record(CAuditAction::Login));
+    CAuditChain::SResult result = first.Verify();
+    EXPECT_TRUE(result.Ok()) << qPrintable(result.Describe());
+    EXPECT_EQ(result.rows, 5);
+    const QList<SAuditRow> rows = CTableAuditLog(Db()).Select({});
+    ASSERT_EQ(rows.size(), 5);
+    EXPECT_EQ(rows[1].action, QStringLiteral("logout"));
+
+    ASSERT_TRUE(Db().Execute(QStringLiteral("DELETE FROM [AuditLog] WHERE [Id]=2")));
+    result = second.Verify();
+    EXPECT_EQ(result.fault, CAuditChain::Missing);
+    EXPECT_EQ(result.row, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, Backend, ::testing::ValuesIn(kBackends),

@@ -1,0 +1,10 @@
+list(APPEND QM_CORE_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/CAuditAction.cpp ${CMAKE_CURRENT_LIST_DIR}/CAuditAction.h
+    ${CMAKE_CURRENT_LIST_DIR}/CAuditChain.cpp ${CMAKE_CURRENT_LIST_DIR}/CAuditChain.h
+    ${CMAKE_CURRENT_LIST_DIR}/CAuditLog.cpp ${CMAKE_CURRENT_LIST_DIR}/CAuditLog.h
+    ${CMAKE_CURRENT_LIST_DIR}/CAuditModel.cpp ${CMAKE_CURRENT_LIST_DIR}/CAuditModel.h
+    ${CMAKE_CURRENT_LIST_DIR}/CAuditPhotoEvents.cpp ${CMAKE_CURRENT_LIST_DIR}/CAuditPhotoEvents.h
+    ${CMAKE_CURRENT_LIST_DIR}/CIdleWatch.cpp ${CMAKE_CURRENT_LIST_DIR}/CIdleWatch.h
+    ${CMAKE_CURRENT_LIST_DIR}/CRights.cpp ${CMAKE_CURRENT_LIST_DIR}/CRights.h
+    ${CMAKE_CURRENT_LIST_DIR}/CSessionAccount.cpp ${CMAKE_CURRENT_LIST_DIR}/CSessionAccount.h
+)

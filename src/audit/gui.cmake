@@ -1,0 +1,4 @@
+list(APPEND QM_GUI_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/CAuditPage.cpp ${CMAKE_CURRENT_LIST_DIR}/CAuditPage.h
+    ${CMAKE_CURRENT_LIST_DIR}/CLogoffSettingsBox.cpp ${CMAKE_CURRENT_LIST_DIR}/CLogoffSettingsBox.h
+)
