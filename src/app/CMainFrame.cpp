@@ -9,6 +9,9 @@
 #include "device/CDeviceDirView.h"
 #include "device/CDeviceListView.h"
 #include "device/CDeviceSessionList.h"
+#include "export/CExportActions.h"
+#include "export/CExportSettingsBox.h"
+#include "patients/CPatientListView.h"
 #include "settings/CSettingsSheet.h"
 #include "settings/CTabPageSystemSet.h"
 #include "widgets/CHighDpi.h"
@@ -63,6 +66,7 @@ CMainFrame::CMainFrame(CMainData& data, int firstHttpPort, QWidget* parent)
     rightLayout->setSpacing(0);
     rightLayout->addWidget(CreateCaptionBar());
     m_pView = new CMainView(m_data, *m_actions, right);
+    m_pView->GetPatientList()->SetExportActions(&m_actions->Export());
     rightLayout->addWidget(m_pView, 1);
     outer->addWidget(right);
     outer->setStretchFactor(0, 0);
@@ -343,6 +347,12 @@ void CMainFrame::OpenSettings()
     auto* backup = new CBackupSettingsBox(m_data.Settings(), m_data.Folders(), m_pBackup);
     sheet.GetSystemPage()->AddSection(backup, [backup] {
         backup->Save();
+        return false;
+    });
+    // The practice's name for reports and the PACS, with its Test connection.
+    auto* exportBox = new CExportSettingsBox(m_data.Settings());
+    sheet.GetSystemPage()->AddSection(exportBox, [exportBox] {
+        exportBox->Save();
         return false;
     });
     sheet.resize(520, 560);

@@ -2,6 +2,7 @@
 
 #include "app/CMainData.h"
 #include "app/CScreenPush.h"
+#include "export/CExportActions.h"
 #include "images/CDeviceImageDialog.h"
 #include "images/CPatientImageDialog.h"
 #include "patients/CDialogPatientFind.h"
@@ -14,9 +15,14 @@ CImageBrowserDialog::SPieces BrowserPieces(CMainData& data)
 } // namespace
 
 CWindowActions::CWindowActions(CMainData& data, std::function<CDeviceSessionList&()> sessions)
-    : m_data(data), m_sessions(std::move(sessions))
+    : m_data(data), m_sessions(std::move(sessions)),
+      m_export(std::make_unique<CExportActions>(CExportActions::SPieces{
+          data.Database(), data.Settings(), data.Folders().Patient(),
+          [&data] { return data.Http().RootOrConfigured(data.Settings(), data.Folders()); }, nullptr}))
 {
 }
+
+CWindowActions::~CWindowActions() = default;
 
 std::unique_ptr<CDeviceImageDialog> CWindowActions::MakeCameraBrowser(const QString& code, QWidget* parent)
 {
@@ -27,6 +33,7 @@ std::unique_ptr<CDeviceImageDialog> CWindowActions::MakeCameraBrowser(const QStr
     browser->SetScreenPushHandler([this](QWidget* owner, const QString& camera, const QString& path) {
         CScreenPush::PushImageToDevice(m_data.Settings(), m_data.Folders(), m_sessions(), camera, path, owner);
     });
+    browser->SetExportActions(*m_export);
     return browser;
 }
 
@@ -34,6 +41,7 @@ std::unique_ptr<CPatientImageDialog> CWindowActions::MakePatientBrowser(QWidget*
 {
     auto browser = std::make_unique<CPatientImageDialog>(BrowserPieces(m_data), m_data.Folders().Patient(), parent);
     browser->SetFindHandler([](QWidget* owner) { return CDialogPatientFind::Run(owner); });
+    browser->SetExportActions(*m_export);
     return browser;
 }
 

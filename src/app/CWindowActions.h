@@ -8,6 +8,7 @@
 #include <memory>
 
 class CDeviceImageDialog;
+class CExportActions;
 class CMainData;
 class CPatientImageDialog;
 
@@ -19,6 +20,10 @@ class CWindowActions final : public IDeviceActions
 public:
     // `sessions` gives the window's camera sessions (the device list owns them).
     CWindowActions(CMainData& data, std::function<CDeviceSessionList&()> sessions);
+    ~CWindowActions() override;
+
+    // Export and print for every window that shows photos.
+    CExportActions& Export() const { return *m_export; }
 
     // The browsers as the window opens them, not yet shown.
     std::unique_ptr<CDeviceImageDialog> MakeCameraBrowser(const QString& code, QWidget* parent);
@@ -32,4 +37,5 @@ public:
 private:
     CMainData& m_data;
     std::function<CDeviceSessionList&()> m_sessions;
+    std::unique_ptr<CExportActions> m_export;
 };

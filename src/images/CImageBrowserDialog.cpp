@@ -4,6 +4,7 @@
 #include "CDateImageView.h"
 #include "CDateTreeModel.h"
 #include "CDateTreeView.h"
+#include "export/CExportActions.h"
 #include "widgets/CMessageBox.h"
 
 #include <QAction>
@@ -134,6 +135,30 @@ void CImageBrowserDialog::AddCommand(int id, const QString& captionAndTip, const
     m_actions.insert(id, action);
 }
 
+void CImageBrowserDialog::SetExportActions(CExportActions& actions)
+{
+    const auto selection = [this] { return SelectedPaths(); };
+    QAction* exportAction = actions.MakeExportAction(this, selection);
+    QAction* printAction = actions.MakePrintAction(this, selection);
+    QAction* close = m_actions.value(CmdClose);
+    for (QAction* action : {exportAction, printAction}) {
+        // Captions under the icons as the other commands have.
+        action->setIconText(action->text().remove(QStringLiteral("...")));
+        m_toolBar->insertAction(close, action);
+        m_selectionActions.append(action);
+    }
+    m_toolBar->insertSeparator(close);
+    UpdateCommandUi();
+}
+
+QStringList CImageBrowserDialog::SelectedPaths() const
+{
+    QStringList paths;
+    for (int row : m_list->SelectedRows())
+        paths << m_list->Model()->PathAt(row);
+    return paths;
+}
+
 void CImageBrowserDialog::AddSeparator()
 {
     m_toolBar->addSeparator();
@@ -190,6 +215,8 @@ void CImageBrowserDialog::UpdateCommandUi()
             enabled = enabled && selected >= 1;
         it.value()->setEnabled(enabled);
     }
+    for (QAction* action : std::as_const(m_selectionActions))
+        action->setEnabled(selected >= 1);
 }
 
 void CImageBrowserDialog::SetTotal(int count)

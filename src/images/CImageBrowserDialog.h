@@ -12,6 +12,7 @@ class CDateImageView;
 class CDateTreeModel;
 class CDateTreeView;
 class CDesktop;
+class CExportActions;
 class CPhotoNotifier;
 class QAction;
 class QLabel;
@@ -60,6 +61,10 @@ public:
     const CImageIndex& Index() const { return m_index; }
     // Runs a command as its toolbar button would (disabled commands do nothing).
     void SendCommand(int id);
+    // Adds Export... and Print... on the chosen photos (before Close); without it the browser has neither.
+    void SetExportActions(CExportActions& actions);
+    // The chosen photos' paths, in list order.
+    QStringList SelectedPaths() const;
     // Whether the first Refresh after showing has run.
     bool IsRefreshed() const { return m_bRefreshed; }
 
@@ -108,6 +113,8 @@ protected:
     QToolButton* m_detailsButton = nullptr;
     QToolButton* m_thumbButton = nullptr;
     QHash<int, QAction*> m_actions;
+    // Commands that need at least one chosen photo, besides Delete.
+    QList<QAction*> m_selectionActions;
     bool m_bRefreshPosted = false;
     bool m_bRefreshed = false;
     bool m_bMinimumSet = false;

@@ -4,8 +4,13 @@
 #include "CDateTreeModel.h"
 #include "CDateTreeView.h"
 #include "db/CTablePatient.h"
+#include "patients/CPatientFiles.h"
+#include "widgets/CMessageBox.h"
 
 #include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QFileInfo>
 #include <QIcon>
 
@@ -26,6 +31,7 @@ CPatientImageDialog::CPatientImageDialog(const SPieces& pieces, const QString& p
     AddCommand(CmdClose, tr("Close\nClose"), QStringLiteral(":/icons/close.svg"));
     AddCommand(CmdFind, tr("Find\nFind"), QStringLiteral(":/icons/find.svg"));
     UpdateCommandUi();
+    setAcceptDrops(true);
 
     // The photo service's notices, with the real path; the connection ends with the window.
     connect(&m_pieces.photos, &CPhotoNotifier::patientPhotoChanged, this,
@@ -219,4 +225,73 @@ void CPatientImageDialog::ApplyNotice(int serial, EPhotoChange change)
         if (CImageStore::RemoveImageFile(m_index, key, fileName) && shown)
             m_list->RemoveRowByName(fileName);
     }
+}
+
+namespace {
+// The local picture files a drag carries.
+QStringList DroppedPictures(const QMimeData* data)
+{
+    QStringList paths;
+    if (!data || !data->hasUrls())
+        return paths;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile() && CPatientFiles::IsPicture(url.toLocalFile()))
+            paths << url.toLocalFile();
+    }
+    return paths;
+}
+} // namespace
+
+QString CPatientImageDialog::DropTarget(const QPoint& pos) const
+{
+    const QPoint inTree = m_tree->viewport()->mapFrom(this, pos);
+    if (m_tree->viewport()->rect().contains(inTree)) {
+        const QString label = TreeModel()->TopLabel(m_tree->indexAt(inTree));
+        if (!label.isEmpty())
+            return label;
+    }
+    return m_list->PatientLabel();
+}
+
+void CPatientImageDialog::dragEnterEvent(QDragEnterEvent* event)
+{
+    // Photos dragged within the program (from this list) are not filed twice.
+    if (event->source() == nullptr && !DroppedPictures(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void CPatientImageDialog::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!DropTarget(event->position().toPoint()).isEmpty())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void CPatientImageDialog::dropEvent(QDropEvent* event)
+{
+    const QString label = DropTarget(event->position().toPoint());
+    const QStringList paths = DroppedPictures(event->mimeData());
+    if (label.isEmpty() || paths.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // After the drop has ended: a message box inside the drop would hold the other program's drag.
+    QMetaObject::invokeMethod(
+        this, [this, label, paths] { AddFilesToPatient(label, paths); }, Qt::QueuedConnection);
+}
+
+bool CPatientImageDialog::AddFilesToPatient(const QString& label, const QStringList& paths)
+{
+    const QString id = label.section(QLatin1Char('-'), 0, 0);
+    QString error;
+    const QStringList stored = CPatientFiles::AddPhotos(m_pieces.db, m_strPatientRoot, id, paths, error);
+    if (stored.isEmpty()) {
+        CMessageBox::Warning(this, error);
+        return false;
+    }
+    RefreshPatients(std::nullopt);
+    const int top = TreeModel()->FindTop(label);
+    if (top >= 0)
+        m_tree->SelectNode(TreeModel()->TopIndex(top));
+    return true;
 }

@@ -37,12 +37,21 @@ public:
     // A photo of patient `id` (named `name`, when the notice says) was stored or deleted at `path`;
     // queued like the device's.
     void OnImageChanged(const QString& path, const QString& id, const QString& name, EPhotoChange change);
+    // Picture files dropped on a patient's node (or on the list of the patient shown) are filed
+    // for that patient in one step; false with a message when none could be.
+    bool AddFilesToPatient(const QString& label, const QStringList& paths);
+    // The patient a drop at `pos` (dialog coordinates) goes to: the node under it in the tree, else
+    // the patient shown in the list; empty when none.
+    QString DropTarget(const QPoint& pos) const;
 
 protected:
     void OnCommand(int id) override;
     bool IsCommandAvailable(int id) const override;
     void OnNodeSelected(const QModelIndex& node) override;
     QString DeleteKeyPrefix() const override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     struct SNotice

@@ -9,12 +9,14 @@
 class CADODatabase;
 class CConnectedCameras;
 class CDataFolder;
+class CExportActions;
 class CHttpState;
 class CPicPanel;
 class QButtonGroup;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
+class QVBoxLayout;
 
 // The patient record: personal data, clinical notes, doctor, the bound camera and the strip of the
 // patient's photos. OK copies new pictures in, deletes removed ones, moves the folder on a rename
@@ -51,6 +53,16 @@ public:
     void OnDeleteImages();
     // A photo stored into or deleted from a patient's folder (the photo notices).
     void OnImageNotice(const QString& path, EPhotoChange change);
+    // Adds Export... (the strip's photos, the whole patient) and Print... (the chosen photo, or all).
+    void SetExportActions(CExportActions& actions);
+    // The strip's photos, in its order.
+    QStringList StripPaths() const;
+
+protected:
+    // Picture files dropped on the record join the strip together, as Add images does.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void BuildControls();
@@ -75,4 +87,5 @@ private:
     CPicPanel* m_pPanel = nullptr;
     QListWidget* m_pDevices = nullptr;
     QLineEdit* m_pBindDevice = nullptr;
+    QVBoxLayout* m_pImageButtons = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "core/CDataFolder.h"
 #include "db/CADORecordset.h"
 #include "db/CTablePatient.h"
+#include "export/CExportActions.h"
 #include "widgets/CMessageBox.h"
 
 #include <QAction>
@@ -39,6 +40,8 @@ SListPage CPatientListView::Page() const
         {CmdDelete, tr("Delete\nDelete"), QStringLiteral("patient-delete")},
         SListPage::Separator(),
         {CmdFind, tr("Find\nFind"), QStringLiteral("find")},
+        SListPage::Separator(),
+        {CmdExport, tr("Export\nExport the photos of the chosen patients"), QStringLiteral("export")},
     };
     page.columns = {
         {tr("ID"), 0, 150, 0, 1, 0},          {tr("Doctor"), 1, 120, 0, 0, 0},
@@ -141,6 +144,9 @@ bool CPatientListView::OnToolCommand(int id)
     case CmdFind:
         OnFind();
         return true;
+    case CmdExport:
+        OnExport();
+        return true;
     default:
         return CToolBarTableView::OnToolCommand(id);
     }
@@ -163,6 +169,28 @@ void CPatientListView::UpdateCommands()
         modify->setEnabled(selected == 1);
     if (QAction* remove = GetToolAction(CmdDelete))
         remove->setEnabled(selected >= 1);
+    if (QAction* exportAction = GetToolAction(CmdExport))
+        exportAction->setEnabled(m_pExport && selected >= 1);
+}
+
+void CPatientListView::SetExportActions(CExportActions* actions)
+{
+    m_pExport = actions;
+    UpdateCommands();
+}
+
+void CPatientListView::OnExport()
+{
+    if (!m_pExport)
+        return;
+    QStringList ids;
+    for (const int row : GetSelectedRows()) {
+        const QString id = GetRowID(row);
+        if (!id.isEmpty() && !ids.contains(id))
+            ids << id;
+    }
+    if (!ids.isEmpty())
+        m_pExport->ExportPatients(this, ids);
 }
 
 void CPatientListView::ShowPatient(const QString& id)
@@ -174,6 +202,8 @@ void CPatientListView::ShowPatient(const QString& id)
 void CPatientListView::OnAdd()
 {
     CDialogPatient dialog(m_pieces, QString(), this);
+    if (m_pExport)
+        dialog.SetExportActions(*m_pExport);
     if (CMessageBox::Exec(dialog) == QDialog::Accepted)
         ShowPatient(dialog.GetPatient().m_strID);
 }
@@ -187,6 +217,8 @@ void CPatientListView::OnModify()
     if (id.isEmpty())
         return;
     CDialogPatient dialog(m_pieces, id, this);
+    if (m_pExport)
+        dialog.SetExportActions(*m_pExport);
     if (CMessageBox::Exec(dialog) == QDialog::Accepted)
         ShowPatient(dialog.GetPatient().m_strID);
 }

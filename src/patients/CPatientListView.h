@@ -5,6 +5,8 @@
 #include "db/CSqlCondition.h"
 #include "widgets/CToolBarTableView.h"
 
+class CExportActions;
+
 // Workspace page 2: the patients, newest number first. Rows are read as the list shows them
 // (CPatientRowCache), so the page opens at once whatever the number of patients.
 class CPatientListView : public CToolBarTableView
@@ -20,7 +22,8 @@ public:
         CmdModify = 32808,
         CmdDelete = 32809,
         CmdFind = 32810,
-        CmdClose = 32811
+        CmdClose = 32811,
+        CmdExport = 32812
     };
 
     // The records it opens get `pieces`; the page itself reads the patient table through them.
@@ -35,6 +38,9 @@ public:
     // The patient number shown in a row; empty past the end.
     QString GetRowID(int row) const;
     CPatientRowCache& GetRows() { return m_rows; }
+    // Export of the chosen patients' photos, and the same commands in the records this page opens;
+    // without it Export stays disabled.
+    void SetExportActions(CExportActions* actions);
 
 Q_SIGNALS:
     void refreshRequested();
@@ -51,6 +57,7 @@ private:
     void OnModify();
     void OnDelete();
     void OnFind();
+    void OnExport();
     void UpdateCommands();
     void ShowPatient(const QString& id);
 
@@ -58,4 +65,5 @@ private:
     // Reading a row moves the cache's pages, which the list's const cell reads may do.
     mutable CPatientRowCache m_rows;
     CSqlCondition m_where;
+    CExportActions* m_pExport = nullptr;
 };

@@ -21,6 +21,8 @@ public:
 
     static QString Title();
     void OnGenerateCode();
+    // The code on a page of its own in the print preview, with the network's name under it.
+    void OnPrint();
 
     CImageStatic* GetPicture() const { return m_pPicture; }
 
@@ -34,4 +36,5 @@ private:
     QLineEdit* m_pAccount = nullptr;
     QLineEdit* m_pPassword = nullptr;
     QPushButton* m_pGenerate = nullptr;
+    QPushButton* m_pPrint = nullptr;
 };

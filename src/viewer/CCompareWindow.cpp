@@ -1,5 +1,7 @@
 #include "CCompareWindow.h"
 
+#include "export/CExportActions.h"
+
 #include "viewer/CPhotoCanvas.h"
 #include "viewer/CPhotoCaption.h"
 #include "viewer/CPhotoDecoder.h"
@@ -50,6 +52,12 @@ CCompareWindow::CCompareWindow(const QStringList& paths, const SPhotoContext& co
     bar->addActions({fit, actual, zoomIn, zoomOut});
     bar->addSeparator();
     bar->addAction(full);
+    if (CExportActions* exporter = m_context.exportActions) {
+        const auto shown = [this] { return m_paths; };
+        bar->addSeparator();
+        bar->addAction(exporter->MakeExportAction(this, shown));
+        bar->addAction(exporter->MakePrintAction(this, shown));
+    }
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     for (QAction* action : {fit, actual, zoomIn, zoomOut, full})
         action->setShortcutContext(Qt::WindowShortcut);

@@ -1,5 +1,7 @@
 #include "CPhotoViewer.h"
 
+#include "export/CExportActions.h"
+
 #include "teeth/CToothTagDialog.h"
 #include "viewer/CComparePicker.h"
 #include "viewer/CCompareWindow.h"
@@ -66,6 +68,18 @@ CPhotoViewer::CPhotoViewer(const QStringList& paths, int index, const SPhotoCont
     BuildActions();
     BuildToolBar();
     BuildMenus();
+    if (CExportActions* exporter = m_context.exportActions) {
+        // The photo on screen.
+        const auto current = [this] { return QStringList{CurrentPath()}; };
+        auto* bar = findChild<QToolBar*>(QStringLiteral("viewerToolBar"));
+        if (bar)
+            bar->addSeparator();
+        for (QAction* action : {exporter->MakeExportAction(this, current), exporter->MakePrintAction(this, current)}) {
+            m_actions.insert(action->objectName(), action);
+            if (bar)
+                bar->addAction(action);
+        }
+    }
 
     connect(m_strip->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
         if (current.isValid())
