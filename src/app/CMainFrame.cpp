@@ -340,23 +340,30 @@ void CMainFrame::OnShortcut(int command)
     }
 }
 
-void CMainFrame::OpenSettings()
+std::unique_ptr<CSettingsSheet> CMainFrame::MakeSettingsSheet(CMainData& data, CBackupScheduler* backup,
+                                                              QWidget* parent)
 {
-    CSettingsSheet sheet(m_data.SystemPieces(), this);
+    auto sheet = std::make_unique<CSettingsSheet>(data.SystemPieces(), parent);
     // The backup folder and its daily time sit on the system page and are stored with its OK.
-    auto* backup = new CBackupSettingsBox(m_data.Settings(), m_data.Folders(), m_pBackup);
-    sheet.GetSystemPage()->AddSection(backup, [backup] {
-        backup->Save();
+    auto* backupBox = new CBackupSettingsBox(data.Settings(), data.Folders(), backup);
+    sheet->GetSystemPage()->AddSection(backupBox, [backupBox] {
+        backupBox->Save();
         return false;
     });
     // The practice's name for reports and the PACS, with its Test connection.
-    auto* exportBox = new CExportSettingsBox(m_data.Settings());
-    sheet.GetSystemPage()->AddSection(exportBox, [exportBox] {
+    auto* exportBox = new CExportSettingsBox(data.Settings());
+    sheet->GetSystemPage()->AddSection(exportBox, [exportBox] {
         exportBox->Save();
         return false;
     });
-    sheet.resize(520, 560);
-    if (CMessageBox::Exec(sheet) == QDialog::Accepted && sheet.RestartRequested())
+    sheet->resize(520, 560);
+    return sheet;
+}
+
+void CMainFrame::OpenSettings()
+{
+    const std::unique_ptr<CSettingsSheet> sheet = MakeSettingsSheet(m_data, m_pBackup, this);
+    if (CMessageBox::Exec(*sheet) == QDialog::Accepted && sheet->RestartRequested())
         Q_EMIT restartRequested();
 }
 

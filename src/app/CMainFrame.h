@@ -8,6 +8,7 @@
 #include <memory>
 
 class CBackupScheduler;
+class CSettingsSheet;
 class CWindowActions;
 class CDeviceSessionList;
 class CMainData;
@@ -61,6 +62,10 @@ public:
 
     // Width five ninths and height three fifths of the work area, at least 1000 x 720, but never
     // more than the work area less 10 pixels.
+    // The settings sheet as the window opens it: the system page also holds the backup and the
+    // export's settings (practice name, PACS with its Test connection), stored with its OK.
+    static std::unique_ptr<CSettingsSheet> MakeSettingsSheet(CMainData& data, CBackupScheduler* backup,
+                                                             QWidget* parent);
     // The status pane's text when a photo could not be copied into its bound patient's folder.
     static QString CopyFailedText(const QString& path, const QString& patientId, const QString& reason);
     static QSize InitialSize(const QSize& workArea);
