@@ -16,6 +16,7 @@
 #include "images/CDateImageView.h"
 #include "images/CPatientImageDialog.h"
 #include "settings/CSettingsSheet.h"
+#include "settings/CTabPageSystemSet.h"
 
 #include <QApplication>
 #include <QItemSelectionModel>
@@ -99,7 +100,8 @@ int main(int argc, char** argv)
         browser.SetExportActions(actions);
         browser.resize(1000, 600);
         browser.show();
-        QTest::qWaitFor([&] { return browser.IsRefreshed(); }, 10000);
+        if (!QTest::qWaitFor([&] { return browser.IsRefreshed(); }, 10000))
+            return 1;
         for (int row : {1, 2})
             browser.List()->SelectionModel()->select(browser.List()->Model()->index(row, 0),
                                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);

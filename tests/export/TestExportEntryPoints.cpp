@@ -108,9 +108,18 @@ QMimeData* FilesData(const QStringList& paths)
     return data;
 }
 
-// Drags `paths` in from another program and drops them at `pos` of `target`; whether it was taken.
-bool DropFiles(QWidget& target, const QPoint& pos, const QStringList& paths)
+// Drags `paths` in from another program and drops them at `at` of `window`; whether it was taken.
+// The events go where Qt sends them: the widget under the point, or its nearest parent that takes drops.
+bool DropFiles(QWidget& window, const QPoint& at, const QStringList& paths)
 {
+    QWidget* under = window.childAt(at);
+    QWidget* receiver = under ? under : &window;
+    while (receiver && !receiver->acceptDrops())
+        receiver = receiver->parentWidget();
+    if (!receiver)
+        return false;
+    QWidget& target = *receiver;
+    const QPoint pos = target.mapFrom(&window, at);
     std::unique_ptr<QMimeData> data(FilesData(paths));
     QDragEnterEvent enter(pos, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&target, &enter);
