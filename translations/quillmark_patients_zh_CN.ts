@@ -35,10 +35,6 @@ Delete</source>
             <source>Name</source>
             <translation>名称</translation>
         </message>
-        <message>
-            <source>Confirm deletion of the current selection?</source>
-            <translation>确认删除当前选择项？</translation>
-        </message>
     </context>
     <context>
         <name>CDialogPatient</name>
@@ -405,6 +401,15 @@ Find</source>
             <translation>绑定设备</translation>
         </message>
         <message>
+            <source>Export
+Export the photos of the chosen patients</source>
+            <translation>导出
+导出所选患者的照片</translation>
+        </message>
+    </context>
+    <context>
+        <name>CPatientRows</name>
+        <message>
             <source>Man</source>
             <translation>男</translation>
         </message>
@@ -419,16 +424,6 @@ Find</source>
         <message>
             <source>unmarried</source>
             <translation>未婚</translation>
-        </message>
-        <message>
-            <source>Confirm deletion of the current selection?</source>
-            <translation>确认删除当前选择项？</translation>
-        </message>
-        <message>
-            <source>Export
-Export the photos of the chosen patients</source>
-            <translation>导出
-导出所选患者的照片</translation>
         </message>
     </context>
 </TS>

@@ -9,6 +9,13 @@
         </message>
     </context>
     <context>
+        <name>CRecordListView</name>
+        <message>
+            <source>Confirm deletion of the current selection?</source>
+            <translation>确认删除当前选择项？</translation>
+        </message>
+    </context>
+    <context>
         <name>CToolBarTableView</name>
         <message>
             <source>Hyperlink Click : 

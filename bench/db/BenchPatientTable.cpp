@@ -4,9 +4,9 @@
 #include "app/CMainData.h"
 #include "base/CClock.h"
 #include "db/CADORecordset.h"
-#include "db/CJetSql.h"
 #include "db/CSqliteStatement.h"
 #include "db/CTablePatient.h"
+#include "db/IDbBackend.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -115,7 +115,7 @@ bool Fill(CMainData& data, int rows)
 void PrintPlan(CMainData& data, const char* what, const QString& sql, const QVariantList& params)
 {
     QSqlQuery q(data.Database().Connection());
-    q.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + CJetSql::Translate(sql));
+    q.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + data.Database().Backend().Translate(sql));
     for (const QVariant& v : params)
         q.addBindValue(v);
     q.exec();
@@ -154,7 +154,7 @@ int main(int argc, char** argv)
 
     // The patient list: 12 columns ordered by ID descending, every cell read as text.
     CTablePatient table(data.Database());
-    const QString select = CJetSql::Translate(
+    const QString select = data.Database().Backend().Translate(
         table.BuildSelect(CSqlCondition(), CTablePatient::FieldID, true, CTablePatient::ListFields()));
     std::vector<double> open, openRead, cli, driver, sqlite;
     qint64 cells = 0;
@@ -175,7 +175,7 @@ int main(int argc, char** argv)
         // The floor set by SQLite itself on this connection: the same rows stepped through, values dropped.
         timer.start();
         {
-            CSqliteStatement st(data.Database().DirectHandle());
+            CSqliteStatement st(CSqliteStatement::HandleOf(data.Database().Connection()));
             if (st.Prepare(select)) {
                 while (st.Step() == CSqliteStatement::Row) {
                     for (int k = 0; k < 12; ++k)

@@ -3,8 +3,8 @@
 // must stay close to what the sqlite3 tool needs for the same query in the same run.
 #include "app/CMainData.h"
 #include "base/CClock.h"
-#include "db/CJetSql.h"
 #include "db/CTablePatient.h"
+#include "db/IDbBackend.h"
 #include "patients/CPatientListView.h"
 
 #include <QApplication>
@@ -147,13 +147,13 @@ int main(int argc, char** argv)
         timer.start();
         const int count = view.GetRowCount();
         for (int row = 0; row < count; ++row) {
-            for (int item = 0; item < 12; ++item)
-                chars += view.GetItemText(row, item).size();
+            for (int item = 0; item < CPatientRows::ColCount; ++item)
+                chars += view.Rows().GetItemText(row, item).size();
         }
         whole.push_back(timer.nsecsElapsed() / 1e6);
 
         // The same query in the sqlite3 tool, rows written to nowhere.
-        const QString select = CJetSql::Translate(
+        const QString select = data.Database().Backend().Translate(
             CTablePatient(data.Database())
                 .BuildSelect(CSqlCondition(), CTablePatient::FieldID, true, CTablePatient::ListFields()));
         QProcess process;
@@ -166,7 +166,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "sqlite3 failed: %s\n", process.readAllStandardError().constData());
     }
     std::printf("  rows on the first screen: %d; last row shown: %s\n", visible,
-                qUtf8Printable(view.GetItemText(view.GetRowCount() - 1, 0)));
+                qUtf8Printable(view.GetRowID(view.GetRowCount() - 1)));
     std::printf("  whole list %.1f ms, sqlite3 tool %.1f ms (same query, same run)\n", Median(whole), Median(cli));
     Goal("first screen", Median(first), "ms", 20);
     Goal("jump to the last row", Median(last), "ms", 20);

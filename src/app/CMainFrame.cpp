@@ -9,10 +9,10 @@
 #include "device/CDeviceDirView.h"
 #include "device/CDeviceListView.h"
 #include "device/CDeviceSessionList.h"
-#include "export/CExportActions.h"
 #include "export/CExportSettingsBox.h"
 #include "patients/CPatientListView.h"
 #include "settings/CSettingsSheet.h"
+#include "settings/CTabPageQRCode.h"
 #include "settings/CTabPageSystemSet.h"
 #include "widgets/CHighDpi.h"
 #include "widgets/CMessageBox.h"
@@ -66,7 +66,7 @@ CMainFrame::CMainFrame(CMainData& data, int firstHttpPort, QWidget* parent)
     rightLayout->setSpacing(0);
     rightLayout->addWidget(CreateCaptionBar());
     m_pView = new CMainView(m_data, *m_actions, right);
-    m_pView->GetPatientList()->SetExportActions(&m_actions->Export());
+    m_pView->GetPatientList()->SetPhotoActions(&m_actions->PhotoActions());
     rightLayout->addWidget(m_pView, 1);
     outer->addWidget(right);
     outer->setStretchFactor(0, 0);
@@ -341,9 +341,10 @@ void CMainFrame::OnShortcut(int command)
 }
 
 std::unique_ptr<CSettingsSheet> CMainFrame::MakeSettingsSheet(CMainData& data, CBackupScheduler* backup,
-                                                              QWidget* parent)
+                                                              IPhotoActions* photos, QWidget* parent)
 {
     auto sheet = std::make_unique<CSettingsSheet>(data.SystemPieces(), parent);
+    sheet->GetQRCodePage()->SetPhotoActions(photos);
     // The backup folder and its daily time sit on the system page and are stored with its OK.
     auto* backupBox = new CBackupSettingsBox(data.Settings(), data.Folders(), backup);
     sheet->GetSystemPage()->AddSection(backupBox, [backupBox] {
@@ -362,7 +363,8 @@ std::unique_ptr<CSettingsSheet> CMainFrame::MakeSettingsSheet(CMainData& data, C
 
 void CMainFrame::OpenSettings()
 {
-    const std::unique_ptr<CSettingsSheet> sheet = MakeSettingsSheet(m_data, m_pBackup, this);
+    const std::unique_ptr<CSettingsSheet> sheet =
+        MakeSettingsSheet(m_data, m_pBackup, &m_actions->PhotoActions(), this);
     if (CMessageBox::Exec(*sheet) == QDialog::Accepted && sheet->RestartRequested())
         Q_EMIT restartRequested();
 }

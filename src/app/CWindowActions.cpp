@@ -6,6 +6,7 @@
 #include "images/CDeviceImageDialog.h"
 #include "images/CPatientImageDialog.h"
 #include "patients/CDialogPatientFind.h"
+#include "patients/CPatientFiles.h"
 
 namespace {
 CImageBrowserDialog::SPieces BrowserPieces(CMainData& data)
@@ -16,13 +17,21 @@ CImageBrowserDialog::SPieces BrowserPieces(CMainData& data)
 
 CWindowActions::CWindowActions(CMainData& data, std::function<CDeviceSessionList&()> sessions)
     : m_data(data), m_sessions(std::move(sessions)),
-      m_export(std::make_unique<CExportActions>(CExportActions::SPieces{
-          data.Database(), data.Settings(), data.Folders().Patient(),
-          [&data] { return data.Http().RootOrConfigured(data.Settings(), data.Folders()); }, nullptr}))
+      m_export(std::make_unique<CExportActions>(
+          CExportActions::SPieces{data.Database(),
+                                  data.Settings(),
+                                  data.Folders().Patient(),
+                                  [&data] { return data.Http().RootOrConfigured(data.Settings(), data.Folders()); },
+                                  {}}))
 {
 }
 
 CWindowActions::~CWindowActions() = default;
+
+IPhotoActions& CWindowActions::PhotoActions() const
+{
+    return *m_export;
+}
 
 std::unique_ptr<CDeviceImageDialog> CWindowActions::MakeCameraBrowser(const QString& code, QWidget* parent)
 {
@@ -33,7 +42,7 @@ std::unique_ptr<CDeviceImageDialog> CWindowActions::MakeCameraBrowser(const QStr
     browser->SetScreenPushHandler([this](QWidget* owner, const QString& camera, const QString& path) {
         CScreenPush::PushImageToDevice(m_data.Settings(), m_data.Folders(), m_sessions(), camera, path, owner);
     });
-    browser->SetExportActions(*m_export);
+    browser->SetPhotoActions(*m_export);
     return browser;
 }
 
@@ -41,7 +50,10 @@ std::unique_ptr<CPatientImageDialog> CWindowActions::MakePatientBrowser(QWidget*
 {
     auto browser = std::make_unique<CPatientImageDialog>(BrowserPieces(m_data), m_data.Folders().Patient(), parent);
     browser->SetFindHandler([](QWidget* owner) { return CDialogPatientFind::Run(owner); });
-    browser->SetExportActions(*m_export);
+    browser->SetPhotoActions(*m_export);
+    browser->SetAddFilesHandler([this](const QString& id, const QStringList& paths, QString& error) {
+        return CPatientFiles::AddPhotos(m_data.Database(), m_data.Folders().Patient(), id, paths, error);
+    });
     return browser;
 }
 

@@ -9,6 +9,7 @@
 
 class CDeviceImageDialog;
 class CExportActions;
+class IPhotoActions;
 class CMainData;
 class CPatientImageDialog;
 
@@ -24,6 +25,7 @@ public:
 
     // Export and print for every window that shows photos.
     CExportActions& Export() const { return *m_export; }
+    IPhotoActions& PhotoActions() const;
 
     // The browsers as the window opens them, not yet shown.
     std::unique_ptr<CDeviceImageDialog> MakeCameraBrowser(const QString& code, QWidget* parent);

@@ -601,7 +601,7 @@ bool CBackup::Backup(const QString& dataFolder)
         ELink linked = ELink::NotLinked;
         if (quietBefore.first >= 0 && old != before.cend() && !old->bLink && old->nSize == quietBefore.first &&
             old->nModified == quietBefore.second) {
-            // A copy made by SQLite differs from its original in its header: it is always read whole.
+            // A copy made by the database engine differs from its original in its header: it is always read whole.
             linked = LinkChecked(generations, entry.path, CNativeFile::Encode(database), *old, true);
         }
         if (linked == ELink::Linked) {

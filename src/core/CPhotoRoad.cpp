@@ -5,6 +5,7 @@
 #include "core/CDataFolder.h"
 #include "core/CHttpState.h"
 #include "core/CPhotoNotifier.h"
+#include "db/CPhotoList.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -125,7 +126,7 @@ void CPhotoRoad::Push(const QString& code, const QString& source, bool toPatient
     job->code = code;
     job->source = source;
     job->fileName = QFileInfo(source).fileName();
-    if (!m_http.Root().isEmpty() && CFolderName::IsSafe(code, kMaxFileName)) {
+    if (!m_http.Root().isEmpty() && CFolderName::IsSafe(code, CFolderName::kMaxNameLength)) {
         job->cameraFolder = m_http.DeviceFolder(code);
         job->cameraPath = job->cameraFolder + QLatin1Char('/') + job->fileName;
     }
@@ -138,7 +139,7 @@ void CPhotoRoad::Push(const QString& code, const QString& source, bool toPatient
 
 void CPhotoRoad::Run(std::shared_ptr<SJob> job)
 {
-    if (job->patient && CFolderName::IsSafe(job->fileName, kMaxFileName)) {
+    if (job->patient && CFolderName::IsSafe(job->fileName, CFolderName::kMaxNameLength)) {
         job->patientFolder = PatientFolder(*job->patient);
         job->patientPath = job->patientFolder + QLatin1Char('/') + job->fileName;
     } else {
@@ -182,9 +183,9 @@ void CPhotoRoad::Finish(const std::shared_ptr<SJob>& job)
             // Read again: the record may have changed while the copy ran.
             CTablePatient patient(m_db);
             if (patient.Load(id)) {
-                const QStringList listed = patient.m_strMedicalImage.split(QLatin1Char(','), Qt::SkipEmptyParts);
-                if (!listed.contains(job->fileName)) {
-                    patient.m_strMedicalImage += job->fileName + QLatin1Char(',');
+                CPhotoList listed(patient.m_strMedicalImage);
+                if (listed.Add(job->fileName)) {
+                    patient.m_strMedicalImage = listed.ToString();
                     patient.Modify();
                 }
             }

@@ -28,9 +28,6 @@ class CPhotoRoad final : public QObject
     Q_DISABLE_COPY_MOVE(CPhotoRoad)
 
 public:
-    // The longest file name filed into a folder.
-    static constexpr int kMaxFileName = 255;
-
     CPhotoRoad(CADODatabase& db, const CDataFolder& folders, const CHttpState& http, CPhotoNotifier& notifier,
                QObject* parent = nullptr);
     // Waits for the copies still running.

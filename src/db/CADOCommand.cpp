@@ -2,7 +2,7 @@
 
 #include "CADODatabase.h"
 #include "CADOException.h"
-#include "CJetSql.h"
+#include "IDbBackend.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -24,7 +24,7 @@ bool CADOCommand::Execute()
     }
     m_pDb->NoteChange();
     QSqlQuery q(m_pDb->Connection());
-    bool ok = q.prepare(CJetSql::Translate(m_strText));
+    bool ok = q.prepare(m_pDb->Backend().Translate(m_strText));
     if (ok) {
         for (const QVariant& v : std::as_const(m_params))
             q.addBindValue(v);
@@ -34,9 +34,9 @@ bool CADOCommand::Execute()
         const QSqlError error = q.lastError();
         m_hrLastError = error.nativeErrorCode().toInt();
         m_strLastErrorText = QStringLiteral("CADOCommand Error\n\tCode = %1\n\tCode meaning = %2\n\tSource = "
-                                            "QSQLITE\n\tDescription = %3\n")
+                                            "%3\n\tDescription = %4\n")
                                  .arg(QStringLiteral("%1").arg(m_hrLastError, 8, 16, QLatin1Char('0')),
-                                      error.driverText(), error.databaseText());
+                                      error.driverText(), m_pDb->Backend().DriverName(), error.databaseText());
         throw CADOException(error.databaseText(), m_hrLastError);
     }
     m_nRecordsAffected = q.numRowsAffected();

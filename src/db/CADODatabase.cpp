@@ -2,7 +2,7 @@
 
 #include "CADOCommand.h"
 #include "CADOException.h"
-#include "CSqliteStatement.h"
+#include "CSqliteBackend.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -16,18 +16,21 @@ namespace {
 QAtomicInt g_connectionCounter;
 QAtomicInteger<quint64> g_changeStamps;
 
-QString ErrorReport(const QString& header, const QSqlError& error)
+QString ErrorReport(const QString& header, const QSqlError& error, const QString& source)
 {
     bool ok = false;
     const int code = error.nativeErrorCode().toInt(&ok);
     return QStringLiteral("%1\n\tCode = %2\n\tCode meaning = %3\n\tSource = %4\n\tDescription = %5\n")
-        .arg(header, QStringLiteral("%1").arg(ok ? code : 0, 8, 16, QLatin1Char('0')), error.driverText(),
-             QStringLiteral("QSQLITE"), error.databaseText());
+        .arg(header, QStringLiteral("%1").arg(ok ? code : 0, 8, 16, QLatin1Char('0')), error.driverText(), source,
+             error.databaseText());
 }
 } // namespace
 
-CADODatabase::CADODatabase()
-    : m_strConnectionName(QStringLiteral("quillmark_db_%1").arg(g_connectionCounter.fetchAndAddRelaxed(1)))
+CADODatabase::CADODatabase() : CADODatabase(std::make_unique<CSqliteBackend>()) {}
+
+CADODatabase::CADODatabase(std::unique_ptr<IDbBackend> backend)
+    : m_strConnectionName(QStringLiteral("quillmark_db_%1").arg(g_connectionCounter.fetchAndAddRelaxed(1))),
+      m_pBackend(backend ? std::move(backend) : std::make_unique<CSqliteBackend>())
 {
 }
 
@@ -58,9 +61,16 @@ QSqlDatabase CADODatabase::Connection() const
     return QSqlDatabase::database(m_strConnectionName, false);
 }
 
-sqlite3* CADODatabase::DirectHandle() const
+bool CADODatabase::DirectReads() const
 {
-    return m_bOpen && m_bDirectReads ? CSqliteStatement::HandleOf(Connection()) : nullptr;
+    return m_bOpen && m_bDirectReads && m_pBackend->CanBulkRead(Connection());
+}
+
+IDbBackend::ERead CADODatabase::BulkRead(const QString& sql, const QVariantList& params, IDbBackend::SResult& result)
+{
+    if (!m_bOpen || !m_bDirectReads)
+        return IDbBackend::ERead::Unavailable;
+    return m_pBackend->BulkRead(Connection(), sql, params, result);
 }
 
 void CADODatabase::Fail(const QString& description, int code)
@@ -78,44 +88,19 @@ bool CADODatabase::Open(const QString& connectionString)
         m_strConnectionString = connectionString;
     const QString path = DataSourceOf(m_strConnectionString);
 
+    const QString driver = m_pBackend->DriverName();
     QSqlDatabase db = QSqlDatabase::contains(m_strConnectionName)
                           ? QSqlDatabase::database(m_strConnectionName, false)
-                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_strConnectionName);
+                          : QSqlDatabase::addDatabase(driver, m_strConnectionName);
     if (!db.isValid()) {
+        const QString missing = QStringLiteral("The %1 driver is not available").arg(driver);
         m_strLastErrorText = QStringLiteral("Connection String = %1\nCADODataBase Error\n\tDescription = %2\n")
-                                 .arg(m_strConnectionString, QStringLiteral("The SQLite driver is not available"));
-        Fail(QStringLiteral("The SQLite driver is not available"), -1);
+                                 .arg(m_strConnectionString, missing);
+        Fail(missing, -1);
     }
     QString failure;
     QSqlError error;
-    if (path.isEmpty() || !QFileInfo::exists(path)) {
-        failure = QStringLiteral("The database file does not exist: %1").arg(path);
-    } else {
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-        if (!db.open()) {
-            error = db.lastError();
-        } else {
-            // Opening is lazy: read the schema once so a file that is not a database fails here,
-            // before anything is written to it.
-            QSqlQuery probe(db);
-            if (!probe.exec(QStringLiteral("PRAGMA schema_version"))) {
-                error = probe.lastError();
-            } else {
-                probe.finish();
-                // WAL with full sync: a save that reported success survives a crash of the machine.
-                QSqlQuery pragma(db);
-                if (!pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL")) ||
-                    !pragma.exec(QStringLiteral("PRAGMA synchronous=FULL")))
-                    error = pragma.lastError();
-                // Reads map the file instead of copying it page by page; a failure here only means
-                // pages are read the ordinary way.
-                pragma.exec(QStringLiteral("PRAGMA mmap_size=268435456"));
-            }
-            if (error.isValid())
-                db.close();
-        }
-    }
+    m_pBackend->Connect(db, path, failure, error);
     if (failure.isEmpty() && !error.isValid()) {
         m_bOpen = true;
         m_tableNames.clear();
@@ -123,7 +108,7 @@ bool CADODatabase::Open(const QString& connectionString)
         return true;
     }
     const QString description = failure.isEmpty() ? error.databaseText() : failure;
-    const QString report = failure.isEmpty() ? ErrorReport(QStringLiteral("CADODataBase Error"), error)
+    const QString report = failure.isEmpty() ? ErrorReport(QStringLiteral("CADODataBase Error"), error, driver)
                                              : QStringLiteral("CADODataBase Error\n\tDescription = %1\n").arg(failure);
     m_strLastErrorText = QStringLiteral("Connection String = %1\n%2").arg(m_strConnectionString, report);
     Fail(description, failure.isEmpty() ? error.nativeErrorCode().toInt() : -1);
@@ -134,20 +119,13 @@ bool CADODatabase::OpenFile(const QString& path, QString& error)
 {
     if (IsOpen())
         return true;
-    error.clear();
-    if (!QFileInfo::exists(path)) {
-        // An empty file is a valid empty database; a failure shows up in Open.
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            file.close();
-    }
-    if (!QFileInfo::exists(path)) {
+    if (!m_pBackend->CreateIfMissing(path, error)) {
         error = QStringLiteral("The database file %1 cannot be created.").arg(QDir::toNativeSeparators(path));
         return false;
     }
     try {
-        if (Open(QStringLiteral("Provider=QSQLITE;Data source = %1;User ID=admin;Password=;Persist Security Info=False")
-                     .arg(path)))
+        if (Open(QStringLiteral("Provider=%1;Data source = %2;User ID=admin;Password=;Persist Security Info=False")
+                     .arg(m_pBackend->DriverName(), path)))
             return true;
     } catch (const CADOException&) {
     }
@@ -163,7 +141,7 @@ bool CADODatabase::IsOpen() const
 void CADODatabase::Close()
 {
     m_tableNames.clear();
-    m_pDataVersion.reset();
+    m_pBackend->Disconnect();
     if (QSqlDatabase::contains(m_strConnectionName)) {
         QSqlDatabase db = QSqlDatabase::database(m_strConnectionName, false);
         if (db.isOpen())
@@ -174,16 +152,7 @@ void CADODatabase::Close()
 
 bool CADODatabase::GetTableNames(QStringList& names) const
 {
-    if (!IsOpen())
-        return false;
-    QSqlQuery q(Connection());
-    if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table','view') AND name NOT LIKE "
-                               "'sqlite\\_%' ESCAPE '\\'")))
-        return false;
-    names.clear();
-    while (q.next())
-        names.append(q.value(0).toString());
-    return true;
+    return IsOpen() && m_pBackend->TableNames(Connection(), names);
 }
 
 bool CADODatabase::TableExists(const QString& name)
@@ -223,22 +192,5 @@ bool CADODatabase::Execute(const QString& statement, const QVariantList& params)
 
 qint64 CADODatabase::DataVersion() const
 {
-    if (!IsOpen())
-        return 0;
-    if (sqlite3* handle = DirectHandle()) {
-        if (!m_pDataVersion) {
-            auto statement = std::make_unique<CSqliteStatement>(handle);
-            if (statement->Prepare(QStringLiteral("PRAGMA data_version")))
-                m_pDataVersion = std::move(statement);
-        }
-        if (m_pDataVersion) {
-            const qint64 version = m_pDataVersion->Step() == CSqliteStatement::Row ? m_pDataVersion->Int64(0) : 0;
-            m_pDataVersion->Reset();
-            return version;
-        }
-    }
-    QSqlQuery q(Connection());
-    if (!q.exec(QStringLiteral("PRAGMA data_version")) || !q.next())
-        return 0;
-    return q.value(0).toLongLong();
+    return IsOpen() ? m_pBackend->DataVersion(Connection()) : 0;
 }

@@ -6,26 +6,29 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include "IDbBackend.h"
+
 #include <memory>
 
-struct sqlite3;
-class CSqliteStatement;
-
-// One connection to the application's database file (SQLite behind the JET-style interface).
-// Open() raises CADOException on failure; everything else reports through its result.
+// One connection to the application's database behind the JET-style interface; the engine is its
+// backend (SQLite unless another is given). Open() raises CADOException on failure; everything
+// else reports through its result.
 class CADODatabase
 {
 public:
     CADODatabase();
+    explicit CADODatabase(std::unique_ptr<IDbBackend> backend);
     virtual ~CADODatabase();
     CADODatabase(const CADODatabase&) = delete;
     CADODatabase& operator=(const CADODatabase&) = delete;
 
     // The connection string names the file with "Data source = <path>"; an empty string reopens the last one.
     bool Open(const QString& connectionString = QString());
-    // Opens the database file at `path`, creating an empty one when there is none. False with the
+    // Opens the database at `path`, creating an empty one when there is none. False with the
     // reason in `error` (for the message the caller shows); never raises.
     bool OpenFile(const QString& path, QString& error);
+    // What differs between engines: type names, case-blind comparison, upsert, paging.
+    const IDbBackend& Backend() const { return *m_pBackend; }
     bool IsOpen() const;
     void Close();
     bool GetTableNames(QStringList& names) const;
@@ -38,8 +41,8 @@ public:
     void ForgetTableNames() { m_tableNames.clear(); }
     // Runs one statement with bound values; false (with a warning) when it fails.
     bool Execute(const QString& statement, const QVariantList& params = {});
-    // SQLite's PRAGMA data_version: changes when another connection (another process or tool)
-    // commits to the file; 0 when it cannot be read.
+    // Changes when another connection (another process or tool) commits to the database; 0 when it
+    // cannot be read.
     qint64 DataVersion() const;
     QString GetLastErrorText() const { return m_strLastErrorText; }
     QString GetErrorDescription() const { return m_strErrorDescription; }
@@ -47,9 +50,11 @@ public:
 
     // The Qt connection used by recordsets and commands on this database.
     QSqlDatabase Connection() const;
-    // The SQLite connection behind it, for reading large results directly; nullptr when that is not
-    // possible (or switched off), and readers go through Qt's driver.
-    sqlite3* DirectHandle() const;
+    // Reads a whole result through the backend's fast way; Unavailable when there is none (or it is
+    // switched off), and readers go through Qt's driver.
+    IDbBackend::ERead BulkRead(const QString& sql, const QVariantList& params, IDbBackend::SResult& result);
+    // Whether BulkRead has a fast way here.
+    bool DirectReads() const;
     void SetDirectReads(bool on) { m_bDirectReads = on; }
     // A number that changes at every Open and every statement that may write through this layer, and
     // is never the same for two databases: what is worked out from the data stays valid while it stays.
@@ -70,6 +75,5 @@ private:
     quint64 m_nChangeStamp = 0;
     bool m_bDirectReads = true;
     QHash<QString, QString> m_tableNames;
-    // PRAGMA data_version, prepared once: the photo service asks it before every request.
-    mutable std::unique_ptr<CSqliteStatement> m_pDataVersion;
+    std::unique_ptr<IDbBackend> m_pBackend;
 };

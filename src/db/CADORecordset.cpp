@@ -1,8 +1,7 @@
 #include "CADORecordset.h"
 
 #include "CADODatabase.h"
-#include "CJetSql.h"
-#include "CSqliteStatement.h"
+#include "IDbBackend.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -68,10 +67,10 @@ void CADORecordset::SetDatabase(CADODatabase* db)
 void CADORecordset::RecordError(const QString& description, int code, const QString& meaning)
 {
     m_hrLastError = code;
-    m_strLastErrorText =
-        QStringLiteral("Query = %1\nCADORecordset Error\n\tCode = %2\n\tCode meaning = %3\n\tSource = "
-                       "QSQLITE\n\tDescription = %4\n")
-            .arg(m_strQuery, QStringLiteral("%1").arg(code, 8, 16, QLatin1Char('0')), meaning, description);
+    m_strLastErrorText = QStringLiteral("Query = %1\nCADORecordset Error\n\tCode = %2\n\tCode meaning = %3\n\tSource = "
+                                        "%4\n\tDescription = %5\n")
+                             .arg(m_strQuery, QStringLiteral("%1").arg(code, 8, 16, QLatin1Char('0')), meaning,
+                                  m_pDb ? m_pDb->Backend().DriverName() : QString(), description);
 }
 
 bool CADORecordset::Open(const QString& query, const QVariantList& params, int /*mode*/)
@@ -85,7 +84,8 @@ bool CADORecordset::Open(const QString& query, const QVariantList& params, int /
         RecordError(QStringLiteral("The connection is not open"), -1);
         return false;
     }
-    const QString sql = CJetSql::Translate(m_strQuery);
+    const IDbBackend& backend = m_pDb->Backend();
+    const QString sql = backend.Translate(m_strQuery);
     m_strTable = SingleTableOf(sql);
     // Anything but a query may have written.
     if (!sql.startsWith(QLatin1String("select"), Qt::CaseInsensitive))
@@ -93,17 +93,14 @@ bool CADORecordset::Open(const QString& query, const QVariantList& params, int /
 
     if (!m_strTable.isEmpty()) {
         // Only base tables take changes; a view reads fine but has no row to write back to.
-        QSqlQuery kind(m_pDb->Connection());
-        kind.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE"));
-        kind.addBindValue(m_strTable);
-        if (!kind.exec() || !kind.next())
+        if (!backend.IsBaseTable(m_pDb->Connection(), m_strTable))
             m_strTable.clear();
     }
     // The hidden row id lets a change find its row again; views have none.
     QString withId;
     if (!m_strTable.isEmpty()) {
         withId = sql;
-        withId.insert(6, QStringLiteral(" rowid AS ") + kRowIdColumn + QLatin1Char(','));
+        withId.insert(6, QLatin1Char(' ') + backend.RowId() + QStringLiteral(" AS ") + kRowIdColumn + QLatin1Char(','));
     }
     const int read = ReadDirect(withId, sql);
     if (read == 0 || (read < 0 && !ReadThroughDriver(withId, sql)))
@@ -136,33 +133,34 @@ void CADORecordset::AppendRow(qint64 rowid, int first, int columns, ValueAt valu
 
 int CADORecordset::ReadDirect(const QString& withId, const QString& sql)
 {
-    sqlite3* handle = m_pDb->DirectHandle();
-    if (!handle)
+    if (!m_pDb->DirectReads())
         return -1;
-    CSqliteStatement st(handle);
-    const bool withRowId = !withId.isEmpty() && st.Prepare(withId);
-    if (!withRowId && !st.Prepare(sql))
-        return -1; // the driver reports the error in its words
-    if (!st.Bind(m_params))
-        return -1;
-    if (!withRowId)
+    IDbBackend::SResult result;
+    IDbBackend::ERead read = IDbBackend::ERead::Unavailable;
+    if (!withId.isEmpty())
+        read = m_pDb->BulkRead(withId, m_params, result);
+    const bool withRowId = read != IDbBackend::ERead::Unavailable;
+    if (!withRowId) {
+        read = m_pDb->BulkRead(sql, m_params, result);
+        if (read == IDbBackend::ERead::Unavailable)
+            return -1; // the driver reads it, or reports the error in its words
         m_strTable.clear();
-
-    const int first = withRowId ? 1 : 0;
-    const int columns = st.ColumnCount();
-    SetFields(first, columns, [&](int i) { return st.ColumnName(i); });
-    for (;;) {
-        const CSqliteStatement::EStep step = st.Step();
-        if (step == CSqliteStatement::Done)
-            return 1;
-        if (step == CSqliteStatement::Failed) {
-            // A result cut short is an error, never a shorter result.
-            RecordError(st.ErrorText(), st.ErrorCode(), QStringLiteral("Unable to fetch row"));
-            m_rows.clear();
-            return 0;
-        }
-        AppendRow(withRowId ? st.Int64(0) : -1, first, columns, [&](int i) { return st.Value(i); });
     }
+    if (read == IDbBackend::ERead::Failed) {
+        RecordError(result.error, result.code, QStringLiteral("Unable to fetch row"));
+        return 0;
+    }
+    const int first = withRowId ? 1 : 0;
+    SetFields(first, static_cast<int>(result.columns.size()), [&](int i) { return result.columns.at(i); });
+    m_rows.reserve(result.rows.size());
+    for (QVariantList& values : result.rows) {
+        SRow row;
+        row.order = m_rows.size();
+        row.rowid = withRowId ? values.takeFirst().toLongLong() : -1;
+        row.values = std::move(values);
+        m_rows.append(std::move(row));
+    }
+    return 1;
 }
 
 bool CADORecordset::ReadThroughDriver(const QString& withId, const QString& sql)
@@ -502,12 +500,13 @@ bool CADORecordset::Update()
                                         .arg(table, names.join(QLatin1Char(',')),
                                              QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(',')));
         } else if (!names.isEmpty()) {
-            sql = QStringLiteral("UPDATE %1 SET %2=? WHERE rowid=?").arg(table, names.join(QStringLiteral("=?,")));
+            sql = QStringLiteral("UPDATE %1 SET %2=? WHERE %3=?")
+                      .arg(table, names.join(QStringLiteral("=?,")), m_pDb->Backend().RowId());
             values.append(row.rowid);
         }
         if (sql.isEmpty()) {
             ok = true;
-        } else if (q.prepare(sql)) {
+        } else if (q.prepare(m_pDb->Backend().Translate(sql))) {
             for (const QVariant& v : std::as_const(values))
                 q.addBindValue(v);
             ok = q.exec();
@@ -539,7 +538,8 @@ bool CADORecordset::Delete()
         m_nCurrent = m_rows.size() - 1;
     m_pDb->NoteChange();
     QSqlQuery q(m_pDb->Connection());
-    if (!q.prepare(QStringLiteral("DELETE FROM [%1] WHERE rowid=?").arg(m_strTable))) {
+    if (!q.prepare(m_pDb->Backend().Translate(
+            QStringLiteral("DELETE FROM [%1] WHERE %2=?").arg(m_strTable, m_pDb->Backend().RowId())))) {
         RecordError(q.lastError().databaseText(), q.lastError().nativeErrorCode().toInt());
         return false;
     }

@@ -95,8 +95,8 @@ private:
     void SetFields(int first, int columns, NameAt nameAt);
     template <typename ValueAt>
     void AppendRow(qint64 rowid, int first, int columns, ValueAt valueAt);
-    // Reads the result straight through SQLite: 1 read, 0 failed (error recorded), -1 not possible
-    // here (the driver reads it instead). A non-empty `withId` is tried first, for the hidden row id.
+    // Reads the result through the backend's fast way: 1 read, 0 failed (error recorded), -1 not
+    // possible here (the driver reads it instead). A non-empty `withId` is tried first, for the hidden row id.
     int ReadDirect(const QString& withId, const QString& sql);
     bool ReadThroughDriver(const QString& withId, const QString& sql);
     int FieldIndex(const QString& field) const;

@@ -3,17 +3,23 @@
 #include "CADODatabase.h"
 #include "CADORecordset.h"
 #include "CTablePatient.h"
+#include "IDbBackend.h"
 
 #include <QSqlDatabase>
 
 namespace {
 const char* const kCreateDeviceInfo = "CREATE TABLE %1([Code] text (50) NOT NULL,[Name] text (250),[Auto] Int, "
                                       "CONSTRAINT [Index1] PRIMARY KEY ([Code]));";
-// Codes compare without regard to letter case also where an older database declared the column
-// without that collation; of two rows that differ only in case, the newer one counts.
-const char* const kRowOfCode = "Select [Code],[Name],[Auto] From [%1] Where [Code]=? COLLATE NOCASE "
-                               "Order By rowid DESC";
 } // namespace
+
+QString CDeviceNames::RowOfCode(const QString& table) const
+{
+    // Codes compare without regard to letter case also where an older database declared the column
+    // without that collation; of two rows that differ only in case, the newer one counts.
+    const IDbBackend& backend = m_db->Backend();
+    return QStringLiteral("Select [Code],[Name],[Auto] From [%1] Where %2 Order By %3 DESC")
+        .arg(table, backend.CaseBlind(QStringLiteral("[Code]"), QStringLiteral("=")), backend.RowId());
+}
 
 QString CDeviceNames::Table() const
 {
@@ -32,7 +38,7 @@ bool CDeviceNames::Get(const QString& code, QString& name, bool& autoConnect) co
     if (table.isEmpty())
         return false;
     CADORecordset rs(m_db);
-    if (!rs.Open(QString::fromLatin1(kRowOfCode).arg(table), {key}))
+    if (!rs.Open(RowOfCode(table), {key}))
         return false;
     QString storedName;
     int flag = 0;
@@ -64,9 +70,11 @@ bool CDeviceNames::IsNameTaken(const QString& code, const QString& name) const
     if (wanted.isEmpty() || table.isEmpty())
         return false;
     CADORecordset rs(m_db);
-    return rs.Open(QStringLiteral("Select [Code] From [%1] Where [Code]<>? COLLATE NOCASE And "
-                                  "(trim([Name])=? COLLATE NOCASE Or [Code]=? COLLATE NOCASE)")
-                       .arg(table),
+    const IDbBackend& backend = m_db->Backend();
+    return rs.Open(QStringLiteral("Select [Code] From [%1] Where %2 And (%3 Or %4)")
+                       .arg(table, backend.CaseBlind(QStringLiteral("[Code]"), QStringLiteral("<>")),
+                            backend.CaseBlind(QStringLiteral("trim([Name])"), QStringLiteral("=")),
+                            backend.CaseBlind(QStringLiteral("[Code]"), QStringLiteral("="))),
                    {Key(code), wanted, wanted}) &&
            rs.GetRecordCount() > 0;
 }
@@ -91,8 +99,7 @@ bool CDeviceNames::Set(const QString& code, const std::optional<QString>& name, 
     if (rename && !inTransaction)
         return false;
     CADORecordset rs(m_db);
-    bool ok =
-        rs.Open(QString::fromLatin1(kRowOfCode).arg(table), {key}) && rs.EditOrAddNew(QStringLiteral("Code"), key);
+    bool ok = rs.Open(RowOfCode(table), {key}) && rs.EditOrAddNew(QStringLiteral("Code"), key);
     if (ok) {
         if (name)
             rs.SetFieldValue(QStringLiteral("Name"), *name);

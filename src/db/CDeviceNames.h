@@ -32,6 +32,8 @@ public:
 
 private:
     static QString Key(const QString& code) { return code.trimmed().toLower(); }
+    // The newest row of a code.
+    QString RowOfCode(const QString& table) const;
 
     CADODatabase* m_db;
 };

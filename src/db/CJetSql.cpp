@@ -1,36 +1,47 @@
 #include "CJetSql.h"
 
+#include "IDbBackend.h"
+
 #include <QRegularExpression>
 
-QString CJetSql::Translate(const QString& statement)
+QString CJetSql::Translate(const QString& statement, const IDbBackend& backend)
 {
     const QString trimmed = statement.trimmed();
-    if (trimmed.startsWith(QLatin1String("create table"), Qt::CaseInsensitive))
-        return TranslateCreateTable(trimmed);
+    if (trimmed.startsWith(QLatin1String("create table"), Qt::CaseInsensitive) ||
+        trimmed.startsWith(QLatin1String("alter table"), Qt::CaseInsensitive))
+        return TranslateCreateTable(trimmed, backend);
     if (trimmed.startsWith(QLatin1String("select"), Qt::CaseInsensitive))
-        return TranslateTop(trimmed);
+        return TranslateTop(trimmed, backend);
     return trimmed;
 }
 
-QString CJetSql::TranslateCreateTable(const QString& statement)
+QString CJetSql::TranslateCreateTable(const QString& statement, const IDbBackend& backend)
 {
-    QString sql = statement;
-    static const QRegularExpression text(QStringLiteral(R"(\[(\w+)\]\s+text\s*\(\s*(\d+)\s*\))"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression memo(QStringLiteral(R"(\[(\w+)\]\s+(?:Memo|LongText)\b)"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression integer(QStringLiteral(R"(\[(\w+)\]\s+(?:Int|Integer|Short|Long)\b)"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression date(QStringLiteral(R"(\[(\w+)\]\s+(?:Date|DateTime)\b)"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    sql.replace(text, QStringLiteral(R"([\1] TEXT COLLATE NOCASE CHECK(length([\1]) <= \2))"));
-    sql.replace(memo, QStringLiteral(R"([\1] TEXT COLLATE NOCASE)"));
-    sql.replace(integer, QStringLiteral(R"([\1] INTEGER)"));
-    sql.replace(date, QStringLiteral(R"([\1] TEXT)"));
-    return sql;
+    // One pass over the column definitions, each asked of the backend.
+    static const QRegularExpression column(
+        QStringLiteral(R"(\[(\w+)\]\s+(?:(text)\s*\(\s*(\d+)\s*\)|(Memo|LongText)\b|(Int|Integer|Short|Long)\b|)"
+                       R"((Date|DateTime)\b))"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString sql;
+    qsizetype done = 0;
+    for (auto it = column.globalMatch(statement); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString name = QLatin1Char('[') + m.captured(1) + QLatin1Char(']');
+        IDbBackend::EColumn kind = IDbBackend::EColumn::Date;
+        if (m.capturedLength(2) > 0)
+            kind = IDbBackend::EColumn::Text;
+        else if (m.capturedLength(4) > 0)
+            kind = IDbBackend::EColumn::Memo;
+        else if (m.capturedLength(5) > 0)
+            kind = IDbBackend::EColumn::Int;
+        sql += statement.mid(done, m.capturedStart(0) - done);
+        sql += backend.ColumnDef(kind, name, m.captured(3).toInt());
+        done = m.capturedEnd(0);
+    }
+    return sql + statement.mid(done);
 }
 
-QString CJetSql::TranslateTop(const QString& statement)
+QString CJetSql::TranslateTop(const QString& statement, const IDbBackend& backend)
 {
     static const QRegularExpression top(QStringLiteral(R"(^(select\s+(?:distinct\s+)?)top\s+(\d+)\s+)"),
                                         QRegularExpression::CaseInsensitiveOption);
@@ -40,7 +51,7 @@ QString CJetSql::TranslateTop(const QString& statement)
     QString sql = m.captured(1) + statement.mid(m.capturedEnd(0));
     while (sql.endsWith(QLatin1Char(';')) || sql.endsWith(QLatin1Char(' ')))
         sql.chop(1);
-    return sql + QStringLiteral(" LIMIT ") + m.captured(2);
+    return sql + backend.Page(m.captured(2).toInt());
 }
 
 QString CJetSql::EscapeLike(const QString& text)

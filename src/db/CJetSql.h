@@ -2,15 +2,17 @@
 
 #include <QString>
 
+class IDbBackend;
+
 // The statements of the program are written in the JET dialect (bracketed names, "text (n)",
-// "Memo", "Int", "Date", "TOP n"). This maps those forms to SQLite. Text columns compare without
-// regard to letter case, and a text longer than its declared size is refused, as JET does.
+// "Memo", "Int", "Date", "TOP n"). This finds those forms and asks a backend for its words for
+// them: column definitions and the paging clause.
 class CJetSql
 {
 public:
-    static QString Translate(const QString& statement);
-    static QString TranslateCreateTable(const QString& statement);
-    static QString TranslateTop(const QString& statement);
+    static QString Translate(const QString& statement, const IDbBackend& backend);
+    static QString TranslateCreateTable(const QString& statement, const IDbBackend& backend);
+    static QString TranslateTop(const QString& statement, const IDbBackend& backend);
     // Puts a backslash before '%', '_' and '\' so typed text matches literally in LIKE ... ESCAPE '\'.
     static QString EscapeLike(const QString& text);
 };

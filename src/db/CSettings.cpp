@@ -2,6 +2,7 @@
 
 #include "CADODatabase.h"
 #include "CADORecordset.h"
+#include "IDbBackend.h"
 
 namespace {
 const char* const kCreateSysParam =
@@ -104,13 +105,8 @@ bool CSettings::Set(const QString& key, const QString& value)
     const QString table = Table();
     if (table.isEmpty())
         return false;
-    CADORecordset rs(m_db);
-    if (!rs.Open(QStringLiteral("Select [ID],[Info] From [%1] Where [ID]=?").arg(table), {id}))
-        return false;
-    if (!rs.EditOrAddNew(QStringLiteral("ID"), id))
-        return false;
-    rs.SetFieldValue(QStringLiteral("Info"), value);
-    return rs.Update();
+    // One statement: two programs saving the same setting at once never make two rows.
+    return m_db->Execute(m_db->Backend().Upsert(table, QStringLiteral("ID"), {QStringLiteral("Info")}), {id, value});
 }
 
 int CSettings::PicMaxWidth() const

@@ -6,8 +6,6 @@
 #include "base/CClock.h"
 #include "base/CFolderName.h"
 
-#include "CJetSql.h"
-
 #include <QFileInfo>
 #include <QSet>
 #include <QSqlDatabase>
@@ -136,9 +134,8 @@ bool CTablePatient::EnsureTable(bool create)
     if (s_checked.contains(key))
         return true;
     if (!db.record(GetTableName()).contains(GetFieldName(FieldFolder))) {
-        const QString sql =
-            CJetSql::TranslateCreateTable(QStringLiteral("ALTER TABLE [%1] ADD COLUMN %2")
-                                              .arg(GetTableName(), TextFieldDef(FieldFolder, kMaxFolderLength)));
+        const QString sql = QStringLiteral("ALTER TABLE [%1] ADD COLUMN %2")
+                                .arg(GetTableName(), TextFieldDef(FieldFolder, kMaxFolderLength));
         if (!Database()->Execute(sql))
             return false;
     }
@@ -408,8 +405,9 @@ bool CTablePatient::LoadLatestByDevice(EBindKind kind, const QString& value)
         return false;
     // Two patients bound within the same second: the one inserted later wins.
     CADORecordset rs(Database());
-    if (!rs.Open(QStringLiteral("Select TOP 1 * From [%1] Where [%2]=? Order By [%3] DESC, rowid DESC")
-                     .arg(GetTableName(), GetFieldName(FieldBindDevice), GetFieldName(FieldCreateDate)),
+    if (!rs.Open(QStringLiteral("Select TOP 1 * From [%1] Where [%2]=? Order By [%3] DESC, %4 DESC")
+                     .arg(GetTableName(), GetFieldName(FieldBindDevice), GetFieldName(FieldCreateDate),
+                          Database()->Backend().RowId()),
                  {key}) ||
         rs.GetRecordCount() != 1)
         return false;
@@ -426,7 +424,7 @@ bool CTablePatient::AnyBinding(CADODatabase& db)
     if (!db.IsOpen())
         return false;
     // Writes through this connection change the stamp; commits by any other connection (another
-    // process, the sqlite3 tool) change data_version. Reading it costs no more than a page lookup.
+    // process, a database tool) change the data version, which is cheap to read.
     const qint64 version = db.DataVersion();
     if (s_stamp != 0 && s_stamp == db.ChangeStamp() && s_version == version)
         return s_any;
@@ -463,9 +461,9 @@ bool CTablePatient::ListIdNames(const std::optional<CSqlCondition>& where, QStri
     if (where) {
         opened = OpenSelect(rs, *where, FieldID, true, ListFields());
     } else {
-        opened = rs.Open(
-            QStringLiteral("Select [%1],[%2] From [%3] Order By [%4] DESC, rowid DESC")
-                .arg(GetFieldName(FieldID), GetFieldName(FieldName), GetTableName(), GetFieldName(FieldCreateDate)));
+        opened = rs.Open(QStringLiteral("Select [%1],[%2] From [%3] Order By [%4] DESC, %5 DESC")
+                             .arg(GetFieldName(FieldID), GetFieldName(FieldName), GetTableName(),
+                                  GetFieldName(FieldCreateDate), Database()->Backend().RowId()));
     }
     if (!opened)
         return false;

@@ -6,6 +6,9 @@ list(APPEND QM_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/CDatabaseSnapshot.cpp ${CMAKE_CURRENT_LIST_DIR}/CDatabaseSnapshot.h
     ${CMAKE_CURRENT_LIST_DIR}/CDeviceNames.cpp ${CMAKE_CURRENT_LIST_DIR}/CDeviceNames.h
     ${CMAKE_CURRENT_LIST_DIR}/CJetSql.cpp ${CMAKE_CURRENT_LIST_DIR}/CJetSql.h
+    ${CMAKE_CURRENT_LIST_DIR}/CPatientRowCache.cpp ${CMAKE_CURRENT_LIST_DIR}/CPatientRowCache.h
+    ${CMAKE_CURRENT_LIST_DIR}/CPhotoList.cpp ${CMAKE_CURRENT_LIST_DIR}/CPhotoList.h
+    ${CMAKE_CURRENT_LIST_DIR}/CSqliteBackend.cpp ${CMAKE_CURRENT_LIST_DIR}/CSqliteBackend.h
     ${CMAKE_CURRENT_LIST_DIR}/CSettings.cpp ${CMAKE_CURRENT_LIST_DIR}/CSettings.h
     ${CMAKE_CURRENT_LIST_DIR}/CSqliteStatement.cpp ${CMAKE_CURRENT_LIST_DIR}/CSqliteStatement.h
     ${CMAKE_CURRENT_LIST_DIR}/CSqlCondition.cpp ${CMAKE_CURRENT_LIST_DIR}/CSqlCondition.h
@@ -13,4 +16,5 @@ list(APPEND QM_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/CTablePatient.cpp ${CMAKE_CURRENT_LIST_DIR}/CTablePatient.h
     ${CMAKE_CURRENT_LIST_DIR}/CTableUserInfo.cpp ${CMAKE_CURRENT_LIST_DIR}/CTableUserInfo.h
     ${CMAKE_CURRENT_LIST_DIR}/ISettingsReader.cpp ${CMAKE_CURRENT_LIST_DIR}/ISettingsReader.h
+    ${CMAKE_CURRENT_LIST_DIR}/IDbBackend.h
 )

@@ -17,7 +17,7 @@ CExportActions::~CExportActions() = default;
 CPhotoSelection CExportActions::Selection() const
 {
     return CPhotoSelection(
-        {m_pieces.db, m_pieces.patientRoot, m_pieces.photoRoot ? m_pieces.photoRoot() : QString(), m_pieces.tags});
+        {m_pieces.db, m_pieces.patientRoot, m_pieces.photoRoot ? m_pieces.photoRoot() : QString(), m_pieces.teethOf});
 }
 
 void CExportActions::ExportPhotos(QWidget* parent, const QStringList& paths, const QString& patientId)
@@ -56,12 +56,19 @@ void CExportActions::ExportPatients(QWidget* parent, const QStringList& ids)
     CExportDialog::Run(parent, groups, m_pieces.settings);
 }
 
+void CExportActions::PrintImage(QWidget* parent, const QImage& image, const QString& caption)
+{
+    if (!image.isNull())
+        CReportPrinter::PreviewImage(parent, image, caption);
+}
+
 QAction* CExportActions::MakeExportAction(QWidget* owner, SelectionFn selection)
 {
     auto* action = new QAction(QIcon(QStringLiteral(":/icons/export.svg")), tr("Export..."), owner);
     action->setObjectName(QStringLiteral("exportPhotos"));
     action->setToolTip(tr("Export the chosen photos: DICOM, a PDF report, a ZIP or the PACS"));
-    connect(action, &QAction::triggered, owner, [this, owner, selection] { ExportPhotos(owner, selection()); });
+    connect(action, &QAction::triggered, owner,
+            [this, owner, selection] { ExportPhotos(owner, selection(), QString()); });
     return action;
 }
 
@@ -72,6 +79,7 @@ QAction* CExportActions::MakePrintAction(QWidget* owner, SelectionFn selection)
     action->setToolTip(tr("Print the chosen photos, one to a page"));
     action->setShortcut(QKeySequence::Print);
     action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(action, &QAction::triggered, owner, [this, owner, selection] { PrintPhotos(owner, selection()); });
+    connect(action, &QAction::triggered, owner,
+            [this, owner, selection] { PrintPhotos(owner, selection(), QString()); });
     return action;
 }

@@ -2,7 +2,7 @@
 
 #include "export/CExportSettings.h"
 #include "export/CReportPrinter.h"
-#include "settings/CFolderPicker.h"
+#include "widgets/CFolderPicker.h"
 #include "widgets/CMessageBox.h"
 
 #include <QButtonGroup>

@@ -1,6 +1,7 @@
 #include "CPatientPhotos.h"
 
 #include "db/CDeviceNames.h"
+#include "db/CPhotoList.h"
 #include "db/CTablePatient.h"
 
 #include <QCoreApplication>
@@ -81,11 +82,7 @@ bool CPatientPhotos::Load(CADODatabase& db, const QString& patientRoot, const QS
         error = CPatientPhotos::tr("The photo folder of patient %1 cannot be found.").arg(id);
         return false;
     }
-    const QStringList names = record.m_strMedicalImage.split(u',');
-    for (const QString& name : names) {
-        // The list ends at its first empty element.
-        if (name.isEmpty())
-            break;
+    for (const QString& name : CPhotoList(record.m_strMedicalImage)) {
         const QString path = QDir(folder).filePath(name);
         if (QFileInfo(path).isFile())
             group.photos.append(Photo(db, path, photoRoot));

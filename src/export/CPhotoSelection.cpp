@@ -2,7 +2,6 @@
 
 #include "db/CTablePatient.h"
 #include "export/CPatientPhotos.h"
-#include "teeth/IToothTagStore.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -64,12 +63,12 @@ bool CPhotoSelection::Patients(const QStringList& ids, QList<SExportGroup>& grou
 
 void CPhotoSelection::AddTeeth(SExportGroup& group) const
 {
-    if (!m_pieces.tags || group.photos.isEmpty())
+    if (!m_pieces.teethOf || group.photos.isEmpty())
         return;
     QStringList paths;
     for (const SExportPhoto& photo : std::as_const(group.photos))
         paths << photo.strPath;
-    const QHash<QString, SToothTags> tags = m_pieces.tags->TagsOf(paths);
+    const QHash<QString, QList<int>> teeth = m_pieces.teethOf(paths);
     for (SExportPhoto& photo : group.photos)
-        photo.teeth = tags.value(photo.strPath).teeth;
+        photo.teeth = teeth.value(photo.strPath);
 }

@@ -4,12 +4,14 @@
 
 #include "export/SExportGroup.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class CADODatabase;
-class IToothTagStore;
 
 // Photos chosen anywhere in the window (a browser, a record's strip, the viewer, compare) as the
 // export takes them: grouped by the patient whose folder holds them, with time, camera and teeth.
@@ -18,14 +20,16 @@ class CPhotoSelection
     Q_DECLARE_TR_FUNCTIONS(CPhotoSelection)
 
 public:
+    // The FDI teeth tagged on each of these photos; photos without teeth may be left out.
+    using TeethFn = std::function<QHash<QString, QList<int>>(const QStringList& paths)>;
     struct SPieces
     {
         CADODatabase& db;
         // The data folder's Patient folder and the cameras' photo root.
         QString patientRoot;
         QString photoRoot;
-        // Where tooth tags are kept; none leaves the photos without teeth.
-        const IToothTagStore* tags = nullptr;
+        // Where tooth tags are read; none leaves the photos without teeth.
+        TeethFn teethOf;
     };
 
     explicit CPhotoSelection(const SPieces& pieces) : m_pieces(pieces) {}

@@ -107,7 +107,7 @@ bool CHttpFolders::URLtoPath(const QString& url, bool patientMode, QString& path
     // A bound camera's folder URL must list even before the patient's folder exists; create that
     // folder, never one named after a requested file.
     if (patientMode && root == m_strPatientRoot && full != root && !QFileInfo::exists(full) &&
-        QFileInfo(full).path() == root && CFolderName::IsSafe(QFileInfo(full).fileName(), 255))
+        QFileInfo(full).path() == root && CFolderName::IsSafe(QFileInfo(full).fileName(), CFolderName::kMaxNameLength))
         CFolders::Ensure(full);
     if (!StaysInside(full, root))
         return false;

@@ -324,7 +324,7 @@ bool CRequestHandler::MakeLiveCameraFolder(const QString& url, const QString& pa
     // A camera with a session has its folder made at connect; deleted since (by the camera itself
     // or by staff), it is made again here, one level, as the session would.
     const QStringList segments = CHttpFolders::SplitSegments(url);
-    if (segments.size() != 2 || !CFolderName::IsSafe(segments[0], 255))
+    if (segments.size() != 2 || !CFolderName::IsSafe(segments[0], CFolderName::kMaxNameLength))
         return false;
     const QString folder = m_folders.m_strImagesRoot + QLatin1Char('/') + segments[0];
     if (QFileInfo(path).path() != folder || QFileInfo::exists(folder))

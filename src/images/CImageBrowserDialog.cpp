@@ -4,8 +4,8 @@
 #include "CDateImageView.h"
 #include "CDateTreeModel.h"
 #include "CDateTreeView.h"
-#include "export/CExportActions.h"
 #include "widgets/CMessageBox.h"
+#include "widgets/IPhotoActions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -135,7 +135,7 @@ void CImageBrowserDialog::AddCommand(int id, const QString& captionAndTip, const
     m_actions.insert(id, action);
 }
 
-void CImageBrowserDialog::SetExportActions(CExportActions& actions)
+void CImageBrowserDialog::SetPhotoActions(IPhotoActions& actions)
 {
     const auto selection = [this] { return SelectedPaths(); };
     QAction* exportAction = actions.MakeExportAction(this, selection);

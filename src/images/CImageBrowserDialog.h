@@ -12,7 +12,7 @@ class CDateImageView;
 class CDateTreeModel;
 class CDateTreeView;
 class CDesktop;
-class CExportActions;
+class IPhotoActions;
 class CPhotoNotifier;
 class QAction;
 class QLabel;
@@ -62,7 +62,7 @@ public:
     // Runs a command as its toolbar button would (disabled commands do nothing).
     void SendCommand(int id);
     // Adds Export... and Print... on the chosen photos (before Close); without it the browser has neither.
-    void SetExportActions(CExportActions& actions);
+    void SetPhotoActions(IPhotoActions& actions);
     // The chosen photos' paths, in list order.
     QStringList SelectedPaths() const;
     // Whether the first Refresh after showing has run.

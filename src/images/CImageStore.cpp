@@ -1,5 +1,6 @@
 #include "CImageStore.h"
 
+#include "db/CPhotoList.h"
 #include "db/CTablePatient.h"
 
 #include <QDateTime>
@@ -226,26 +227,15 @@ bool CImageStore::DeleteImageFile(CADODatabase& db, const QString& folder, const
         // The prefix is the patient's ID and "-".
         CTablePatient patient(db);
         if (patient.Load(keyPrefix.chopped(1))) {
-            if (!patient.m_strMedicalImage.isEmpty())
-                patient.m_strMedicalImage = RemoveFromImageList(patient.m_strMedicalImage, name);
+            if (!patient.m_strMedicalImage.isEmpty()) {
+                CPhotoList listed(patient.m_strMedicalImage);
+                listed.Remove(name);
+                patient.m_strMedicalImage = listed.ToString();
+            }
             patient.Modify();
         }
     }
     return true;
-}
-
-QString CImageStore::RemoveFromImageList(const QString& list, const QString& name)
-{
-    QString result;
-    for (const QStringView element : QStringView(list).split(QLatin1Char(','))) {
-        if (element.isEmpty())
-            break;
-        if (element.compare(name, Qt::CaseInsensitive) != 0) {
-            result += element;
-            result += QLatin1Char(',');
-        }
-    }
-    return result;
 }
 
 QString CImageStore::FormatDayLabel(const QString& dayKey)

@@ -44,9 +44,6 @@ public:
     // leaves the index alone. With a patient prefix ("ID-") the name also leaves the patient's list.
     static bool DeleteImageFile(CADODatabase& db, const QString& folder, const QString& name, CImageIndex& index,
                                 const QString& keyPrefix);
-    // The MedicalImage text without `name`: elements up to the first empty one, each kept one
-    // followed by a comma.
-    static QString RemoveFromImageList(const QString& list, const QString& name);
     // 20240131 -> 2024-01-31.
     static QString FormatDayLabel(const QString& dayKey);
     // "1.50 KB".

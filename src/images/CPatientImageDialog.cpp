@@ -4,15 +4,15 @@
 #include "CDateTreeModel.h"
 #include "CDateTreeView.h"
 #include "db/CTablePatient.h"
-#include "patients/CPatientFiles.h"
 #include "widgets/CMessageBox.h"
 
 #include <QAction>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QMimeData>
 #include <QFileInfo>
 #include <QIcon>
+#include <QImageReader>
+#include <QMimeData>
 
 CPatientImageDialog::CPatientImageDialog(const SPieces& pieces, const QString& patientRoot, QWidget* parent)
     : CImageBrowserDialog(pieces, parent), m_strPatientRoot(patientRoot)
@@ -31,7 +31,6 @@ CPatientImageDialog::CPatientImageDialog(const SPieces& pieces, const QString& p
     AddCommand(CmdClose, tr("Close\nClose"), QStringLiteral(":/icons/close.svg"));
     AddCommand(CmdFind, tr("Find\nFind"), QStringLiteral(":/icons/find.svg"));
     UpdateCommandUi();
-    setAcceptDrops(true);
 
     // The photo service's notices, with the real path; the connection ends with the window.
     connect(&m_pieces.photos, &CPhotoNotifier::patientPhotoChanged, this,
@@ -46,6 +45,12 @@ void CPatientImageDialog::SetFindHandler(FindHandler handler)
 {
     m_find = std::move(handler);
     UpdateCommandUi();
+}
+
+void CPatientImageDialog::SetAddFilesHandler(AddFilesHandler handler)
+{
+    m_addFiles = std::move(handler);
+    setAcceptDrops(bool(m_addFiles));
 }
 
 bool CPatientImageDialog::IsCommandAvailable(int id) const
@@ -235,7 +240,9 @@ QStringList DroppedPictures(const QMimeData* data)
     if (!data || !data->hasUrls())
         return paths;
     for (const QUrl& url : data->urls()) {
-        if (url.isLocalFile() && CPatientFiles::IsPicture(url.toLocalFile()))
+        // A picture by its content, not its name.
+        if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile() &&
+            !QImageReader::imageFormat(url.toLocalFile()).isEmpty())
             paths << url.toLocalFile();
     }
     return paths;
@@ -256,7 +263,7 @@ QString CPatientImageDialog::DropTarget(const QPoint& pos) const
 void CPatientImageDialog::dragEnterEvent(QDragEnterEvent* event)
 {
     // Photos dragged within the program (from this list) are not filed twice.
-    if (event->source() == nullptr && !DroppedPictures(event->mimeData()).isEmpty())
+    if (m_addFiles && event->source() == nullptr && !DroppedPictures(event->mimeData()).isEmpty())
         event->acceptProposedAction();
 }
 
@@ -282,9 +289,11 @@ void CPatientImageDialog::dropEvent(QDropEvent* event)
 
 bool CPatientImageDialog::AddFilesToPatient(const QString& label, const QStringList& paths)
 {
+    if (!m_addFiles)
+        return false;
     const QString id = label.section(QLatin1Char('-'), 0, 0);
     QString error;
-    const QStringList stored = CPatientFiles::AddPhotos(m_pieces.db, m_strPatientRoot, id, paths, error);
+    const QStringList stored = m_addFiles(id, paths, error);
     if (stored.isEmpty()) {
         CMessageBox::Warning(this, error);
         return false;

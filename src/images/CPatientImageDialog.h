@@ -21,6 +21,8 @@ class CPatientImageDialog final : public CImageBrowserDialog
 public:
     // Runs the patient query dialog; returns its condition, or nothing when it was cancelled.
     using FindHandler = std::function<std::optional<CSqlCondition>(QWidget* parent)>;
+    // Files pictures into patient `id` in one step; the stored paths, or none with `error` set.
+    using AddFilesHandler = std::function<QStringList(const QString& id, const QStringList& paths, QString& error)>;
 
     // The patients' photos are in their folders under `patientRoot`.
     CPatientImageDialog(const SPieces& pieces, const QString& patientRoot, QWidget* parent = nullptr);
@@ -28,6 +30,8 @@ public:
 
     // Where Find asks for a condition (the patient query dialog); unset disables the command.
     void SetFindHandler(FindHandler handler);
+    // Where picture files dropped on a patient go; unset, the browser takes no drops.
+    void SetAddFilesHandler(AddFilesHandler handler);
 
     // The first Refresh lists the patients of this condition instead of all of them.
     void SetInitialCondition(const std::optional<CSqlCondition>& where) { m_initialWhere = where; }
@@ -71,6 +75,7 @@ private:
 
     QString m_strPatientRoot;
     FindHandler m_find;
+    AddFilesHandler m_addFiles;
     QStringList m_labels;
     // Label -> the patient's own folder (CTablePatient::GetFolder), read when the list is built.
     QMap<QString, QString> m_folders;

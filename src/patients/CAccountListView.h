@@ -1,11 +1,10 @@
 #pragma once
 
-#include "db/CADORecordset.h"
-#include "db/CTableUserInfo.h"
-#include "widgets/CToolBarTableView.h"
+#include "CAccountRows.h"
+#include "widgets/CRecordListView.h"
 
-// Workspace page 3: the user accounts.
-class CAccountListView : public CToolBarTableView
+// Workspace page 3: the user accounts (CAccountRows).
+class CAccountListView : public CRecordListView
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CAccountListView)
@@ -22,31 +21,19 @@ public:
 
     CAccountListView(CSettings& settings, CADODatabase& db, QWidget* parent = nullptr);
 
-    void OnViewActivated() override;
-    QString GetItemText(int row, int item) const override;
-    void OnSortOrderChanged(int item, Qt::SortOrder order) override;
-    void Refresh();
-    QString GetRowCode(int row) const;
-
-Q_SIGNALS:
-    void refreshRequested();
+    QString RowKey(int row) const override { return m_rows.CodeAt(row); }
+    QString GetRowCode(int row) const { return m_rows.CodeAt(row); }
+    CAccountRows& Rows() { return m_rows; }
 
 protected:
     SListPage Page() const override;
-    void InitToolBar() override;
-    bool OnToolCommand(int id) override;
-    void OnRowDoubleClick(int row) override;
-    void OnSelectionChanged() override;
+    IReportCells& Cells() override { return m_rows; }
+    void LoadRows() override;
+    int RowOfKey(const QString& key) override { return m_rows.FindRow(key); }
+    QString EditRecord(const QString& key) override;
+    bool DeleteRecord(const QString& key) override;
 
 private:
-    void OnAdd();
-    void OnModify();
-    void OnDelete();
-    void UpdateCommands();
-    void ShowAccount(const QString& code);
-
     CADODatabase& m_db;
-    // Accounts are few: the whole list is held, positioned per cell.
-    mutable CADORecordset m_rs;
-    CTableUserInfo m_table;
+    CAccountRows m_rows;
 };

@@ -6,15 +6,15 @@
 #include "core/CConnectedCameras.h"
 #include "core/CDataFolder.h"
 #include "core/CHttpState.h"
-#include "export/CExportActions.h"
 #include "widgets/CMessageBox.h"
+#include "widgets/IPhotoActions.h"
 
 #include <QButtonGroup>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -312,7 +312,7 @@ QStringList CDialogPatient::StripPaths() const
     return paths;
 }
 
-void CDialogPatient::SetExportActions(CExportActions& actions)
+void CDialogPatient::SetPhotoActions(IPhotoActions& actions)
 {
     auto* exportButton = new QPushButton(tr("Export..."), this);
     exportButton->setObjectName(QStringLiteral("exportImagesButton"));

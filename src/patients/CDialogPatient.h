@@ -9,7 +9,7 @@
 class CADODatabase;
 class CConnectedCameras;
 class CDataFolder;
-class CExportActions;
+class IPhotoActions;
 class CHttpState;
 class CPicPanel;
 class QButtonGroup;
@@ -54,7 +54,7 @@ public:
     // A photo stored into or deleted from a patient's folder (the photo notices).
     void OnImageNotice(const QString& path, EPhotoChange change);
     // Adds Export... (the strip's photos, the whole patient) and Print... (the chosen photo, or all).
-    void SetExportActions(CExportActions& actions);
+    void SetPhotoActions(IPhotoActions& actions);
     // The strip's photos, in its order.
     QStringList StripPaths() const;
 

@@ -1,25 +1,20 @@
 #include "CPatientFiles.h"
 
 #include "base/CFolderName.h"
+#include "db/CPhotoList.h"
 #include "db/CTablePatient.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QImageReader>
-#include <QTemporaryFile>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QSet>
+#include <QTemporaryFile>
 
 QStringList CPatientFiles::SplitImageList(const QString& list)
 {
-    QStringList names;
-    for (const QString& name : list.split(QLatin1Char(','))) {
-        if (name.isEmpty())
-            break;
-        names << name;
-    }
-    return names;
+    return CPhotoList(list).Names();
 }
 
 bool CPatientFiles::IsPicture(const QString& path)
@@ -40,11 +35,8 @@ QStringList CPatientFiles::AddPhotos(CADODatabase& db, const QString& patientRoo
         error = QCoreApplication::translate("CPatientFiles", "The photo folder of patient %1 cannot be used.").arg(id);
         return {};
     }
-    QSet<QString> taken;
-    for (const QString& name : SplitImageList(record.m_strMedicalImage))
-        taken.insert(name.toLower());
+    CPhotoList list(record.m_strMedicalImage);
     QStringList stored;
-    QStringList names;
     QStringList copies;
     for (const QString& path : paths) {
         if (!IsPicture(path))
@@ -52,15 +44,12 @@ QStringList CPatientFiles::AddPhotos(CADODatabase& db, const QString& patientRoo
         const QFileInfo source(path);
         // A photo dropped from its own folder is listed as it is.
         if (QFileInfo(source.absolutePath()) == QFileInfo(folder)) {
-            if (!taken.contains(source.fileName().toLower())) {
-                taken.insert(source.fileName().toLower());
-                names << source.fileName();
+            if (list.Add(source.fileName()))
                 stored << source.absoluteFilePath();
-            }
             continue;
         }
         QString name = source.fileName();
-        for (int n = 2; taken.contains(name.toLower()) || QFileInfo::exists(folder + QLatin1Char('/') + name); ++n)
+        for (int n = 2; list.Contains(name) || QFileInfo::exists(folder + QLatin1Char('/') + name); ++n)
             name = source.completeBaseName() + QStringLiteral("_%1.").arg(n) + source.suffix();
         if (!CFolderName::IsSafe(name, 255))
             continue;
@@ -78,18 +67,15 @@ QStringList CPatientFiles::AddPhotos(CADODatabase& db, const QString& patientRoo
         if (!copied || !part.flush() || !part.rename(target))
             continue;
         part.setAutoRemove(false);
-        taken.insert(name.toLower());
-        names << name;
+        list.Add(name);
         stored << target;
         copies << target;
     }
-    if (names.isEmpty()) {
+    if (stored.isEmpty()) {
         error = QCoreApplication::translate("CPatientFiles", "None of the files is a picture that could be filed.");
         return {};
     }
-    // The list ends at its first empty element: what follows one would never be read.
-    const QStringList listed = SplitImageList(record.m_strMedicalImage);
-    record.m_strMedicalImage = (listed + names).join(QLatin1Char(',')) + QLatin1Char(',');
+    record.m_strMedicalImage = list.ToString();
     if (!record.Modify()) {
         for (const QString& copy : std::as_const(copies))
             QFile::remove(copy);
@@ -111,7 +97,7 @@ bool CPatientFiles::MoveFolder(const CTablePatient& stored, const QString& from,
     // patient's photos along, the other's stay.
     if (!QDir().mkpath(to))
         return false;
-    for (const QString& name : SplitImageList(stored.m_strMedicalImage)) {
+    for (const QString& name : CPhotoList(stored.m_strMedicalImage)) {
         const QString source = from + QLatin1Char('/') + name;
         if (QFileInfo::exists(source) && !QFile::copy(source, to + QLatin1Char('/') + name))
             return false;
@@ -121,7 +107,7 @@ bool CPatientFiles::MoveFolder(const CTablePatient& stored, const QString& from,
 
 QString CPatientFiles::SaveImages(const QString& folder, const QList<SImage>& images, const QString& oldList)
 {
-    QString list;
+    CPhotoList list;
     for (const SImage& image : images) {
         QString stored = image.storedName;
         if (stored.isEmpty() && QFileInfo(image.path).isFile()) {
@@ -131,15 +117,13 @@ QString CPatientFiles::SaveImages(const QString& folder, const QList<SImage>& im
             if (QFileInfo::exists(target) || QFile::copy(image.path, target))
                 stored = name;
         }
-        if (!stored.isEmpty())
-            list += stored + QLatin1Char(',');
+        list.Add(stored);
     }
-    const QString kept = QLatin1Char(',') + list.toLower() + QLatin1Char(',');
-    for (const QString& name : SplitImageList(oldList)) {
-        if (!kept.contains(QLatin1Char(',') + name.toLower() + QLatin1Char(',')) && CFolderName::IsSafe(name, 255))
+    for (const QString& name : CPhotoList(oldList)) {
+        if (!list.Contains(name) && CFolderName::IsSafe(name, CFolderName::kMaxNameLength))
             QFile::remove(folder + QLatin1Char('/') + name);
     }
-    return list;
+    return list.ToString();
 }
 
 CPatientFiles::EResult CPatientFiles::Save(CTablePatient& record, bool isNew, const QString& patientRoot,
@@ -223,11 +207,12 @@ bool CPatientFiles::DeletePatient(CADODatabase& db, const QString& id, const QSt
         return true;
     }
     // Others file photos here too: only the ones this patient lists and no other does go.
+    // `theirs` holds one list after another.
     QSet<QString> others;
     for (const QString& name : theirs.split(QLatin1Char(','), Qt::SkipEmptyParts))
         others.insert(name.toLower());
-    for (const QString& name : SplitImageList(patient.m_strMedicalImage)) {
-        if (!others.contains(name.toLower()) && CFolderName::IsSafe(name, 255))
+    for (const QString& name : CPhotoList(patient.m_strMedicalImage)) {
+        if (!others.contains(name.toLower()) && CFolderName::IsSafe(name, CFolderName::kMaxNameLength))
             QFile::remove(folder + QLatin1Char('/') + name);
     }
     return true;

@@ -1,15 +1,14 @@
 #pragma once
 
 #include "CDialogPatient.h"
-#include "CPatientRowCache.h"
+#include "CPatientRows.h"
 #include "db/CSqlCondition.h"
-#include "widgets/CToolBarTableView.h"
+#include "widgets/CRecordListView.h"
 
-class CExportActions;
+class IPhotoActions;
 
-// Workspace page 2: the patients, newest number first. Rows are read as the list shows them
-// (CPatientRowCache), so the page opens at once whatever the number of patients.
-class CPatientListView : public CToolBarTableView
+// Workspace page 2: the patients, newest number first (CPatientRows).
+class CPatientListView : public CRecordListView
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CPatientListView)
@@ -29,41 +28,31 @@ public:
     // The records it opens get `pieces`; the page itself reads the patient table through them.
     CPatientListView(CSettings& settings, const CDialogPatient::SPieces& pieces, QWidget* parent = nullptr);
 
-    void OnViewActivated() override;
-    QString GetItemText(int row, int item) const override;
-    void OnSortOrderChanged(int item, Qt::SortOrder order) override;
-
-    // Reads the list again: every patient, or those matching `where`.
-    void Refresh(const CSqlCondition& where = CSqlCondition());
+    using CRecordListView::Refresh;
+    // Reads the list again: the patients matching `where`.
+    void Refresh(const CSqlCondition& where);
+    QString RowKey(int row) const override { return m_rows.IdAt(row); }
     // The patient number shown in a row; empty past the end.
-    QString GetRowID(int row) const;
-    CPatientRowCache& GetRows() { return m_rows; }
-    // Export of the chosen patients' photos, and the same commands in the records this page opens;
+    QString GetRowID(int row) const { return m_rows.IdAt(row); }
+    CPatientRows& Rows() { return m_rows; }
+    // Export of the chosen patients' photos, and Export and Print in the records this page opens;
     // without it Export stays disabled.
-    void SetExportActions(CExportActions* actions);
-
-Q_SIGNALS:
-    void refreshRequested();
+    void SetPhotoActions(IPhotoActions* actions);
 
 protected:
     SListPage Page() const override;
-    void InitToolBar() override;
+    IReportCells& Cells() override { return m_rows; }
+    void LoadRows() override;
+    int RowOfKey(const QString& key) override { return m_rows.FindRow(key); }
+    QString EditRecord(const QString& key) override;
+    bool DeleteRecord(const QString& key) override;
+    void OnFind() override;
+    void UpdateCommands() override;
     bool OnToolCommand(int id) override;
-    void OnRowDoubleClick(int row) override;
-    void OnSelectionChanged() override;
 
 private:
-    void OnAdd();
-    void OnModify();
-    void OnDelete();
-    void OnFind();
-    void OnExport();
-    void UpdateCommands();
-    void ShowPatient(const QString& id);
-
     CDialogPatient::SPieces m_pieces;
-    // Reading a row moves the cache's pages, which the list's const cell reads may do.
-    mutable CPatientRowCache m_rows;
+    CPatientRows m_rows;
     CSqlCondition m_where;
-    CExportActions* m_pExport = nullptr;
+    IPhotoActions* m_pActions = nullptr;
 };

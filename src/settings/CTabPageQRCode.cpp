@@ -1,9 +1,9 @@
 #include "CTabPageQRCode.h"
 
-#include "export/CReportPrinter.h"
 #include "settings/CImageStatic.h"
 #include "settings/CWifiQrCode.h"
 #include "widgets/CMessageBox.h"
+#include "widgets/IPhotoActions.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -74,7 +74,7 @@ void CTabPageQRCode::OnGenerateCode()
     switch (qr.Generate(m_pAccount->text(), m_pPassword->text(), image, error)) {
     case CWifiQrCode::Generated:
         m_pPicture->SetImage(image);
-        m_pPrint->setEnabled(true);
+        m_pPrint->setEnabled(m_pActions != nullptr);
         break;
     case CWifiQrCode::EmptyName:
         CMessageBox::Warning(this, error);
@@ -93,8 +93,14 @@ void CTabPageQRCode::OnGenerateCode()
 
 void CTabPageQRCode::OnPrint()
 {
-    if (!m_pPicture->HasImage())
+    if (!m_pActions || !m_pPicture->HasImage())
         return;
     // The name only: the password is in the code, never printed as text.
-    CReportPrinter::PreviewImage(this, m_pPicture->Image(), tr("Wi-Fi network: %1").arg(m_pAccount->text().trimmed()));
+    m_pActions->PrintImage(this, m_pPicture->Image(), tr("Wi-Fi network: %1").arg(m_pAccount->text().trimmed()));
+}
+
+void CTabPageQRCode::SetPhotoActions(IPhotoActions* actions)
+{
+    m_pActions = actions;
+    m_pPrint->setEnabled(m_pActions && m_pPicture->HasImage());
 }

@@ -1,6 +1,6 @@
 #include "CTabPageSystemSet.h"
 
-#include "settings/CFolderPicker.h"
+#include "widgets/CFolderPicker.h"
 #include "widgets/CMessageBox.h"
 
 #include <QButtonGroup>

@@ -1,11 +1,10 @@
 #include "CCompareWindow.h"
 
-#include "export/CExportActions.h"
-
 #include "viewer/CPhotoCanvas.h"
 #include "viewer/CPhotoCaption.h"
 #include "viewer/CPhotoDecoder.h"
 #include "viewer/CViewerActions.h"
+#include "widgets/IPhotoActions.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -52,7 +51,7 @@ CCompareWindow::CCompareWindow(const QStringList& paths, const SPhotoContext& co
     bar->addActions({fit, actual, zoomIn, zoomOut});
     bar->addSeparator();
     bar->addAction(full);
-    if (CExportActions* exporter = m_context.exportActions) {
+    if (IPhotoActions* exporter = m_context.photoActions) {
         const auto shown = [this] { return m_paths; };
         bar->addSeparator();
         bar->addAction(exporter->MakeExportAction(this, shown));

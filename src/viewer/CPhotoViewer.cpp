@@ -1,7 +1,5 @@
 #include "CPhotoViewer.h"
 
-#include "export/CExportActions.h"
-
 #include "teeth/CToothTagDialog.h"
 #include "viewer/CComparePicker.h"
 #include "viewer/CCompareWindow.h"
@@ -11,6 +9,7 @@
 #include "viewer/CPhotoDecoder.h"
 #include "viewer/CViewerActions.h"
 #include "widgets/CMessageBox.h"
+#include "widgets/IPhotoActions.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -68,7 +67,7 @@ CPhotoViewer::CPhotoViewer(const QStringList& paths, int index, const SPhotoCont
     BuildActions();
     BuildToolBar();
     BuildMenus();
-    if (CExportActions* exporter = m_context.exportActions) {
+    if (IPhotoActions* exporter = m_context.photoActions) {
         // The photo on screen.
         const auto current = [this] { return QStringList{CurrentPath()}; };
         auto* bar = findChild<QToolBar*>(QStringLiteral("viewerToolBar"));

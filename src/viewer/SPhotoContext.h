@@ -6,7 +6,7 @@
 
 #include <functional>
 
-class CExportActions;
+class IPhotoActions;
 class IToothTagStore;
 
 // What the viewer and the compare window are told about the photos they show, besides the paths:
@@ -22,5 +22,5 @@ struct SPhotoContext
     // The patient's name for a photo's path; empty for a camera's photo.
     std::function<QString(const QString& path)> patientOf;
     // Export... and Print... of the photos shown; none leaves both out.
-    CExportActions* exportActions = nullptr;
+    IPhotoActions* photoActions = nullptr;
 };

@@ -1,6 +1,6 @@
 #include "CReportItemDelegate.h"
 
-#include "widgets/CToolBarTableView.h"
+#include "widgets/IReportCells.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -18,8 +18,8 @@ QRect CReportItemDelegate::ButtonRect(const QRect& cell)
 
 void CReportItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    const int kind = index.data(CToolBarTableView::ItemKindRole).toInt();
-    if (kind == CToolBarTableView::ItemButton) {
+    const int kind = index.data(IReportCells::ItemKindRole).toInt();
+    if (kind == IReportCells::ItemButton) {
         // Background and grid first, so the button sits on the row's own colour.
         QStyleOptionViewItem background = option;
         initStyleOption(&background, index);
@@ -42,7 +42,7 @@ void CReportItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         style->drawControl(QStyle::CE_PushButton, &button, painter, widget);
         return;
     }
-    if (kind == CToolBarTableView::ItemHyperlink) {
+    if (kind == IReportCells::ItemHyperlink) {
         QStyleOptionViewItem link = option;
         initStyleOption(&link, index);
         link.font.setUnderline(true);
@@ -57,7 +57,7 @@ void CReportItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
 QSize CReportItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const QSize text = QStyledItemDelegate::sizeHint(option, index);
-    if (index.data(CToolBarTableView::ItemKindRole).toInt() != CToolBarTableView::ItemButton)
+    if (index.data(IReportCells::ItemKindRole).toInt() != IReportCells::ItemButton)
         return text;
     QStyleOptionButton button;
     button.text = index.data(Qt::DisplayRole).toString();
@@ -77,18 +77,18 @@ QSize CReportItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QM
 bool CReportItemDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                                       const QModelIndex& index)
 {
-    const int kind = index.data(CToolBarTableView::ItemKindRole).toInt();
-    if (kind == CToolBarTableView::ItemText)
+    const int kind = index.data(IReportCells::ItemKindRole).toInt();
+    if (kind == IReportCells::ItemText)
         return QStyledItemDelegate::editorEvent(event, model, option, index);
     if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease)
         return QStyledItemDelegate::editorEvent(event, model, option, index);
     const auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() != Qt::LeftButton)
         return false;
-    const QRect hit = kind == CToolBarTableView::ItemButton ? ButtonRect(option.rect) : option.rect;
+    const QRect hit = kind == IReportCells::ItemButton ? ButtonRect(option.rect) : option.rect;
     const bool inside = hit.contains(mouse->position().toPoint());
     if (event->type() == QEvent::MouseButtonPress) {
-        if (inside && kind == CToolBarTableView::ItemButton)
+        if (inside && kind == IReportCells::ItemButton)
             m_pressed = index;
         return false; // the press still selects the row
     }
@@ -96,9 +96,9 @@ bool CReportItemDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, 
     m_pressed = QPersistentModelIndex();
     if (!inside)
         return false;
-    if (kind == CToolBarTableView::ItemButton && wasPressed)
+    if (kind == IReportCells::ItemButton && wasPressed)
         Q_EMIT buttonClicked(index);
-    else if (kind == CToolBarTableView::ItemHyperlink)
+    else if (kind == IReportCells::ItemHyperlink)
         Q_EMIT hyperlinkClicked(index);
     return false;
 }

@@ -1,12 +1,10 @@
 #include "CReportModel.h"
 
-#include "widgets/CToolBarTableView.h"
+#include "widgets/IReportCells.h"
 
-#include <QHeaderView>
 #include <QIcon>
-#include <QTableView>
 
-CReportModel::CReportModel(CToolBarTableView& view, QObject* parent) : QAbstractTableModel(parent), m_view(view) {}
+CReportModel::CReportModel(IReportCells& cells, QObject* parent) : QAbstractTableModel(parent), m_cells(cells) {}
 
 int CReportModel::rowCount(const QModelIndex& parent) const
 {
@@ -26,20 +24,20 @@ QVariant CReportModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole: {
-        const QString text = m_view.GetItemText(index.row(), column.item);
+        const QString text = m_cells.GetItemText(index.row(), column.item);
         if (role == Qt::ToolTipRole)
             return text.isEmpty() ? QVariant() : QVariant(text);
         return text;
     }
     case Qt::DecorationRole: {
-        const QIcon icon = m_view.GetItemIcon(index.row(), column.item);
+        const QIcon icon = m_cells.GetItemIcon(index.row(), column.item);
         return icon.isNull() ? QVariant() : QVariant(icon);
     }
     case Qt::TextAlignmentRole:
         // Every cell is centred vertically; the column decides the horizontal alignment.
         return QVariant::fromValue(column.alignment | Qt::AlignVCenter);
-    case CToolBarTableView::ItemKindRole:
-        return static_cast<int>(m_view.GetItemKind(index.row(), column.item));
+    case IReportCells::ItemKindRole:
+        return static_cast<int>(m_cells.GetItemKind(index.row(), column.item));
     default:
         return {};
     }
@@ -53,14 +51,8 @@ QVariant CReportModel::headerData(int section, Qt::Orientation orientation, int 
         return m_columns.at(section).caption;
     if (role == Qt::TextAlignmentRole) {
         // A caption wider than its column is cut at its end, never at both ends.
-        Qt::Alignment alignment = m_columns.at(section).alignment;
-        if (const QTableView* report = m_view.GetReportControl()) {
-            const QHeaderView* header = report->horizontalHeader();
-            if (header->fontMetrics().horizontalAdvance(m_columns.at(section).caption) + 16 >
-                header->sectionSize(section))
-                alignment = Qt::AlignLeft;
-        }
-        return QVariant::fromValue(alignment | Qt::AlignVCenter);
+        const SColumn& column = m_columns.at(section);
+        return QVariant::fromValue((column.captionCut ? Qt::AlignLeft : column.alignment) | Qt::AlignVCenter);
     }
     if (role == Qt::ToolTipRole)
         return m_columns.at(section).caption;
@@ -76,9 +68,11 @@ Qt::ItemFlags CReportModel::flags(const QModelIndex& index) const
 
 void CReportModel::sort(int column, Qt::SortOrder order)
 {
-    // The rows stay where the view keeps them; the view re-reads them in the new order.
-    if (column >= 0 && column < m_columns.size())
-        m_view.OnSortOrderChanged(m_columns.at(column).item, order);
+    // The rows keep their number; their cells are read again in the new order.
+    if (column >= 0 && column < m_columns.size()) {
+        m_cells.OnSortOrderChanged(m_columns.at(column).item, order);
+        RefreshCells();
+    }
 }
 
 int CReportModel::AddColumn(const SColumn& column)
@@ -102,6 +96,14 @@ void CReportModel::RemoveAllColumns()
 int CReportModel::ItemOfColumn(int column) const
 {
     return column >= 0 && column < m_columns.size() ? m_columns.at(column).item : -1;
+}
+
+void CReportModel::SetCaptionCut(int column, bool cut)
+{
+    if (column < 0 || column >= m_columns.size() || m_columns.at(column).captionCut == cut)
+        return;
+    m_columns[column].captionCut = cut;
+    Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
 }
 
 void CReportModel::SetRowCount(int count)

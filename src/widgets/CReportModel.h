@@ -6,10 +6,10 @@
 
 #include <functional>
 
-class CToolBarTableView;
+class IReportCells;
 
-// The list's model. It holds no cell data: every text, icon and kind is asked of the view, so a
-// view can show an open recordset row by row without copying it.
+// The list's model. It holds no cell data: every text, icon and kind is read from the page's
+// rows (IReportCells), so a page can show an open recordset row by row without copying it.
 class CReportModel final : public QAbstractTableModel
 {
     Q_OBJECT
@@ -23,9 +23,11 @@ public:
         int width = 0;
         Qt::Alignment alignment = Qt::AlignLeft;
         int flag = 0;
+        // The caption is wider than the column: it is cut at its end, so shown from the left.
+        bool captionCut = false;
     };
 
-    explicit CReportModel(CToolBarTableView& view, QObject* parent = nullptr);
+    explicit CReportModel(IReportCells& cells, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -39,6 +41,8 @@ public:
     const SColumn& Column(int index) const { return m_columns.at(index); }
     // The record item index shown by a column, -1 for an unknown column.
     int ItemOfColumn(int column) const;
+    // The list tells when a column became too narrow for its caption, or wide enough again.
+    void SetCaptionCut(int column, bool cut);
 
     // Virtual rows: the view says how many, the model asks for their cells.
     void SetRowCount(int count);
@@ -50,7 +54,7 @@ public:
     void RefreshRow(int row);
 
 private:
-    CToolBarTableView& m_view;
+    IReportCells& m_cells;
     QList<SColumn> m_columns;
     int m_nRows = 0;
 };

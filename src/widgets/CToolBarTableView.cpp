@@ -41,7 +41,7 @@ void CToolBarTableView::Create()
 
     m_wndReport = new QTableView(this);
     m_wndReport->setObjectName(QStringLiteral("report"));
-    m_model = new CReportModel(*this, this);
+    m_model = new CReportModel(Cells(), this);
     m_wndReport->setModel(m_model);
     auto* delegate = new CReportItemDelegate(m_wndReport);
     m_wndReport->setItemDelegate(delegate);
@@ -169,6 +169,8 @@ void CToolBarTableView::InitReportControl()
         header->setSortIndicator(column, m_eSortOrder);
         m_model->sort(column, m_eSortOrder);
     });
+    connect(m_wndReport->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int column) { UpdateCaptionCut(column); });
     SetRowHeight(40);
 }
 
@@ -215,16 +217,6 @@ QString CToolBarTableView::GetItemText(int, int) const
     return QString();
 }
 
-QIcon CToolBarTableView::GetItemIcon(int, int) const
-{
-    return QIcon();
-}
-
-CToolBarTableView::EItemKind CToolBarTableView::GetItemKind(int, int) const
-{
-    return ItemText;
-}
-
 QAction* CToolBarTableView::GetToolAction(int id) const
 {
     if (!m_wndToolBar)
@@ -263,8 +255,6 @@ int CToolBarTableView::GetRowCount() const
 {
     return m_model ? m_model->rowCount() : 0;
 }
-
-void CToolBarTableView::OnSortOrderChanged(int, Qt::SortOrder) {}
 
 void CToolBarTableView::CloseMainWindow()
 {
@@ -331,7 +321,25 @@ int CToolBarTableView::AddColumn(const QString& caption, int item, int width, in
     column.flag = flag;
     const int index = m_model->AddColumn(column);
     m_wndReport->setColumnWidth(index, width);
+    UpdateCaptionCut(index);
     return index;
+}
+
+void CToolBarTableView::UpdateCaptionCut(int column)
+{
+    if (!m_wndReport || column < 0 || column >= m_model->columnCount())
+        return;
+    const QHeaderView* header = m_wndReport->horizontalHeader();
+    m_model->SetCaptionCut(column, header->fontMetrics().horizontalAdvance(m_model->Column(column).caption) + 16 >
+                                       header->sectionSize(column));
+}
+
+void CToolBarTableView::ClearSortIndicator()
+{
+    m_nSortColumn = -1;
+    m_eSortOrder = Qt::AscendingOrder;
+    if (m_wndReport)
+        m_wndReport->horizontalHeader()->setSortIndicatorShown(false);
 }
 
 void CToolBarTableView::RemoveAllColumns()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/CListPage.h"
+#include "widgets/IReportCells.h"
 
 #include <QFont>
 #include <QIcon>
@@ -17,24 +18,16 @@ class QTableView;
 class QToolBar;
 
 // Base of the workspace lists: a toolbar above a report list. A page describes its toolbar and
-// columns by a table (Page()) that the base builds from, and supplies its cell texts and command
-// handling through the hooks below; the base gives all lists one look and keeps each view's
-// column widths in the settings, the one piece of the program it uses.
-class CToolBarTableView : public QWidget
+// columns by a table (Page()) that the base builds from, and supplies its rows (Cells(): the page
+// itself unless it holds them in a rows object) and command handling through the hooks below; the
+// base gives all lists one look and keeps each view's column widths in the settings, the one
+// piece of the program it uses.
+class CToolBarTableView : public QWidget, public IReportCells
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CToolBarTableView)
 
 public:
-    enum EItemKind
-    {
-        ItemText = 0,
-        ItemButton = 1,
-        ItemHyperlink = 2
-    };
-    // Model role that carries a cell's EItemKind.
-    static constexpr int ItemKindRole = Qt::UserRole + 1;
-
     explicit CToolBarTableView(CSettings& settings, QWidget* parent = nullptr);
     ~CToolBarTableView() override;
 
@@ -56,10 +49,8 @@ public:
     bool SendCommand(int id);
     void PostCommand(int id);
 
-    // Cells of the list, asked by the model for each visible cell.
-    virtual QString GetItemText(int row, int item) const;
-    virtual QIcon GetItemIcon(int row, int item) const;
-    virtual EItemKind GetItemKind(int row, int item) const;
+    // Cells of a page that keeps its rows itself.
+    QString GetItemText(int row, int item) const override;
 
     QString GetViewName() const { return m_strViewName; }
     CReportModel* GetModel() const { return m_model; }
@@ -68,9 +59,6 @@ public:
     // Rows selected, in the order the user selected them.
     QList<int> GetSelectedRows() const;
     int GetRowCount() const;
-
-    // Sort hook; the model forwards a header click here with the column's record item.
-    virtual void OnSortOrderChanged(int item, Qt::SortOrder order);
 
     // Sends a close request to the window that holds this view (the views' Exit command).
     void CloseMainWindow();
@@ -81,6 +69,10 @@ Q_SIGNALS:
 protected:
     // The page's toolbar and columns; read once, when the view is created.
     virtual SListPage Page() const { return {}; }
+    // Where the list's cells come from; read once, when the view is created.
+    virtual IReportCells& Cells() { return *this; }
+    // The rows went back to the list's own order: no caption shows a sort arrow.
+    void ClearSortIndicator();
     // Build the toolbar and the columns from Page().
     virtual void InitToolBar();
     virtual void InitReportControl();
@@ -132,6 +124,7 @@ private:
     // language in use (never narrowed); the full text is also each cell's tool tip. Coalesced.
     void WidenColumnsSoon();
     void WidenColumns();
+    void UpdateCaptionCut(int column);
 
     CSettings& m_settings;
     bool m_bCreated = false;

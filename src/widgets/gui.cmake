@@ -1,10 +1,14 @@
 list(APPEND QM_GUI_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/CFolderPicker.cpp ${CMAKE_CURRENT_LIST_DIR}/CFolderPicker.h
     ${CMAKE_CURRENT_LIST_DIR}/CHighDpi.cpp ${CMAKE_CURRENT_LIST_DIR}/CHighDpi.h
     ${CMAKE_CURRENT_LIST_DIR}/CListPage.h
+    ${CMAKE_CURRENT_LIST_DIR}/IPhotoActions.h
     ${CMAKE_CURRENT_LIST_DIR}/CMessageBox.cpp ${CMAKE_CURRENT_LIST_DIR}/CMessageBox.h
     ${CMAKE_CURRENT_LIST_DIR}/CPictureEx.cpp ${CMAKE_CURRENT_LIST_DIR}/CPictureEx.h
+    ${CMAKE_CURRENT_LIST_DIR}/CRecordListView.cpp ${CMAKE_CURRENT_LIST_DIR}/CRecordListView.h
     ${CMAKE_CURRENT_LIST_DIR}/CReportItemDelegate.cpp ${CMAKE_CURRENT_LIST_DIR}/CReportItemDelegate.h
     ${CMAKE_CURRENT_LIST_DIR}/CReportModel.cpp ${CMAKE_CURRENT_LIST_DIR}/CReportModel.h
     ${CMAKE_CURRENT_LIST_DIR}/CScreenFit.cpp ${CMAKE_CURRENT_LIST_DIR}/CScreenFit.h
     ${CMAKE_CURRENT_LIST_DIR}/CToolBarTableView.cpp ${CMAKE_CURRENT_LIST_DIR}/CToolBarTableView.h
+    ${CMAKE_CURRENT_LIST_DIR}/IReportCells.h
 )

@@ -4,6 +4,7 @@
 #include "db/CADOException.h"
 #include "db/CADORecordset.h"
 #include "db/CJetSql.h"
+#include "db/CSqliteBackend.h"
 
 #include <QFile>
 
@@ -275,7 +276,7 @@ TEST(JetSql, Translations)
         {QStringLiteral("  Select [a] From [P]"), QStringLiteral("Select [a] From [P]")},
     };
     for (const SCase& c : cases)
-        EXPECT_EQ(CJetSql::Translate(c.jet), c.sqlite);
+        EXPECT_EQ(CJetSql::Translate(c.jet, CSqliteBackend()), c.sqlite);
     EXPECT_EQ(CJetSql::EscapeLike(QStringLiteral("50%_a\\b")), QStringLiteral("50\\%\\_a\\\\b"));
 }
 
@@ -325,7 +326,7 @@ TEST_F(AdoRecordset, DirectReadsMatchTheDriver)
 {
 #if defined(Q_OS_LINUX)
     // Debian's Qt driver runs on the system SQLite, so the direct way must be in use here.
-    EXPECT_NE(Db().DirectHandle(), nullptr);
+    EXPECT_TRUE(Db().DirectReads());
 #endif
     ASSERT_TRUE(m_folder.Data().Database().Execute(
         QStringLiteral("CREATE TABLE [M]([A] Memo,[B] Int,[C] REAL,[D] BLOB,[E] text (20))")));

@@ -2,10 +2,10 @@
 // The export dialog, the settings' export part, a browser's Export and Print, the print preview
 // of a report and a rendered report page.
 #include "ExportTestSupport.h"
-#include "app/CQuillmarkApp.h"
-#include "app/CStartup.h"
 #include "app/CMainData.h"
 #include "app/CMainFrame.h"
+#include "app/CQuillmarkApp.h"
+#include "app/CStartup.h"
 #include "export/CDecodedImages.h"
 #include "export/CExportActions.h"
 #include "export/CExportDialog.h"
@@ -20,11 +20,11 @@
 
 #include <QApplication>
 #include <QItemSelectionModel>
-#include <QTabWidget>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -82,7 +82,7 @@ int main(int argc, char** argv)
 
     // The system page as the window opens it, the export's part below the backup's.
     {
-        const std::unique_ptr<CSettingsSheet> made = CMainFrame::MakeSettingsSheet(data, nullptr, nullptr);
+        const std::unique_ptr<CSettingsSheet> made = CMainFrame::MakeSettingsSheet(data, nullptr, nullptr, nullptr);
         CSettingsSheet& sheet = *made;
         sheet.GetTabs()->setCurrentWidget(sheet.GetSystemPage());
         sheet.show();
@@ -94,10 +94,13 @@ int main(int argc, char** argv)
     // A patient's photos in the browser, two chosen, Export and Print on the toolbar.
     {
         AddPatient(data.Database(), data.Folders().Patient(), group.patient.strId, group.patient.strName, 6);
-        CExportActions actions({data.Database(), data.Settings(), data.Folders().Patient(),
-                                [&data] { return data.Folders().Images(); }, nullptr});
+        CExportActions actions({data.Database(),
+                                data.Settings(),
+                                data.Folders().Patient(),
+                                [&data] { return data.Folders().Images(); },
+                                {}});
         CPatientImageDialog browser({data.Database(), data.Photos(), data.Desktop()}, data.Folders().Patient());
-        browser.SetExportActions(actions);
+        browser.SetPhotoActions(actions);
         browser.resize(1000, 600);
         browser.show();
         if (!QTest::qWaitFor([&] { return browser.IsRefreshed(); }, 10000))

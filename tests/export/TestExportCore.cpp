@@ -429,7 +429,14 @@ TEST(PhotoSelection, GroupsPhotosByThePatientWhoseFolderHoldsThem)
     tagged.teeth = {11, 21};
     ASSERT_TRUE(tags.SetTags(bo.first(), tagged));
 
-    const CPhotoSelection selection({db, root, camera.path(), &tags});
+    const auto teethOf = [&tags](const QStringList& paths) {
+        const QHash<QString, SToothTags> tagged = tags.TagsOf(paths);
+        QHash<QString, QList<int>> teeth;
+        for (auto it = tagged.cbegin(); it != tagged.cend(); ++it)
+            teeth.insert(it.key(), it.value().teeth);
+        return teeth;
+    };
+    const CPhotoSelection selection({db, root, camera.path(), teethOf});
     const QList<SExportGroup> groups =
         selection.Groups({bo.first(), loose, ann.last(), bo.last(), camera.filePath(QStringLiteral("gone.jpg"))});
     ASSERT_EQ(groups.size(), 3);

@@ -6,7 +6,6 @@
 #include "app/CMainFrame.h"
 #include "app/CMainView.h"
 #include "app/CWindowActions.h"
-#include "export/CExportActions.h"
 #include "export/CExportDialog.h"
 #include "export/CExportSettings.h"
 #include "export/CExportSettingsBox.h"
@@ -26,6 +25,7 @@
 #include "viewer/CCompareWindow.h"
 #include "viewer/CPhotoViewer.h"
 #include "widgets/CMessageBox.h"
+#include "widgets/IPhotoActions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -155,7 +155,7 @@ protected:
         CMessageBox::ResetSeam();
     }
 
-    CExportActions& Export() { return m_frame->Actions().Export(); }
+    IPhotoActions& Photos() { return m_frame->Actions().PhotoActions(); }
 
     static void SelectRows(CDateImageView& list, const QList<int>& rows)
     {
@@ -285,10 +285,9 @@ TEST_F(ExportEntryTest, FilesDroppedOnTheRecordJoinItsStripTogether)
     const QString b = outside.filePath(QStringLiteral("b.jpg"));
     const QString text = outside.filePath(QStringLiteral("notes.txt"));
     ASSERT_TRUE(WriteFile(a, Jpeg(21)) && WriteFile(b, Jpeg(22)) && WriteFile(text, "no picture"));
-    CDialogPatient record(
-        {m_home.Data().Database(), m_home.Data().Folders(), m_home.Data().Cameras(), m_home.Data().Photos(),
-         m_home.Data().Http()},
-        QStringLiteral("20240101002"));
+    CDialogPatient record({m_home.Data().Database(), m_home.Data().Folders(), m_home.Data().Cameras(),
+                           m_home.Data().Photos(), m_home.Data().Http()},
+                          QStringLiteral("20240101002"));
     record.show();
     const int before = record.GetPicPanel()->GetStrip()->rowCount();
     ASSERT_EQ(before, 2);
@@ -301,7 +300,8 @@ TEST_F(ExportEntryTest, FilesDroppedOnTheRecordJoinItsStripTogether)
     record.OnOK();
     CTablePatient stored(m_home.Data().Database());
     ASSERT_TRUE(stored.Load(QStringLiteral("20240101002")));
-    EXPECT_TRUE(stored.m_strMedicalImage.endsWith(QStringLiteral("a.jpg,b.jpg,"))) << stored.m_strMedicalImage.toStdString();
+    EXPECT_TRUE(stored.m_strMedicalImage.endsWith(QStringLiteral("a.jpg,b.jpg,")))
+        << stored.m_strMedicalImage.toStdString();
 }
 
 TEST_F(ExportEntryTest, FilesDroppedOnAPatientInTheBrowserAreFiledForThatPatient)
@@ -319,7 +319,8 @@ TEST_F(ExportEntryTest, FilesDroppedOnAPatientInTheBrowserAreFiledForThatPatient
     // Bo is shown; the files are dropped on Ann's node.
     const int bo = browser->TreeModel()->FindTop(QStringLiteral("20240101002-Bo"));
     browser->Tree()->SelectNode(browser->TreeModel()->TopIndex(bo));
-    const QModelIndex annNode = browser->TreeModel()->TopIndex(browser->TreeModel()->FindTop(QStringLiteral("20240101001-Ann")));
+    const QModelIndex annNode =
+        browser->TreeModel()->TopIndex(browser->TreeModel()->FindTop(QStringLiteral("20240101001-Ann")));
     QTreeView* tree = browser->Tree();
     const QPoint pos = tree->viewport()->mapTo(browser.get(), tree->visualRect(annNode).center());
     EXPECT_EQ(browser->DropTarget(pos), QStringLiteral("20240101001-Ann"));
@@ -354,8 +355,8 @@ TEST_F(ExportEntryTest, PhotosDraggedOutOfABrowserCarryTheirFiles)
     browser->Tree()->SelectNode(browser->TreeModel()->TopIndex(ann));
     CDateImageView& list = *browser->List();
     ASSERT_EQ(list.Model()->rowCount(), 3);
-    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(list.ThumbnailView()),
-                                    static_cast<QAbstractItemView*>(list.DetailsView())}) {
+    for (QAbstractItemView* view :
+         {static_cast<QAbstractItemView*>(list.ThumbnailView()), static_cast<QAbstractItemView*>(list.DetailsView())}) {
         EXPECT_TRUE(view->dragEnabled());
         EXPECT_EQ(view->dragDropMode(), QAbstractItemView::DragOnly);
     }
@@ -376,7 +377,7 @@ TEST_F(ExportEntryTest, PhotosDraggedOutOfABrowserCarryTheirFiles)
 TEST_F(ExportEntryTest, ViewerAndCompareExportAndPrintWhatTheyShow)
 {
     SPhotoContext context;
-    context.exportActions = &Export();
+    context.photoActions = &Photos();
     {
         CPhotoViewer viewer(m_ann, 1, context);
         QAction* exportAction = viewer.Action(QStringLiteral("exportPhotos"));

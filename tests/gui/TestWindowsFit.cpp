@@ -113,7 +113,7 @@ TEST_P(WindowsFit, EveryDialogFitsALaptopScreen)
     }
     {
         // As the window opens it: the system page with its backup and export sections.
-        const std::unique_ptr<CSettingsSheet> made = CMainFrame::MakeSettingsSheet(data, nullptr, nullptr);
+        const std::unique_ptr<CSettingsSheet> made = CMainFrame::MakeSettingsSheet(data, nullptr, nullptr, nullptr);
         CSettingsSheet& sheet = *made;
         for (int page = 0; page < sheet.GetTabs()->count(); ++page) {
             sheet.GetTabs()->setCurrentIndex(page);

@@ -178,28 +178,6 @@ TEST(ImageStorePatient, DeleteRemovesTheNameFromThePatientsList)
     EXPECT_EQ(loaded.m_strMedicalImage, "20240131170000.jpg,");
 }
 
-TEST(ImageStoreText, RemoveFromImageList)
-{
-    struct SCase
-    {
-        const char* list;
-        const char* name;
-        const char* result;
-    };
-    const SCase cases[] = {
-        {"a.jpg,b.jpg,", "A.JPG", "b.jpg,"},
-        {"a.jpg,,b.jpg,", "x.jpg", "a.jpg,"},
-        {"a.jpg,", "a.jpg", ""},
-        {"", "a.jpg", ""},
-        {"a.jpg,b.jpg", "c.jpg", "a.jpg,b.jpg,"},
-        {"a.jpg,a.jpg,b.jpg,", "a.jpg", "b.jpg,"},
-    };
-    for (const SCase& c : cases)
-        EXPECT_EQ(CImageStore::RemoveFromImageList(QLatin1String(c.list), QLatin1String(c.name)),
-                  QLatin1String(c.result))
-            << c.list << " - " << c.name;
-}
-
 TEST(ImageStoreText, LabelsAndSizes)
 {
     EXPECT_EQ(CImageStore::FormatDayLabel(QStringLiteral("20240131")), "2024-01-31");

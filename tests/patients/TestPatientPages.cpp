@@ -4,6 +4,7 @@
 #include "db/CTablePatient.h"
 #include "db/CTableUserInfo.h"
 #include "patients/CAccountListView.h"
+#include "patients/CDialogPatient.h"
 #include "patients/CDialogPatientFind.h"
 #include "patients/CDialogUser.h"
 #include "patients/CPatientFiles.h"
@@ -12,9 +13,12 @@
 #include "widgets/CReportModel.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -62,13 +66,13 @@ TEST_F(Pages, ThePatientPageListsNewestFirstFindsAndDeletes)
     view.SendCommand(CPatientListView::CmdRefresh);
     ASSERT_EQ(view.GetRowCount(), 3);
     EXPECT_EQ(view.GetRowID(0), ann2.m_strID);
-    EXPECT_EQ(view.GetItemText(2, 2), QStringLiteral("Ann"));
-    EXPECT_EQ(view.GetItemText(2, 3), QStringLiteral("Women"));
-    EXPECT_EQ(view.GetItemText(2, 5), QStringLiteral("unmarried"));
-    EXPECT_EQ(view.GetItemText(1, 3), QStringLiteral("Man"));
-    EXPECT_EQ(view.GetItemText(0, 3), QString());
-    EXPECT_EQ(view.GetItemText(0, 4), QString());
-    EXPECT_EQ(view.GetItemText(0, 7), QStringLiteral("2024-03-05 10:02:00"));
+    EXPECT_EQ(view.Rows().GetItemText(2, CPatientRows::ColName), QStringLiteral("Ann"));
+    EXPECT_EQ(view.Rows().GetItemText(2, CPatientRows::ColSex), QStringLiteral("Women"));
+    EXPECT_EQ(view.Rows().GetItemText(2, CPatientRows::ColMarried), QStringLiteral("unmarried"));
+    EXPECT_EQ(view.Rows().GetItemText(1, CPatientRows::ColSex), QStringLiteral("Man"));
+    EXPECT_EQ(view.Rows().GetItemText(0, CPatientRows::ColSex), QString());
+    EXPECT_EQ(view.Rows().GetItemText(0, CPatientRows::ColAge), QString());
+    EXPECT_EQ(view.Rows().GetItemText(0, CPatientRows::ColCreated), QStringLiteral("2024-03-05 10:02:00"));
     EXPECT_FALSE(view.GetToolAction(CPatientListView::CmdModify)->isEnabled());
 
     // Find: the query dialog's condition narrows the list.
@@ -94,10 +98,10 @@ TEST_F(Pages, ThePatientPageListsNewestFirstFindsAndDeletes)
     EXPECT_NE(ann.GetFolder(root), ann2.GetFolder(root));
 
     // Sorting by name, then back to the number order on Refresh.
-    view.OnSortOrderChanged(2, Qt::AscendingOrder);
-    EXPECT_EQ(view.GetItemText(0, 2), QStringLiteral("Ann"));
-    view.OnSortOrderChanged(2, Qt::DescendingOrder);
-    EXPECT_EQ(view.GetItemText(0, 2), QStringLiteral("Bob"));
+    view.Rows().OnSortOrderChanged(CPatientRows::ColName, Qt::AscendingOrder);
+    EXPECT_EQ(view.Rows().GetItemText(0, CPatientRows::ColName), QStringLiteral("Ann"));
+    view.Rows().OnSortOrderChanged(CPatientRows::ColName, Qt::DescendingOrder);
+    EXPECT_EQ(view.Rows().GetItemText(0, CPatientRows::ColName), QStringLiteral("Bob"));
     view.SendCommand(CPatientListView::CmdRefresh);
     EXPECT_EQ(view.GetRowID(0), ann2.m_strID);
     view.Destroy();
@@ -129,5 +133,92 @@ TEST_F(Pages, TheAccountPageAddsAndKeepsTheAdministrator)
     view.SendCommand(CAccountListView::CmdDelete);
     ASSERT_EQ(view.GetRowCount(), 1);
     EXPECT_EQ(view.GetRowCode(0), QStringLiteral("Admin"));
+    view.Destroy();
+}
+
+// The list's keys reach the page's commands as a person would use them: Enter modifies the chosen
+// patient, Delete deletes after asking, Ctrl+F finds; a key whose command is disabled does nothing.
+// Sorting by a caption shows its arrow; Refresh goes back to the number order and clears it.
+TEST_F(Pages, KeysReachTheCommandsAndRefreshClearsTheSortArrow)
+{
+    const CTablePatient ann = AddPatient(QStringLiteral("Ann"));
+    const CTablePatient bob = AddPatient(QStringLiteral("Bob"));
+    CPatientListView view(m_folder.Data().Settings(), PatientPieces(m_folder.Data()));
+    view.Create();
+    view.resize(900, 400);
+    view.show();
+    QApplication::setActiveWindow(&view);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    view.Refresh();
+    QTableView* list = view.GetReportControl();
+    ASSERT_EQ(view.GetRowCount(), 2);
+
+    // Nothing chosen: Enter and Delete are silent.
+    list->setFocus();
+    list->clearSelection();
+    QTest::keyClick(list, Qt::Key_Return);
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_TRUE(CMessageBox::TakeShownDialogs().isEmpty());
+    EXPECT_TRUE(CMessageBox::TakeShownTexts().isEmpty());
+
+    ASSERT_TRUE(view.SelectRow(1));
+    QString opened;
+    CMessageBox::QueueDialogAnswer([&opened](QDialog& d) {
+        opened = static_cast<CDialogPatient&>(d).GetPatient().m_strID;
+        return int(QDialog::Rejected);
+    });
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(opened, ann.m_strID);
+
+    CMessageBox::QueueDialogAnswer([](QDialog& d) {
+        d.findChild<QLineEdit*>(QStringLiteral("queryName"))->setText(QStringLiteral("bob"));
+        static_cast<CDialogPatientFind&>(d).OnQuery();
+        return d.result();
+    });
+    QTest::keyClick(list, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_EQ(view.GetRowCount(), 1);
+    EXPECT_EQ(view.GetRowID(0), bob.m_strID);
+
+    ASSERT_TRUE(view.SelectRow(0));
+    CMessageBox::QueueAnswer(QMessageBox::No);
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_EQ(CMessageBox::TakeShownTexts(), QStringList{"Confirm deletion of the current selection?"});
+    ASSERT_EQ(view.GetRowCount(), 1);
+
+    // A click on Name sorts by it and shows the arrow; Refresh clears both.
+    view.Refresh();
+    QHeaderView* header = list->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(CPatientRows::ColName) + 5, header->height() / 2));
+    EXPECT_TRUE(header->isSortIndicatorShown());
+    EXPECT_EQ(header->sortIndicatorSection(), int(CPatientRows::ColName));
+    EXPECT_EQ(view.GetRowID(0), ann.m_strID);
+    view.SendCommand(CPatientListView::CmdRefresh);
+    EXPECT_FALSE(header->isSortIndicatorShown());
+    EXPECT_EQ(view.GetRowID(0), bob.m_strID);
+    view.Destroy();
+}
+
+// The account page has the same keys (it has no Find).
+TEST_F(Pages, TheAccountPageTakesTheKeysToo)
+{
+    CAccountListView view(m_folder.Data().Settings(), m_folder.Data().Database());
+    view.Create();
+    view.show();
+    QApplication::setActiveWindow(&view);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    view.Refresh();
+    ASSERT_TRUE(view.SelectRow(0));
+    QString opened;
+    CMessageBox::QueueDialogAnswer([&opened](QDialog& d) {
+        opened = static_cast<CDialogUser&>(d).GetAccount().m_strCode;
+        return int(QDialog::Rejected);
+    });
+    QTest::keyClick(view.GetReportControl(), Qt::Key_Enter);
+    EXPECT_EQ(opened, QStringLiteral("Admin"));
+    CMessageBox::QueueAnswer(QMessageBox::Yes);
+    QTest::keyClick(view.GetReportControl(), Qt::Key_Delete);
+    EXPECT_EQ(CMessageBox::TakeShownTexts(), QStringList{"Confirm deletion of the current selection?"});
+    EXPECT_EQ(view.GetRowCount(), 1);
     view.Destroy();
 }

@@ -6,7 +6,7 @@
 #include "app/CMainView.h"
 #include "backup/CBackupScheduler.h"
 #include "core/CAutoStart.h"
-#include "settings/CFolderPicker.h"
+#include "widgets/CFolderPicker.h"
 #include "settings/CImageStatic.h"
 #include "settings/CSettingsSheet.h"
 #include "settings/CTabPageQRCode.h"

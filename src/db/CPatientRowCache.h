@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/CSqlCondition.h"
+#include "CSqlCondition.h"
 
 #include <QHash>
 #include <QList>

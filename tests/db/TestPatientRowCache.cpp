@@ -1,7 +1,7 @@
 #include "CTempDataFolder.h"
 #include "db/CADORecordset.h"
+#include "db/CPatientRowCache.h"
 #include "db/CTablePatient.h"
-#include "patients/CPatientRowCache.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

@@ -1,7 +1,9 @@
 #include "CPatientRowCache.h"
 
-#include "db/CADORecordset.h"
-#include "db/CTablePatient.h"
+#include "CADODatabase.h"
+#include "CADORecordset.h"
+#include "CTablePatient.h"
+#include "IDbBackend.h"
 
 #include <QStringList>
 
@@ -94,13 +96,13 @@ CPatientRowCache::SPage* CPatientRowCache::FetchPage(int page)
             QStringLiteral("([%1] %2 ?)").arg(id, m_bDescending ? QStringLiteral("<") : QStringLiteral(">"));
         where = where.isEmpty() ? term : where + QStringLiteral(" And ") + term;
         values << m_anchors.value(page);
-        limit = QStringLiteral(" LIMIT %1").arg(end - first);
+        limit = m_db.Backend().Page(end - first);
     } else if (first > m_nRows - end) {
         // Nearer the end: read the reversed order from its start.
         reversed = true;
-        limit = QStringLiteral(" LIMIT %1 OFFSET %2").arg(end - first).arg(m_nRows - end);
+        limit = m_db.Backend().Page(end - first, m_nRows - end);
     } else {
-        limit = QStringLiteral(" LIMIT %1 OFFSET %2").arg(end - first).arg(first);
+        limit = m_db.Backend().Page(end - first, first);
     }
     QString sql = m_strSelect;
     if (!where.isEmpty())

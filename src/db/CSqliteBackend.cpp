@@ -1,0 +1,204 @@
+#include "CSqliteBackend.h"
+
+#include "CJetSql.h"
+#include "CSqliteStatement.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+
+CSqliteBackend::CSqliteBackend() = default;
+CSqliteBackend::~CSqliteBackend() = default;
+
+QString CSqliteBackend::DriverName() const
+{
+    return QStringLiteral("QSQLITE");
+}
+
+bool CSqliteBackend::CreateIfMissing(const QString& location, QString& error) const
+{
+    error.clear();
+    if (!QFileInfo::exists(location)) {
+        // An empty file is a valid empty database; a failure shows up when it is opened.
+        QFile file(location);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            file.close();
+    }
+    if (QFileInfo::exists(location))
+        return true;
+    error = QStringLiteral("The database file %1 cannot be created.").arg(location);
+    return false;
+}
+
+bool CSqliteBackend::Connect(QSqlDatabase& db, const QString& location, QString& failure, QSqlError& error)
+{
+    Disconnect();
+    if (location.isEmpty() || !QFileInfo::exists(location)) {
+        failure = QStringLiteral("The database file does not exist: %1").arg(location);
+        return false;
+    }
+    db.setDatabaseName(location);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!db.open()) {
+        error = db.lastError();
+        return false;
+    }
+    // Opening is lazy: read the schema once so a file that is not a database fails here, before
+    // anything is written to it.
+    QSqlQuery probe(db);
+    if (!probe.exec(QStringLiteral("PRAGMA schema_version"))) {
+        error = probe.lastError();
+    } else {
+        probe.finish();
+        // WAL with full sync: a save that reported success survives a crash of the machine.
+        QSqlQuery pragma(db);
+        if (!pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL")) ||
+            !pragma.exec(QStringLiteral("PRAGMA synchronous=FULL")))
+            error = pragma.lastError();
+        // Reads map the file instead of copying it page by page; a failure here only means pages
+        // are read the ordinary way.
+        pragma.exec(QStringLiteral("PRAGMA mmap_size=268435456"));
+    }
+    if (!error.isValid())
+        return true;
+    db.close();
+    return false;
+}
+
+void CSqliteBackend::Disconnect()
+{
+    m_pDataVersion.reset();
+    m_pDataVersionDb = nullptr;
+}
+
+bool CSqliteBackend::TableNames(const QSqlDatabase& db, QStringList& names) const
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table','view') AND name NOT LIKE "
+                               "'sqlite\\_%' ESCAPE '\\'")))
+        return false;
+    names.clear();
+    while (q.next())
+        names.append(q.value(0).toString());
+    return true;
+}
+
+bool CSqliteBackend::IsBaseTable(const QSqlDatabase& db, const QString& name) const
+{
+    QSqlQuery kind(db);
+    kind.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE"));
+    kind.addBindValue(name);
+    return kind.exec() && kind.next();
+}
+
+QString CSqliteBackend::ColumnDef(EColumn kind, const QString& column, int size) const
+{
+    switch (kind) {
+    case EColumn::Text:
+        return QStringLiteral("%1 TEXT COLLATE NOCASE CHECK(length(%1) <= %2)").arg(column).arg(size);
+    case EColumn::Memo:
+        return column + QStringLiteral(" TEXT COLLATE NOCASE");
+    case EColumn::Int:
+        return column + QStringLiteral(" INTEGER");
+    case EColumn::Date:
+        return column + QStringLiteral(" TEXT");
+    }
+    return column;
+}
+
+QString CSqliteBackend::Translate(const QString& statement) const
+{
+    return CJetSql::Translate(statement, *this);
+}
+
+QString CSqliteBackend::CaseBlind(const QString& column, const QString& op) const
+{
+    return QStringLiteral("%1%2? COLLATE NOCASE").arg(column, op);
+}
+
+QString CSqliteBackend::Upsert(const QString& table, const QString& key, const QStringList& columns) const
+{
+    QStringList names{QLatin1Char('[') + key + QLatin1Char(']')};
+    QStringList sets;
+    for (const QString& column : columns) {
+        names << QLatin1Char('[') + column + QLatin1Char(']');
+        sets << QStringLiteral("[%1]=excluded.[%1]").arg(column);
+    }
+    return QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3) ON CONFLICT([%4]) DO UPDATE SET %5")
+        .arg(table, names.join(QLatin1Char(',')), QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(',')),
+             key, sets.join(QLatin1Char(',')));
+}
+
+QString CSqliteBackend::Page(int count, int skip) const
+{
+    return skip > 0 ? QStringLiteral(" LIMIT %1 OFFSET %2").arg(count).arg(skip)
+                    : QStringLiteral(" LIMIT %1").arg(count);
+}
+
+QString CSqliteBackend::RowId() const
+{
+    return QStringLiteral("rowid");
+}
+
+qint64 CSqliteBackend::DataVersion(const QSqlDatabase& db)
+{
+    // Commits by any other connection (another process, a tool) change it; this connection's own
+    // do not. Reading it costs no more than a page lookup.
+    if (sqlite3* handle = CSqliteStatement::HandleOf(db)) {
+        if (handle != m_pDataVersionDb) {
+            Disconnect();
+            auto statement = std::make_unique<CSqliteStatement>(handle);
+            if (statement->Prepare(QStringLiteral("PRAGMA data_version"))) {
+                m_pDataVersion = std::move(statement);
+                m_pDataVersionDb = handle;
+            }
+        }
+        if (m_pDataVersion) {
+            const qint64 version = m_pDataVersion->Step() == CSqliteStatement::Row ? m_pDataVersion->Int64(0) : 0;
+            m_pDataVersion->Reset();
+            return version;
+        }
+    }
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA data_version")) || !q.next())
+        return 0;
+    return q.value(0).toLongLong();
+}
+
+bool CSqliteBackend::CanBulkRead(const QSqlDatabase& db) const
+{
+    return CSqliteStatement::HandleOf(db) != nullptr;
+}
+
+IDbBackend::ERead CSqliteBackend::BulkRead(const QSqlDatabase& db, const QString& sql, const QVariantList& params,
+                                           SResult& result)
+{
+    sqlite3* handle = CSqliteStatement::HandleOf(db);
+    if (!handle)
+        return ERead::Unavailable;
+    CSqliteStatement st(handle);
+    // A statement SQLite refuses is reported by the driver, in its words.
+    if (!st.Prepare(sql) || !st.Bind(params))
+        return ERead::Unavailable;
+    const int columns = st.ColumnCount();
+    result.columns.clear();
+    for (int i = 0; i < columns; ++i)
+        result.columns.append(st.ColumnName(i));
+    for (;;) {
+        const CSqliteStatement::EStep step = st.Step();
+        if (step == CSqliteStatement::Done)
+            return ERead::Read;
+        if (step == CSqliteStatement::Failed) {
+            // A result cut short is an error, never a shorter result.
+            result.rows.clear();
+            result.error = st.ErrorText();
+            result.code = st.ErrorCode();
+            return ERead::Failed;
+        }
+        QVariantList row;
+        row.reserve(columns);
+        for (int i = 0; i < columns; ++i)
+            row.append(st.Value(i));
+        result.rows.append(std::move(row));
+    }
+}
