@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Photo browser and viewer benchmark: scripts/bench-browser.sh [photos (500)] [folder photos (10000)]
+# Photo browser and viewer benchmark: scripts/bench-browser.sh [photos (2000)] [folder photos (10000)]
 # Builds the release benchmarks and runs them inside the loopback-only namespace.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

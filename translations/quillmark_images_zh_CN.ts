@@ -19,6 +19,10 @@
             <source>Modify Time</source>
             <translation>修改日期</translation>
         </message>
+        <message>
+            <source>Teeth and findings</source>
+            <translation>牙位与所见</translation>
+        </message>
     </context>
     <context>
         <name>CDeviceImageDialog</name>
@@ -71,6 +75,48 @@ Close</source>
             <source>Confirm deletion of the current selection?</source>
             <translation>确认删除当前选择项？</translation>
         </message>
+        <message>
+            <source>Open</source>
+            <translation>打开</translation>
+        </message>
+        <message>
+            <source>Open with the desktop's viewer</source>
+            <translation>用桌面的查看器打开</translation>
+        </message>
+        <message>
+            <source>Compare</source>
+            <translation>对比</translation>
+        </message>
+        <message>
+            <source>Before and after</source>
+            <translation>前后对比</translation>
+        </message>
+        <message>
+            <source>Teeth and findings…</source>
+            <translation>牙位与所见…</translation>
+        </message>
+        <message>
+            <source>Compare
+Compare two or four chosen photos side by side</source>
+            <translation>对比
+并排对比选中的两张或四张照片</translation>
+        </message>
+        <message>
+            <source>Before/after
+Compare the chosen photo with the patient's earliest one of the same teeth</source>
+            <translation>前后对比
+将选中的照片与该患者同一牙位最早的照片对比</translation>
+        </message>
+        <message>
+            <source>Teeth
+Teeth and findings of the chosen photo</source>
+            <translation>牙位
+选中照片的牙位与所见</translation>
+        </message>
+        <message>
+            <source>The desktop has no viewer for this photo.</source>
+            <translation>桌面没有可以打开此照片的查看器。</translation>
+        </message>
     </context>
     <context>
         <name>CPatientImageDialog</name>
@@ -109,6 +155,26 @@ Close</source>
 Find</source>
             <translation>查找
 查询</translation>
+        </message>
+        <message>
+            <source>Tooth:</source>
+            <translation>牙位：</translation>
+        </message>
+        <message>
+            <source>Only photos of this tooth</source>
+            <translation>只显示此牙位的照片</translation>
+        </message>
+        <message>
+            <source>Finding:</source>
+            <translation>所见：</translation>
+        </message>
+        <message>
+            <source>Any</source>
+            <translation>全部</translation>
+        </message>
+        <message>
+            <source>This patient has no photo of another day to compare with.</source>
+            <translation>该患者没有其他日期的照片可供对比。</translation>
         </message>
     </context>
 </TS>

@@ -104,6 +104,22 @@ Settings</source>
             <source>The change Settings need to restart the application to take effect. Restart?</source>
             <translation>更改设置需要重启应用才能生效，是否重启？</translation>
         </message>
+        <message>
+            <source>Tooth notation</source>
+            <translation>牙位记法</translation>
+        </message>
+        <message>
+            <source>FDI (11-48, primary 51-85)</source>
+            <translation>FDI（11-48，乳牙 51-85）</translation>
+        </message>
+        <message>
+            <source>Universal (1-32, primary A-T)</source>
+            <translation>通用记法（1-32，乳牙 A-T）</translation>
+        </message>
+        <message>
+            <source>Palmer (quadrant marks)</source>
+            <translation>Palmer（象限符号）</translation>
+        </message>
     </context>
     <context>
         <name>CWifiQrCode</name>

@@ -1,13 +1,15 @@
-// bench_browser [PHOTOS (500)] [FOLDER PHOTOS (10000)]: the photo browsers' speed goals.
-//  1. Thumbnails of PHOTOS JPEGs (half 1920 x 1080, half 4000 x 3000) through the image list,
-//     against a plain pool of QImageReader::setScaledSize decodes of the same files on the same
-//     number of threads; and the longest stall of the event loop while the list loads them.
+// bench_browser [PHOTOS (2000)] [FOLDER PHOTOS (10000)]: the photo browsers' speed goals.
+//  1. Thumbnails of a day of PHOTOS JPEGs of 1920 x 1080 through the image list: the first screen
+//     and all of them, cold and from the disk cache, against a plain pool of
+//     QImageReader::setScaledSize decodes of the same files on the same number of threads (the
+//     floor); and the longest stall of the event loop while the list loads them.
 //  2. The device browser opened on a camera folder of FOLDER PHOTOS photos: time to its first
 //     screen of rows.
 //  3. From an upload's "200 OK" to its row in an open browser.
 // Prints one line per goal: "name: figure (goal bound) ok" or "... MISSED".
 #include "CSimHttpClient.h"
 #include "app/CMainData.h"
+#include "app/CPhotoWindows.h"
 #include "base/CClock.h"
 #include "core/CDesktop.h"
 #include "http/CHttpService.h"
@@ -15,6 +17,7 @@
 #include "images/CDateImageView.h"
 #include "images/CDeviceImageDialog.h"
 #include "images/CPicture.h"
+#include "images/CThumbnailCache.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -145,28 +148,74 @@ double LoaderMs(const QStringList& paths)
     return timer.nsecsElapsed() / 1e6;
 }
 
-// Fills a fresh image list (cold cache) and waits for every thumbnail.
-double ListMs(const QString& folder, const QList<S_IMAGE_FILE>& files, double* stallMs)
+struct SListRun
+{
+    double allMs = 0;
+    double firstScreenMs = 0;
+    double stallMs = 0;
+};
+
+// Fills a fresh image list (nothing in memory; the disk cache as `cache` holds it) and waits for
+// every thumbnail. The first screen is done when every cell the window shows has its picture
+// reported to the view and painted.
+SListRun ListRun(const QString& folder, const QList<S_IMAGE_FILE>& files, SPhotoListContext context,
+                 CThumbnailCache* cache)
 {
     CDesktop desktop;
     CDateImageView view(desktop);
+    context.thumbnails = cache;
+    view.SetPhotoContext(context);
     view.resize(900, 600);
     view.show();
     if (!QTest::qWaitForWindowExposed(&view))
         std::abort();
     view.SetFolder(folder);
-    QSignalSpy idle(&view.Model()->Loader(), &CThumbnailLoader::idle);
+    QListView* list = view.ThumbnailView();
+    const QSize grid = list->gridSize();
+    const QSize area = list->viewport()->size();
+    const int onScreen = std::min<int>(int(files.size()), std::max(1, area.width() / grid.width()) *
+                                                              ((area.height() + grid.height() - 1) / grid.height()));
+    CDateImageModel* model = view.Model();
+    QSignalSpy idle(&model->Loader(), &CThumbnailLoader::idle);
+    SListRun run;
+    QElapsedTimer timer;
+    int firstMissing = 0;
+    auto conn = QObject::connect(model, &QAbstractItemModel::dataChanged, [&] {
+        if (run.firstScreenMs > 0)
+            return;
+        while (firstMissing < onScreen &&
+               !model->index(firstMissing, 0).data(CDateImageModel::ThumbnailRole).value<QImage>().isNull())
+            ++firstMissing;
+        if (firstMissing < onScreen)
+            return;
+        list->viewport()->repaint();
+        run.firstScreenMs = timer.nsecsElapsed() / 1e6;
+    });
     CStallMeter meter;
     meter.Start();
-    QElapsedTimer timer;
     timer.start();
     view.FillFromVector(files);
-    WaitUntil([&] { return !idle.isEmpty(); });
-    const double ms = timer.nsecsElapsed() / 1e6;
+    WaitUntil([&] { return !idle.isEmpty() && run.firstScreenMs > 0; });
+    run.allMs = timer.nsecsElapsed() / 1e6;
+    QObject::disconnect(conn);
     // Let the last repaints run inside the measured window as well.
     QTest::qWait(50);
-    *stallMs = meter.StopMs();
-    return ms;
+    run.stallMs = meter.StopMs();
+    return run;
+}
+
+// Reads every file of `folder` once: what the disk cache cannot beat.
+double ReadAllMs(const QString& folder)
+{
+    QElapsedTimer timer;
+    timer.start();
+    qint64 bytes = 0;
+    for (const QFileInfo& info : QDir(folder).entryInfoList(QDir::Files)) {
+        QFile file(info.filePath());
+        if (file.open(QIODevice::ReadOnly))
+            bytes += file.readAll().size();
+    }
+    return bytes > 0 ? timer.nsecsElapsed() / 1e6 : 0;
 }
 } // namespace
 
@@ -175,17 +224,22 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int photos = argc > 1 ? std::atoi(argv[1]) : 500;
+    const int photos = argc > 1 ? std::atoi(argv[1]) : 2000;
     const int folderPhotos = argc > 2 ? std::atoi(argv[2]) : 10000;
     QTemporaryDir dir;
     if (!dir.isValid())
         return 1;
 
-    // 1. Thumbnails.
+    // The program's pieces: the list reads the photos' tooth tags from the database as it fills.
+    const QString home = dir.filePath(QStringLiteral("Home"));
+    QDir().mkpath(home);
+    CMainData data(home);
+    data.OpenDatabase();
+    CPhotoWindows windows(data);
+
+    // 1. Thumbnails of one day, cold and from the disk cache.
     const QString thumbFolder = dir.filePath(QStringLiteral("thumbs"));
     QDir().mkpath(thumbFolder);
-    const QByteArray small = Jpeg({1920, 1080}, 1);
-    const QByteArray large = Jpeg({4000, 3000}, 2);
     QStringList paths;
     QList<S_IMAGE_FILE> files;
     for (int i = 0; i < photos; ++i) {
@@ -196,49 +250,54 @@ int main(int argc, char** argv)
         QFile out(path);
         if (!out.open(QIODevice::WriteOnly))
             return 1;
-        out.write(i % 2 ? large : small);
+        // A few pictures, so the files differ as a day's photos do.
+        static const QList<QByteArray> pictures{Jpeg({1920, 1080}, 1), Jpeg({1920, 1080}, 2), Jpeg({1920, 1080}, 3)};
+        out.write(pictures[i % pictures.size()]);
         paths.append(path);
         files.append(file);
+        if (i % 10 == 0)
+            data.ToothTags().SetTags(path, SToothTags{{16, 17}, {EFinding::Caries}, QString()});
     }
     const int threads = CThumbnailLoader().ThreadCount();
-    std::printf("photos %d (1920x1080 and 4000x3000), threads %d\n", photos, threads);
+    std::printf("photos %d of 1920x1080 in one day, threads %d\n", photos, threads);
     PlainPoolMs(paths, threads); // warms the page cache for both
     double bestPlain = 1e30;
-    double bestList = 1e30;
-    double worstStall = 0;
     double bestLoader = 1e30;
+    SListRun cold{1e30, 1e30, 0};
+    SListRun cached{1e30, 1e30, 0};
+    const QString cacheFolder = dir.filePath(QStringLiteral("cache"));
     for (int run = 0; run < 3; ++run) {
         bestLoader = std::min(bestLoader, LoaderMs(paths));
         bestPlain = std::min(bestPlain, PlainPoolMs(paths, threads));
-        double stall = 0;
-        bestList = std::min(bestList, ListMs(thumbFolder + QLatin1Char('/'), files, &stall));
-        worstStall = std::max(worstStall, stall);
+        QDir(cacheFolder).removeRecursively();
+        CThumbnailCache cache(cacheFolder);
+        const SListRun c = ListRun(thumbFolder + QLatin1Char('/'), files, windows.ListContext(), &cache);
+        cold.allMs = std::min(cold.allMs, c.allMs);
+        cold.firstScreenMs = std::min(cold.firstScreenMs, c.firstScreenMs);
+        cold.stallMs = std::max(cold.stallMs, c.stallMs);
+        const SListRun w = ListRun(thumbFolder + QLatin1Char('/'), files, windows.ListContext(), &cache);
+        cached.allMs = std::min(cached.allMs, w.allMs);
+        cached.firstScreenMs = std::min(cached.firstScreenMs, w.firstScreenMs);
+        cached.stallMs = std::max(cached.stallMs, w.stallMs);
     }
-    if (qEnvironmentVariableIsSet("QM_BENCH_SERIAL")) {
-        QElapsedTimer t;
-        t.start();
-        for (int i = 0; i < 60; ++i) {
-            QImageReader reader(paths[i]);
-            reader.setScaledSize(CPicture::FitRect(reader.size(), CPicture::ThumbCell).size());
-            (void)reader.read();
-        }
-        const double plainSerial = t.nsecsElapsed() / 1e6;
-        t.restart();
-        for (int i = 0; i < 60; ++i)
-            (void)CPicture::DecodeFitted(paths[i], CPicture::ThumbCell);
-        std::printf("serial 60: plain %.1f ms, DecodeFitted %.1f ms\n", plainSerial, t.nsecsElapsed() / 1e6);
-    }
-    std::printf("plain setScaledSize pool %.1f ms, loader alone %.1f ms, image list %.1f ms\n", bestPlain, bestLoader,
-                bestList);
-    const double ratio = bestPlain / bestList;
-    Line("thumbnail rate vs plain decode pool", ratio, "x", "goal >= 0.90", ratio >= 0.9);
-    Line("longest UI stall while thumbnails load", worstStall, " ms", "goal < 20 ms", worstStall < 20);
+    const double readAll = ReadAllMs(cacheFolder);
+    std::printf("floor: bare QImageReader scaled decodes on %d threads %.1f ms (%.2f ms a photo); reading every "
+                "cache file once %.1f ms\n",
+                threads, bestPlain, bestPlain * threads / photos, readAll);
+    std::printf("loader alone %.1f ms; image list cold %.1f ms (first screen %.1f ms), from the cache %.1f ms "
+                "(first screen %.1f ms)\n",
+                bestLoader, cold.allMs, cold.firstScreenMs, cached.allMs, cached.firstScreenMs);
+    Line("first screen of thumbnails, cold", cold.firstScreenMs, " ms", "goal <= 300 ms", cold.firstScreenMs <= 300);
+    Line("first screen of thumbnails, from the cache", cached.firstScreenMs, " ms", "goal <= 50 ms",
+         cached.firstScreenMs <= 50);
+    const double ratio = bestPlain / cold.allMs;
+    Line("all thumbnails cold vs bare scaled decoding", ratio, "x", "goal >= 0.90", ratio >= 0.9);
+    const double cacheGain = cold.allMs / cached.allMs;
+    Line("all thumbnails from the cache vs cold", cacheGain, "x", "goal >= 10", cacheGain >= 10);
+    const double stall = std::max(cold.stallMs, cached.stallMs);
+    Line("longest UI stall while thumbnails load", stall, " ms", "goal < 20 ms", stall < 20);
 
     // 2. A camera folder of many photos.
-    const QString home = dir.filePath(QStringLiteral("Home"));
-    QDir().mkpath(home);
-    CMainData data(home);
-    data.OpenDatabase();
     CClock::SetNowOverride([] { return QDateTime(QDate(2024, 1, 31), QTime(12, 0)); });
     const QString camera = data.Folders().Images() + QStringLiteral("/cam1");
     QDir().mkpath(camera);

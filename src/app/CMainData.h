@@ -13,7 +13,10 @@
 #include "db/CSettings.h"
 #include "device/SDevicePieces.h"
 #include "http/CHttpService.h"
+#include "images/CThumbnailCache.h"
 #include "settings/CSystemSettings.h"
+#include "teeth/CToothTagStore.h"
+#include "viewer/SPhotoContext.h"
 
 #include <QString>
 
@@ -50,6 +53,11 @@ public:
     CAutoStart& AutoStart() { return m_autoStart; }
     CUiLanguage& Language() { return m_language; }
     CDesktop& Desktop() { return m_desktop; }
+    CToothTagStore& ToothTags() { return m_toothTags; }
+    CThumbnailCache& Thumbnails() { return m_thumbnails; }
+    // What the viewer, compare and the photo lists get: tags, the notation the system page chose
+    // (read now), the originals' folder, patients by folder and the thumbnail cache.
+    SPhotoContext PhotoContext();
 
     // The pieces each subsystem is given.
     SDevicePieces DevicePieces() { return {m_deviceNames, m_http, m_cameras, *m_road, m_peers}; }
@@ -72,5 +80,7 @@ private:
     CAutoStart m_autoStart;
     CUiLanguage m_language;
     CDesktop m_desktop;
+    CToothTagStore m_toothTags;
+    CThumbnailCache m_thumbnails;
     QString m_openError;
 };

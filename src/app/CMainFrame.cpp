@@ -65,7 +65,7 @@ CMainFrame::CMainFrame(CMainData& data, int firstHttpPort, QWidget* parent)
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->setSpacing(0);
     rightLayout->addWidget(CreateCaptionBar());
-    m_pView = new CMainView(m_data, *m_actions, right);
+    m_pView = new CMainView(m_data, *m_actions, m_actions->PhotoWindows(), right);
     m_pView->GetPatientList()->SetPhotoActions(&m_actions->PhotoActions());
     rightLayout->addWidget(m_pView, 1);
     outer->addWidget(right);

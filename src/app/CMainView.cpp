@@ -1,6 +1,7 @@
 #include "CMainView.h"
 
 #include "app/CMainData.h"
+#include "app/CPhotoWindows.h"
 #include "device/CDeviceDirView.h"
 #include "device/CDeviceListView.h"
 #include "patients/CAccountListView.h"
@@ -10,7 +11,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-CMainView::CMainView(CMainData& data, IDeviceActions& actions, QWidget* parent) : QWidget(parent)
+CMainView::CMainView(CMainData& data, IDeviceActions& actions, CPhotoWindows& photos, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("mainView"));
     m_pTabs = new QStackedWidget(this);
@@ -24,6 +25,7 @@ CMainView::CMainView(CMainData& data, IDeviceActions& actions, QWidget* parent) 
     m_pDeviceDir = new CDeviceDirView(settings, data.DeviceNames(), data.Http(), data.Folders(), actions, m_pTabs);
     const CDialogPatient::SPieces patients{data.Database(), data.Folders(), data.Cameras(), data.Photos(), data.Http()};
     m_pPatientList = new CPatientListView(settings, patients, m_pTabs);
+    m_pPatientList->SetPhotoContextSource([&photos] { return photos.ListContext(); });
     m_pAccountList = new CAccountListView(settings, data.Database(), m_pTabs);
     m_pages = {m_pDeviceList, m_pDeviceDir, m_pPatientList, m_pAccountList};
     for (CToolBarTableView* page : m_pages) {

@@ -5,6 +5,7 @@
 #include <array>
 
 class CMainData;
+class CPhotoWindows;
 class CToolBarTableView;
 class IDeviceActions;
 class CDeviceListView;
@@ -29,8 +30,8 @@ public:
         PageCount = 4
     };
 
-    // The camera pages send what leaves them to `actions`.
-    CMainView(CMainData& data, IDeviceActions& actions, QWidget* parent = nullptr);
+    // The camera pages send what leaves them to `actions`; the patient records open photos through `photos`.
+    CMainView(CMainData& data, IDeviceActions& actions, CPhotoWindows& photos, QWidget* parent = nullptr);
     ~CMainView() override;
 
     // Shows a page; the page hears OnViewActivated each time it becomes the visible one.

@@ -7,6 +7,7 @@
 #include "images/CPatientImageDialog.h"
 #include "patients/CDialogPatientFind.h"
 #include "patients/CPatientFiles.h"
+#include "teeth/IToothTagStore.h"
 
 namespace {
 CImageBrowserDialog::SPieces BrowserPieces(CMainData& data)
@@ -18,11 +19,16 @@ CImageBrowserDialog::SPieces BrowserPieces(CMainData& data)
 CWindowActions::CWindowActions(CMainData& data, std::function<CDeviceSessionList&()> sessions)
     : m_data(data), m_sessions(std::move(sessions)),
       m_export(std::make_unique<CExportActions>(
-          CExportActions::SPieces{data.Database(),
-                                  data.Settings(),
-                                  data.Folders().Patient(),
+          CExportActions::SPieces{data.Database(), data.Settings(), data.Folders().Patient(),
                                   [&data] { return data.Http().RootOrConfigured(data.Settings(), data.Folders()); },
-                                  {}}))
+                                  [&data](const QStringList& paths) {
+                                      QHash<QString, QList<int>> teeth;
+                                      const QHash<QString, SToothTags> tags = data.ToothTags().TagsOf(paths);
+                                      for (auto it = tags.cbegin(); it != tags.cend(); ++it)
+                                          teeth.insert(it.key(), it.value().teeth);
+                                      return teeth;
+                                  }})),
+      m_photoWindows(data, m_export.get())
 {
 }
 
@@ -39,6 +45,7 @@ std::unique_ptr<CDeviceImageDialog> CWindowActions::MakeCameraBrowser(const QStr
     const QString root = m_data.Http().RootOrConfigured(m_data.Settings(), m_data.Folders());
     auto browser =
         std::make_unique<CDeviceImageDialog>(BrowserPieces(m_data), m_data.DeviceNames(), code, root, parent);
+    browser->SetPhotoContext(PhotoListContext());
     browser->SetScreenPushHandler([this](QWidget* owner, const QString& camera, const QString& path) {
         CScreenPush::PushImageToDevice(m_data.Settings(), m_data.Folders(), m_sessions(), camera, path, owner);
     });
@@ -50,6 +57,7 @@ std::unique_ptr<CPatientImageDialog> CWindowActions::MakePatientBrowser(QWidget*
 {
     auto browser = std::make_unique<CPatientImageDialog>(BrowserPieces(m_data), m_data.Folders().Patient(), parent);
     browser->SetFindHandler([](QWidget* owner) { return CDialogPatientFind::Run(owner); });
+    browser->SetPhotoContext(PhotoListContext());
     browser->SetPhotoActions(*m_export);
     browser->SetAddFilesHandler([this](const QString& id, const QStringList& paths, QString& error) {
         return CPatientFiles::AddPhotos(m_data.Database(), m_data.Folders().Patient(), id, paths, error);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/CPhotoWindows.h"
 #include "device/IDeviceActions.h"
 
 #include <QString>
@@ -36,8 +37,13 @@ public:
     void ShareScreen(CDeviceSessionList& sessions, int row) override;
     void OpenFolder(const QString& path) override;
 
+    // The viewer, compare and tooth chart the photo lists open, and what each list is given.
+    CPhotoWindows& PhotoWindows() { return m_photoWindows; }
+    SPhotoListContext PhotoListContext() { return m_photoWindows.ListContext(); }
+
 private:
     CMainData& m_data;
     std::function<CDeviceSessionList&()> m_sessions;
     std::unique_ptr<CExportActions> m_export;
+    CPhotoWindows m_photoWindows;
 };

@@ -2,6 +2,7 @@ list(APPEND QM_GUI_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/CDialogLogin.cpp ${CMAKE_CURRENT_LIST_DIR}/CDialogLogin.h
     ${CMAKE_CURRENT_LIST_DIR}/CMainFrame.cpp ${CMAKE_CURRENT_LIST_DIR}/CMainFrame.h
     ${CMAKE_CURRENT_LIST_DIR}/CMainView.cpp ${CMAKE_CURRENT_LIST_DIR}/CMainView.h
+    ${CMAKE_CURRENT_LIST_DIR}/CPhotoWindows.cpp ${CMAKE_CURRENT_LIST_DIR}/CPhotoWindows.h
     ${CMAKE_CURRENT_LIST_DIR}/CQuillmarkApp.cpp ${CMAKE_CURRENT_LIST_DIR}/CQuillmarkApp.h
     ${CMAKE_CURRENT_LIST_DIR}/CScreenPush.cpp ${CMAKE_CURRENT_LIST_DIR}/CScreenPush.h
     ${CMAKE_CURRENT_LIST_DIR}/CWindowActions.cpp ${CMAKE_CURRENT_LIST_DIR}/CWindowActions.h

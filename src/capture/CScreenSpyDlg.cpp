@@ -2,13 +2,13 @@
 
 #include "core/CDataFolder.h"
 #include "db/CSettings.h"
+#include "images/CPicture.h"
 #include "widgets/CHighDpi.h"
 #include "widgets/CMessageBox.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QIcon>
-#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -35,9 +35,7 @@ CScreenSpyDlg::CScreenSpyDlg(const CSettings& settings, const CDataFolder& folde
     m_screenSize = screen.size();
     QImage base = screen;
     if (!sourcePath.isEmpty()) {
-        QImageReader reader(sourcePath);
-        reader.setAutoTransform(true);
-        const QImage source = reader.read();
+        const QImage source = CPicture::DecodeUpright(sourcePath);
         // An image that cannot be read leaves the screen copy, with the maximum size to start from.
         if (!source.isNull()) {
             m_sourceSize = source.size();

@@ -68,6 +68,8 @@ QString ISettingsReader::Key(EParam param)
         return QStringLiteral("PacsOwnAeTitle");
     case EParam::DicomUidSalt:
         return QStringLiteral("DicomUidSalt");
+    case EParam::ToothNotation:
+        return QStringLiteral("ToothNotation");
     }
     return QString();
 }

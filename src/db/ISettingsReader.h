@@ -35,6 +35,8 @@ enum class EParam
     PacsPort,
     PacsOwnAeTitle,
     DicomUidSalt,
+    // How teeth are written on screen: "FDI", "Universal" or "Palmer".
+    ToothNotation,
 };
 
 // What reads the settings: the program's store (CSettings), or a database read without being

@@ -14,6 +14,7 @@ list(APPEND QM_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/CSqlCondition.cpp ${CMAKE_CURRENT_LIST_DIR}/CSqlCondition.h
     ${CMAKE_CURRENT_LIST_DIR}/CTableBase.cpp ${CMAKE_CURRENT_LIST_DIR}/CTableBase.h
     ${CMAKE_CURRENT_LIST_DIR}/CTablePatient.cpp ${CMAKE_CURRENT_LIST_DIR}/CTablePatient.h
+    ${CMAKE_CURRENT_LIST_DIR}/CTableToothTag.cpp ${CMAKE_CURRENT_LIST_DIR}/CTableToothTag.h
     ${CMAKE_CURRENT_LIST_DIR}/CTableUserInfo.cpp ${CMAKE_CURRENT_LIST_DIR}/CTableUserInfo.h
     ${CMAKE_CURRENT_LIST_DIR}/ISettingsReader.cpp ${CMAKE_CURRENT_LIST_DIR}/ISettingsReader.h
     ${CMAKE_CURRENT_LIST_DIR}/IDbBackend.h

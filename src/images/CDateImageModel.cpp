@@ -1,5 +1,8 @@
 #include "CDateImageModel.h"
 
+#include "teeth/CToothFindings.h"
+#include "teeth/IToothTagStore.h"
+
 #include <QMimeData>
 #include <QUrl>
 
@@ -27,6 +30,76 @@ void CDateImageModel::SetFolder(const QString& folder)
     m_strFolder = folder;
     if (!m_strFolder.isEmpty() && !m_strFolder.endsWith(QLatin1Char('/')) && !m_strFolder.endsWith(QLatin1Char('\\')))
         m_strFolder += QLatin1Char('/');
+}
+
+void CDateImageModel::SetTagSource(IToothTagStore* tags, ENotation notation)
+{
+    m_tags = tags;
+    m_notation = notation;
+    ReadTags(0, int(m_rows.size()) - 1);
+    if (!m_rows.isEmpty())
+        Q_EMIT dataChanged(index(0, 0), index(int(m_rows.size()) - 1, ColCount - 1));
+}
+
+QString CDateImageModel::TagsText(const QString& path, const QHash<QString, SToothTags>& tags) const
+{
+    const auto found = tags.constFind(path);
+    if (found == tags.cend())
+        return QString();
+    QStringList parts;
+    if (!found->teeth.isEmpty())
+        parts.append(CToothNotation::Join(found->teeth, m_notation));
+    if (!found->findings.isEmpty())
+        parts.append(CToothFindings::Names(found->findings));
+    return parts.join(QStringLiteral(" · "));
+}
+
+void CDateImageModel::ReadTags(int first, int last)
+{
+    if (!m_tags || first > last)
+        return;
+    QStringList paths;
+    for (int row = qMax(0, first); row <= last && row < m_rows.size(); ++row)
+        paths.append(PathAt(row));
+    const QHash<QString, SToothTags> tags = m_tags->TagsOf(paths);
+    for (int row = qMax(0, first); row <= last && row < m_rows.size(); ++row)
+        m_rows[row].tags = TagsText(PathAt(row), tags);
+}
+
+int CDateImageModel::FindPath(const QString& path) const
+{
+    for (int row = 0; row < m_rows.size(); ++row) {
+        if (PathAt(row) == path)
+            return row;
+    }
+    return -1;
+}
+
+void CDateImageModel::UpdateTags(const QString& path)
+{
+    const int row = FindPath(path);
+    if (row < 0)
+        return;
+    ReadTags(row, row);
+    Q_EMIT dataChanged(index(row, 0), index(row, ColCount - 1));
+}
+
+void CDateImageModel::ReloadThumbnail(const QString& path)
+{
+    const int row = FindPath(path);
+    if (row < 0)
+        return;
+    FlushChangedRows();
+    m_loader.Forget(m_rows[row].key);
+    // A key of its own: a decode of the old picture still running is not taken for the new one.
+    m_rows[row].key = KeyOf(m_rows[row].file) + QStringLiteral("\n#") + QString::number(++m_nReloads);
+    m_rows[row].thumb = QImage();
+    m_bRowOfKeyValid = false;
+    Q_EMIT dataChanged(index(row, ColName), index(row, ColName), {ThumbnailRole});
+    if (m_bThumbnails) {
+        m_loader.Request({{m_rows[row].key, PathAt(row)}});
+        m_loader.Prioritize({m_rows[row].key});
+    }
 }
 
 void CDateImageModel::SetThumbnailsEnabled(bool on)
@@ -62,6 +135,7 @@ void CDateImageModel::EndFill()
 {
     for (SRow& row : m_rows)
         m_loader.Cached(row.key, &row.thumb);
+    ReadTags(0, int(m_rows.size()) - 1);
     endResetModel();
     Q_EMIT filled(int(m_rows.size()));
     if (m_bThumbnails)
@@ -84,7 +158,7 @@ void CDateImageModel::FillFromVectors(const QList<const QList<S_IMAGE_FILE>*>& d
         if (!day)
             continue;
         for (const S_IMAGE_FILE& file : *day)
-            m_rows.append({file, KeyOf(file), QImage()});
+            m_rows.append({file, KeyOf(file), QImage(), QString()});
     }
     EndFill();
 }
@@ -93,10 +167,11 @@ void CDateImageModel::AppendImageFile(const S_IMAGE_FILE& file)
 {
     const int row = int(m_rows.size());
     beginInsertRows(QModelIndex(), row, row);
-    SRow added{file, KeyOf(file), QImage()};
+    SRow added{file, KeyOf(file), QImage(), QString()};
     // A photo stored again under its name must not show the old thumbnail.
     m_loader.Forget(added.key);
     m_rows.append(added);
+    ReadTags(row, row);
     if (m_bRowOfKeyValid)
         m_rowOfKey.insert(added.key, row);
     endInsertRows();
@@ -221,14 +296,19 @@ void CDateImageModel::OnThumbnailReady(const QString& key, const QImage& image)
     m_rows[row].thumb = image;
     m_nChangedFirst = m_nChangedFirst < 0 ? row : qMin(m_nChangedFirst, row);
     m_nChangedLast = qMax(m_nChangedLast, row);
-    if (!m_changedTimer.isActive())
-        m_changedTimer.start();
+    if (!m_changedTimer.isActive()) {
+        // After a quiet spell the first thumbnails show as soon as this batch is in; later ones
+        // are reported a few times a second.
+        const bool quiet = !m_flushClock.isValid() || m_flushClock.elapsed() >= kChangedIntervalMs;
+        m_changedTimer.start(quiet ? 0 : kChangedIntervalMs);
+    }
 }
 
 void CDateImageModel::FlushChangedRows()
 {
     if (m_nChangedFirst < 0)
         return;
+    m_flushClock.start();
     const int first = m_nChangedFirst;
     const int last = qMin(m_nChangedLast, int(m_rows.size()) - 1);
     m_nChangedFirst = m_nChangedLast = -1;
@@ -262,6 +342,11 @@ QString CDateImageModel::ColumnText(const S_IMAGE_FILE& file, int column)
     }
 }
 
+QString CDateImageModel::CellText(const SRow& row, int column)
+{
+    return column == ColTeeth ? row.tags : ColumnText(row.file, column);
+}
+
 QVariant CDateImageModel::data(const QModelIndex& index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
@@ -270,7 +355,7 @@ QVariant CDateImageModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
-        return ColumnText(row.file, index.column());
+        return CellText(row, index.column());
     case Qt::DecorationRole:
         if (index.column() == ColName && !m_fileIcon.isNull())
             return m_fileIcon;
@@ -285,6 +370,8 @@ QVariant CDateImageModel::data(const QModelIndex& index, int role) const
         return row.thumb;
     case PathRole:
         return PathAt(index.row());
+    case TagsRole:
+        return row.tags;
     default:
         return {};
     }
@@ -307,6 +394,8 @@ QVariant CDateImageModel::headerData(int section, Qt::Orientation orientation, i
         return tr("Create Time");
     case ColModifyTime:
         return tr("Modify Time");
+    case ColTeeth:
+        return tr("Teeth and findings");
     default:
         return {};
     }
@@ -328,7 +417,7 @@ void CDateImageModel::sort(int column, Qt::SortOrder order)
     auto less = [column](const SRow& a, const SRow& b) {
         if (column == ColSize)
             return a.file.dSizeKB < b.file.dSizeKB;
-        return ColumnText(a.file, column).compare(ColumnText(b.file, column), Qt::CaseInsensitive) < 0;
+        return CellText(a, column).compare(CellText(b, column), Qt::CaseInsensitive) < 0;
     };
     if (order == Qt::AscendingOrder)
         std::stable_sort(m_rows.begin(), m_rows.end(), less);

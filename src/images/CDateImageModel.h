@@ -2,8 +2,11 @@
 
 #include "CImageStore.h"
 #include "CThumbnailLoader.h"
+#include "teeth/CToothNotation.h"
+#include "teeth/SToothTags.h"
 
 #include <QAbstractTableModel>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QIcon>
 #include <QImage>
@@ -11,9 +14,11 @@
 #include <QString>
 #include <QTimer>
 
+class IToothTagStore;
+
 // The photos of the days chosen in the date tree: name, size, creation and modification time,
-// and a thumbnail that arrives from the loader after the rows are in. Rows are copies of the day
-// index's records; the folder of the shown photos is the same for every row.
+// their teeth and findings, and a thumbnail that arrives from the loader after the rows are in. Rows are copies of the
+// day index's records; the folder of the shown photos is the same for every row.
 class CDateImageModel final : public QAbstractTableModel
 {
     Q_OBJECT
@@ -26,13 +31,16 @@ public:
         ColSize,
         ColCreateTime,
         ColModifyTime,
+        ColTeeth,
         ColCount
     };
     enum ERole
     {
         // QImage: the picture fitted to the 160 x 90 cell (drawn centred in it), null until decoded.
         ThumbnailRole = Qt::UserRole + 1,
-        PathRole
+        PathRole,
+        // The teeth and findings in short ("16, 17 · Caries"); empty without tags.
+        TagsRole
     };
 
     explicit CDateImageModel(QObject* parent = nullptr);
@@ -43,6 +51,13 @@ public:
     QString Folder() const { return m_strFolder; }
     // Shown beside every name in the details table.
     void SetFileIcon(const QIcon& icon) { m_fileIcon = icon; }
+    // Where the rows' tags are read and how teeth are written; rows read them when they come in.
+    void SetTagSource(IToothTagStore* tags, ENotation notation);
+    // The photo's tags changed: its row reads them again.
+    void UpdateTags(const QString& path);
+    // The photo's file changed in place: its thumbnail is made again.
+    void ReloadThumbnail(const QString& path);
+    int FindPath(const QString& path) const;
     // Thumbnails load only while they are shown; turning them on queues the rows without one.
     void SetThumbnailsEnabled(bool on);
     bool ThumbnailsEnabled() const { return m_bThumbnails; }
@@ -87,7 +102,11 @@ private:
         S_IMAGE_FILE file;
         QString key;
         QImage thumb;
+        QString tags;
     };
+    void ReadTags(int first, int last);
+    static QString CellText(const SRow& row, int column);
+    QString TagsText(const QString& path, const QHash<QString, SToothTags>& tags) const;
     QString KeyOf(const S_IMAGE_FILE& file) const;
     void BeginFill();
     void EndFill();
@@ -98,6 +117,9 @@ private:
 
     QString m_strFolder;
     QIcon m_fileIcon;
+    IToothTagStore* m_tags = nullptr;
+    ENotation m_notation = ENotation::Fdi;
+    int m_nReloads = 0;
     bool m_bThumbnails = true;
     QList<SRow> m_rows;
     CThumbnailLoader m_loader;
@@ -106,6 +128,7 @@ private:
     int m_nChangedFirst = -1;
     int m_nChangedLast = -1;
     QTimer m_changedTimer;
+    QElapsedTimer m_flushClock;
     // Row of each key, rebuilt lazily after rows moved.
     mutable QHash<QString, int> m_rowOfKey;
     mutable bool m_bRowOfKeyValid = false;

@@ -2,6 +2,7 @@
 
 #include "CDateImageModel.h"
 #include "CThumbnailDelegate.h"
+#include "IPhotoWindows.h"
 #include "core/CDesktop.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QListView>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyle>
@@ -79,6 +81,9 @@ CDateImageView::CDateImageView(CDesktop& desktop, QWidget* parent) : QWidget(par
         view->setDragDropMode(QAbstractItemView::DragOnly);
         view->setDefaultDropAction(Qt::CopyAction);
         connect(view, &QAbstractItemView::doubleClicked, this, [this] { OpenSelected(); });
+        view->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(view, &QWidget::customContextMenuRequested, this,
+                [this, view](const QPoint& at) { Q_EMIT menuRequested(view->viewport()->mapToGlobal(at)); });
         connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { m_visibleTimer->start(); });
     }
     connect(m_thumbView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -101,6 +106,13 @@ CDateImageView::~CDateImageView()
 QItemSelectionModel* CDateImageView::SelectionModel() const
 {
     return m_thumbView->selectionModel();
+}
+
+void CDateImageView::SetPhotoContext(const SPhotoListContext& context)
+{
+    m_context = context;
+    m_model->Loader().SetDiskCache(context.thumbnails);
+    m_model->SetTagSource(context.tags, context.notation);
 }
 
 void CDateImageView::SetFolder(const QString& folder)
@@ -172,7 +184,43 @@ QString CDateImageView::GetSelectedPath() const
     return rows.isEmpty() ? QString() : m_model->PathAt(rows.first());
 }
 
+QStringList CDateImageView::Paths() const
+{
+    QStringList paths;
+    paths.reserve(m_model->rowCount());
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        paths.append(m_model->PathAt(row));
+    return paths;
+}
+
+QStringList CDateImageView::SelectedPaths() const
+{
+    QStringList paths;
+    for (int row : SelectedRows())
+        paths.append(m_model->PathAt(row));
+    return paths;
+}
+
 bool CDateImageView::OpenSelected()
+{
+    const QList<int> rows = SelectedRows();
+    if (rows.isEmpty() || !m_context.windows)
+        return false;
+    // The row that has the focus when several are chosen, else the first chosen.
+    const QModelIndex current = CurrentView()->currentIndex();
+    const int row = current.isValid() && rows.contains(current.row()) ? current.row() : rows.first();
+    QPointer<CDateImageModel> model = m_model;
+    m_context.windows->View(window(), Paths(), row, [model](const QString& path) {
+        if (!model)
+            return;
+        // A turn saved in place changed the picture; tags may have changed too.
+        model->UpdateTags(path);
+        model->ReloadThumbnail(path);
+    });
+    return true;
+}
+
+bool CDateImageView::OpenSelectedWithDesktop()
 {
     const QString path = GetSelectedPath();
     if (path.isEmpty())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CImageStore.h"
+#include "SPhotoListContext.h"
 
 #include <QList>
 #include <QString>
@@ -19,7 +20,8 @@ class QTimer;
 // The right pane of the photo browsers: the photos of the chosen days as 160 x 90 thumbnails or
 // as a table of details (name, size, times), one model under both views and one selection.
 // Thumbnails load on worker threads, the rows on screen first. Ctrl+A selects all; Delete asks
-// the browser to delete; a double click or Enter opens the photo in the desktop's viewer.
+// the browser to delete; a double click or Enter opens the photo in the built-in viewer, with
+// next and previous going through the list in its order on screen.
 class CDateImageView final : public QWidget
 {
     Q_OBJECT
@@ -34,6 +36,10 @@ public:
     QListView* ThumbnailView() const { return m_thumbView; }
     QTableView* DetailsView() const { return m_detailsView; }
     QItemSelectionModel* SelectionModel() const;
+
+    // Tags, notation and thumbnail cache for the rows, and what the viewer opened from here gets.
+    void SetPhotoContext(const SPhotoListContext& context);
+    const SPhotoListContext& PhotoContext() const { return m_context; }
 
     // Ends with the path separator.
     void SetFolder(const QString& folder);
@@ -54,13 +60,22 @@ public:
     // Selected rows in ascending order.
     QList<int> SelectedRows() const;
     QString RowName(int row) const;
+    // Every row's path in the list's order.
+    QStringList Paths() const;
+    QStringList SelectedPaths() const;
+    // Opens the focused (else the first) selected photo in the viewer; false when nothing is
+    // selected or there is no viewer.
     bool OpenSelected();
+    // Hands the first selected photo to the desktop's viewer; false when nothing took it.
+    bool OpenSelectedWithDesktop();
     QString GetSelectedPath() const;
 
 Q_SIGNALS:
     void rowCountReported(int count);
     void selectionChanged();
     void deleteRequested();
+    // A right click on the list at `global`; the browser fills the menu.
+    void menuRequested(const QPoint& global);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -76,5 +91,6 @@ private:
     QTableView* m_detailsView = nullptr;
     QTimer* m_visibleTimer = nullptr;
     QString m_strPatientLabel;
+    SPhotoListContext m_context;
     bool m_bThumbnails = true;
 };

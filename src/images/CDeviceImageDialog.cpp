@@ -27,6 +27,7 @@ CDeviceImageDialog::CDeviceImageDialog(const SPieces& pieces, const CDeviceNames
     AddCommand(CmdOpen, tr("Open\nOpen"), QStringLiteral(":/images/open.svg"));
     AddCommand(CmdScreenPush, tr("Screen push\nScreen push"), QStringLiteral(":/images/screen-push.svg"));
     AddCommand(CmdDelete, tr("Delete\nDelete"), QStringLiteral(":/images/delete.svg"));
+    AddPhotoCommands(false);
     AddSeparator();
     AddCommand(CmdClose, tr("Close\nClose"), QStringLiteral(":/icons/close.svg"));
     UpdateCommandUi();

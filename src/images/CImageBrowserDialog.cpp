@@ -4,6 +4,8 @@
 #include "CDateImageView.h"
 #include "CDateTreeModel.h"
 #include "CDateTreeView.h"
+#include "IPhotoWindows.h"
+#include "teeth/IToothTagStore.h"
 #include "widgets/CMessageBox.h"
 #include "widgets/IPhotoActions.h"
 
@@ -14,6 +16,7 @@
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QMenu>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStatusBar>
@@ -21,6 +24,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 // Outside any namespace: the macro declares the resource's initialiser where it stands.
 static void InitImagesResources()
@@ -105,6 +110,11 @@ CImageBrowserDialog::CImageBrowserDialog(const SPieces& pieces, QWidget* parent)
     connect(m_list, &CDateImageView::rowCountReported, this, &CImageBrowserDialog::SetTotal);
     connect(m_list, &CDateImageView::selectionChanged, this, &CImageBrowserDialog::UpdateCommandUi);
     connect(m_list, &CDateImageView::deleteRequested, this, [this] { SendCommand(CmdDelete); });
+    connect(m_list, &CDateImageView::menuRequested, this, [this](const QPoint& at) {
+        QMenu menu(this);
+        FillMenu(menu);
+        menu.exec(at);
+    });
     connect(m_list->Model(), &QAbstractItemModel::modelReset, this, &CImageBrowserDialog::UpdateCommandUi);
     connect(m_list->Model(), &QAbstractItemModel::rowsRemoved, this, &CImageBrowserDialog::UpdateCommandUi);
     SetTotal(0);
@@ -116,6 +126,42 @@ CImageBrowserDialog::~CImageBrowserDialog() = default;
 CDateTreeModel* CImageBrowserDialog::TreeModel() const
 {
     return m_tree->Model();
+}
+
+void CImageBrowserDialog::SetPhotoContext(const SPhotoListContext& context)
+{
+    m_context = context;
+    m_list->SetPhotoContext(context);
+    UpdateCommandUi();
+}
+
+void CImageBrowserDialog::FillMenu(QMenu& menu)
+{
+    UpdateCommandUi();
+    const auto add = [this, &menu](int id, const QString& text) {
+        QAction* toolbar = m_actions.value(id);
+        if (id != CmdOpenDesktop && !toolbar)
+            return;
+        QAction* item = menu.addAction(toolbar ? toolbar->icon() : QIcon(), text);
+        item->setObjectName(QStringLiteral("menu_%1").arg(id));
+        item->setEnabled(toolbar ? toolbar->isEnabled() : m_list->SelectedRows().size() == 1);
+        connect(item, &QAction::triggered, this, [this, id] { OnCommand(id); });
+    };
+    add(CmdOpen, tr("Open"));
+    add(CmdOpenDesktop, tr("Open with the desktop's viewer"));
+    menu.addSeparator();
+    add(CmdCompare, tr("Compare"));
+    add(CmdBeforeAfter, tr("Before and after"));
+    add(CmdTeeth, tr("Teeth and findings…"));
+}
+
+void CImageBrowserDialog::ComparePhotos(QStringList paths)
+{
+    std::stable_sort(paths.begin(), paths.end(), [](const QString& a, const QString& b) {
+        return CImageStore::TakenAt(a) < CImageStore::TakenAt(b);
+    });
+    if (m_context.windows)
+        m_context.windows->Compare(this, paths);
 }
 
 QString CImageBrowserDialog::StatusText() const
@@ -164,6 +210,19 @@ void CImageBrowserDialog::AddSeparator()
     m_toolBar->addSeparator();
 }
 
+void CImageBrowserDialog::AddPhotoCommands(bool beforeAfter)
+{
+    AddSeparator();
+    AddCommand(CmdCompare, tr("Compare\nCompare two or four chosen photos side by side"),
+               QStringLiteral(":/images/compare.svg"));
+    if (beforeAfter) {
+        AddCommand(CmdBeforeAfter,
+                   tr("Before/after\nCompare the chosen photo with the patient's earliest one of the same teeth"),
+                   QStringLiteral(":/images/before-after.svg"));
+    }
+    AddCommand(CmdTeeth, tr("Teeth\nTeeth and findings of the chosen photo"), QStringLiteral(":/images/teeth.svg"));
+}
+
 void CImageBrowserDialog::SendCommand(int id)
 {
     if (id == CmdDetails || id == CmdThumbnail) {
@@ -187,6 +246,19 @@ void CImageBrowserDialog::OnCommand(int id)
     case CmdOpen:
         m_list->OpenSelected();
         break;
+    case CmdOpenDesktop:
+        if (!m_list->GetSelectedPath().isEmpty() && !m_list->OpenSelectedWithDesktop())
+            CMessageBox::Information(this, tr("The desktop has no viewer for this photo."));
+        break;
+    case CmdCompare:
+        ComparePhotos(m_list->SelectedPaths());
+        break;
+    case CmdTeeth: {
+        const QString path = m_list->GetSelectedPath();
+        if (m_context.windows && !path.isEmpty() && m_context.windows->EditTeeth(this, path))
+            m_list->Model()->UpdateTags(path);
+        break;
+    }
     case CmdDelete:
         DeleteSelected();
         break;
@@ -209,8 +281,17 @@ void CImageBrowserDialog::UpdateCommandUi()
     const int selected = int(m_list->SelectedRows().size());
     for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
         bool enabled = IsCommandAvailable(it.key());
-        if (it.key() == CmdOpen || it.key() == CmdScreenPush)
+        const bool windows = m_context.windows != nullptr;
+        if (it.key() == CmdOpen)
+            enabled = enabled && selected == 1 && windows;
+        else if (it.key() == CmdScreenPush)
             enabled = enabled && selected == 1;
+        else if (it.key() == CmdCompare)
+            enabled = enabled && selected >= 2 && selected <= 4 && windows;
+        else if (it.key() == CmdTeeth)
+            enabled = enabled && selected == 1 && windows && m_context.tags;
+        else if (it.key() == CmdBeforeAfter)
+            enabled = enabled && (selected == 1 || selected == 2) && windows;
         else if (it.key() == CmdDelete)
             enabled = enabled && selected >= 1;
         it.value()->setEnabled(enabled);
@@ -243,7 +324,19 @@ void CImageBrowserDialog::ShowNode(const QModelIndex& given)
         if (found != m_index.constEnd())
             days.append(&found.value());
     }
-    m_list->FillFromVectors(days);
+    if (!m_pathFilter) {
+        m_list->FillFromVectors(days);
+        return;
+    }
+    QList<S_IMAGE_FILE> kept;
+    const QString folder = m_list->Folder();
+    for (const QList<S_IMAGE_FILE>* day : std::as_const(days)) {
+        for (const S_IMAGE_FILE& file : *day) {
+            if (m_pathFilter->contains(QDir::cleanPath(folder + file.strName)))
+                kept.append(file);
+        }
+    }
+    m_list->FillFromVector(kept);
 }
 
 bool CImageBrowserDialog::IsDayShown(const QString& key) const
@@ -272,6 +365,8 @@ void CImageBrowserDialog::DeleteSelected()
         const int row = rows.first();
         const QString name = model->Record(row).strName;
         if (CImageStore::DeleteImageFile(m_pieces.db, folder, name, m_index, prefix)) {
+            if (m_context.tags)
+                m_context.tags->PhotoRemoved(folder + name);
             model->RemoveRowAt(row);
         } else {
             selection->select(model->index(row, 0), QItemSelectionModel::Deselect | QItemSelectionModel::Rows);

@@ -1,11 +1,15 @@
 #pragma once
 
 #include "CImageStore.h"
+#include "SPhotoListContext.h"
 
 #include <QDialog>
 #include <QHash>
 #include <QModelIndex>
+#include <QSet>
 #include <QString>
+
+#include <optional>
 
 class CADODatabase;
 class CDateImageView;
@@ -16,6 +20,7 @@ class IPhotoActions;
 class CPhotoNotifier;
 class QAction;
 class QLabel;
+class QMenu;
 class QSplitter;
 class QStatusBar;
 class QToolBar;
@@ -39,7 +44,13 @@ public:
         CmdDetails = 32795,
         CmdThumbnail = 32796,
         CmdClose = 32797,
-        CmdFind = 32810
+        CmdFind = 32810,
+        // The built-in viewer's companions: compare the chosen photos, tag the chosen one's teeth,
+        // compare a patient's photo with an earlier one.
+        CmdCompare = 32851,
+        CmdTeeth = 32852,
+        CmdBeforeAfter = 32853,
+        CmdOpenDesktop = 32854
     };
 
     // What a browser touches: the patients' photo lists (a deleted photo leaves them), the notices
@@ -70,6 +81,12 @@ public:
 
     virtual void Refresh() = 0;
 
+    // Tags, notation and thumbnail cache of the photos, passed on to the viewer and compare.
+    void SetPhotoContext(const SPhotoListContext& context);
+    const SPhotoListContext& PhotoContext() const { return m_context; }
+    // The menu a right click on the list shows (the commands for the chosen photos).
+    void FillMenu(QMenu& menu);
+
 Q_SIGNALS:
     void refreshed();
 
@@ -78,6 +95,8 @@ protected:
 
     void AddCommand(int id, const QString& captionAndTip, const QString& icon);
     void AddSeparator();
+    // Compare, Before and after (when asked) and Teeth, after a separator.
+    void AddPhotoCommands(bool beforeAfter);
     virtual void OnCommand(int id);
     // Fills the list from a node: a top node lists all its days in tree order.
     void ShowNode(const QModelIndex& node);
@@ -93,6 +112,11 @@ protected:
         Q_UNUSED(id)
         return true;
     }
+    // Only photos whose path is in `paths` are listed (none when nothing); applies at the next fill.
+    void SetPathFilter(const std::optional<QSet<QString>>& paths) { m_pathFilter = paths; }
+    bool HasPathFilter() const { return m_pathFilter.has_value(); }
+    // Opens the compare window on these photos, oldest first.
+    void ComparePhotos(QStringList paths);
     // A change reaches the list only when its day is shown: the day node or its top node selected.
     bool IsDayShown(const QString& key) const;
     // The file of `name` in `folder` as it is on disk, matched without regard to case.
@@ -115,6 +139,8 @@ protected:
     QHash<int, QAction*> m_actions;
     // Commands that need at least one chosen photo, besides Delete.
     QList<QAction*> m_selectionActions;
+    SPhotoListContext m_context;
+    std::optional<QSet<QString>> m_pathFilter;
     bool m_bRefreshPosted = false;
     bool m_bRefreshed = false;
     bool m_bMinimumSet = false;

@@ -260,3 +260,16 @@ void CImageStore::SortDay(QList<S_IMAGE_FILE>& files)
         std::stable_sort(files.begin(), files.end(),
                          [](const S_IMAGE_FILE& a, const S_IMAGE_FILE& b) { return a.strName > b.strName; });
 }
+
+QDateTime CImageStore::TakenAt(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    const QDateTime named = QDateTime::fromString(name.left(14), QStringLiteral("yyyyMMddHHmmss"));
+    if (named.isValid())
+        return named;
+    const QDate day = QDate::fromString(name.left(8), QStringLiteral("yyyyMMdd"));
+    if (day.isValid())
+        return day.startOfDay();
+    return info.lastModified();
+}

@@ -53,4 +53,7 @@ public:
     // Within a day the name that sorts last first (for camera names, the latest photo).
     static void SortDay(QList<S_IMAGE_FILE>& files);
     static QString FormatTime(const QDateTime& time);
+    // When the photo was taken: from its name when it starts with "yyyyMMddhhmmss" (or "yyyyMMdd"),
+    // as the cameras name their photos, otherwise the file's last write.
+    static QDateTime TakenAt(const QString& path);
 };

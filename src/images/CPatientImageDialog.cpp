@@ -4,15 +4,26 @@
 #include "CDateTreeModel.h"
 #include "CDateTreeView.h"
 #include "db/CTablePatient.h"
+#include "teeth/CToothFindings.h"
+#include "teeth/CToothNotation.h"
+#include "teeth/IToothTagStore.h"
 #include "widgets/CMessageBox.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QToolBar>
+
+#include <algorithm>
 
 CPatientImageDialog::CPatientImageDialog(const SPieces& pieces, const QString& patientRoot, QWidget* parent)
     : CImageBrowserDialog(pieces, parent), m_strPatientRoot(patientRoot)
@@ -27,9 +38,11 @@ CPatientImageDialog::CPatientImageDialog(const SPieces& pieces, const QString& p
     AddSeparator();
     AddCommand(CmdOpen, tr("Open\nOpen"), QStringLiteral(":/images/open.svg"));
     AddCommand(CmdDelete, tr("Delete\nDelete"), QStringLiteral(":/images/delete.svg"));
+    AddPhotoCommands(true);
     AddSeparator();
     AddCommand(CmdClose, tr("Close\nClose"), QStringLiteral(":/icons/close.svg"));
     AddCommand(CmdFind, tr("Find\nFind"), QStringLiteral(":/icons/find.svg"));
+    BuildFilter();
     UpdateCommandUi();
 
     // The photo service's notices, with the real path; the connection ends with the window.
@@ -58,8 +71,125 @@ bool CPatientImageDialog::IsCommandAvailable(int id) const
     return id != CmdFind || bool(m_find);
 }
 
+void CPatientImageDialog::BuildFilter()
+{
+    m_toolBar->addSeparator();
+    auto* box = new QWidget(m_toolBar);
+    box->setObjectName(QStringLiteral("photoFilter"));
+    auto* layout = new QHBoxLayout(box);
+    layout->setContentsMargins(6, 0, 6, 0);
+    layout->addWidget(new QLabel(tr("Tooth:"), box));
+    m_toothFilter = new QLineEdit(box);
+    m_toothFilter->setObjectName(QStringLiteral("toothFilter"));
+    m_toothFilter->setFixedWidth(56);
+    m_toothFilter->setClearButtonEnabled(true);
+    m_toothFilter->setToolTip(tr("Only photos of this tooth"));
+    layout->addWidget(m_toothFilter);
+    layout->addSpacing(8);
+    layout->addWidget(new QLabel(tr("Finding:"), box));
+    m_findingFilter = new QComboBox(box);
+    m_findingFilter->setObjectName(QStringLiteral("findingFilter"));
+    m_findingFilter->addItem(tr("Any"), -1);
+    for (EFinding finding : CToothFindings::All())
+        m_findingFilter->addItem(CToothFindings::Name(finding), int(finding));
+    layout->addWidget(m_findingFilter);
+    m_toolBar->addWidget(box);
+    connect(m_toothFilter, &QLineEdit::editingFinished, this, &CPatientImageDialog::ApplyFilterControls);
+    connect(m_toothFilter, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (text.isEmpty())
+            ApplyFilterControls();
+    });
+    connect(m_findingFilter, &QComboBox::currentIndexChanged, this, &CPatientImageDialog::ApplyFilterControls);
+}
+
+void CPatientImageDialog::ApplyFilterControls()
+{
+    const int code = m_findingFilter->currentData().toInt();
+    const std::optional<EFinding> finding = code < 0 ? std::nullopt : std::optional<EFinding>(EFinding(code));
+    const bool valid = SetFilter(m_toothFilter->text(), finding);
+    m_toothFilter->setStyleSheet(valid ? QString() : QStringLiteral("QLineEdit { background: #ffd6d6; }"));
+}
+
+bool CPatientImageDialog::SetFilter(const QString& tooth, std::optional<EFinding> finding)
+{
+    int fdi = 0;
+    if (!tooth.trimmed().isEmpty()) {
+        fdi = CToothNotation::ToFdi(tooth, PhotoContext().notation);
+        if (fdi == 0)
+            return false;
+    }
+    if ((fdi == 0 && !finding) || !PhotoContext().tags) {
+        SetPathFilter(std::nullopt);
+    } else {
+        QSet<QString> paths;
+        for (const QString& path : PhotoContext().tags->PhotosWith(fdi, finding))
+            paths.insert(QDir::cleanPath(path));
+        SetPathFilter(paths);
+    }
+    ShowPatientOf(m_tree->SelectedNode());
+    return true;
+}
+
+QString CPatientImageDialog::EarlierPhotoOf(const QString& path) const
+{
+    const QString label = m_list->PatientLabel();
+    const QString folder = FolderOfLabel(label);
+    if (folder.isEmpty())
+        return QString();
+    const QString prefix = label.section(QLatin1Char('-'), 0, 0) + QLatin1Char('-');
+    const QString day = CImageStore::TakenAt(path).date().toString(QStringLiteral("yyyyMMdd"));
+    QStringList others;
+    for (auto it = m_index.cbegin(); it != m_index.cend(); ++it) {
+        if (!it.key().startsWith(prefix, Qt::CaseInsensitive))
+            continue;
+        for (const S_IMAGE_FILE& file : it.value()) {
+            const QString other = folder + file.strName;
+            if (other != path && CImageStore::TakenAt(other).date().toString(QStringLiteral("yyyyMMdd")) != day)
+                others.append(other);
+        }
+    }
+    std::stable_sort(others.begin(), others.end(), [](const QString& a, const QString& b) {
+        return CImageStore::TakenAt(a) < CImageStore::TakenAt(b);
+    });
+    if (others.isEmpty())
+        return QString();
+    if (IToothTagStore* tags = PhotoContext().tags) {
+        const SToothTags mine = tags->Tags(path);
+        const QHash<QString, SToothTags> theirs = tags->TagsOf(others);
+        for (const QString& other : std::as_const(others)) {
+            const SToothTags found = theirs.value(other);
+            for (int tooth : mine.teeth) {
+                if (found.HasTooth(tooth))
+                    return other;
+            }
+        }
+    }
+    return others.first();
+}
+
+void CPatientImageDialog::BeforeAfter()
+{
+    const QStringList chosen = m_list->SelectedPaths();
+    if (chosen.size() == 2) {
+        ComparePhotos(chosen);
+        return;
+    }
+    if (chosen.size() != 1)
+        return;
+    const QString earlier = EarlierPhotoOf(chosen.first());
+    if (earlier.isEmpty()) {
+        CMessageBox::Information(this, tr("This patient has no photo of another day to compare with."));
+        return;
+    }
+    ComparePhotos({earlier, chosen.first()});
+}
+
 void CPatientImageDialog::OnCommand(int id)
 {
+    if (id == CmdBeforeAfter) {
+        BeforeAfter();
+        return;
+    }
     if (id == CmdFind) {
         // The one place that asks the patient query for a condition.
         if (!m_find)

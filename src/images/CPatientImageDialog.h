@@ -3,16 +3,20 @@
 #include "CImageBrowserDialog.h"
 #include "core/CPhotoNotifier.h"
 #include "db/CSqlCondition.h"
+#include "teeth/SToothTags.h"
 
 #include <QMap>
+
+class QComboBox;
+class QLineEdit;
 #include <QStringList>
 
 #include <functional>
 #include <optional>
 
 // The photos of every patient (or of the patients a query found), one tree node per patient
-// with its days under it. Opened by the directory page's Patient photo command and by the
-// patient query; the program's top opens it and gives it the query as its Find.
+// with its days under it; the list can be narrowed to the photos of one tooth and one finding. Opened by the directory
+// page's Patient photo command and by the patient query; the program's top opens it and gives it the query as its Find.
 class CPatientImageDialog final : public CImageBrowserDialog
 {
     Q_OBJECT
@@ -48,6 +52,15 @@ public:
     // the patient shown in the list; empty when none.
     QString DropTarget(const QPoint& pos) const;
 
+    // Lists only photos tagged with this tooth (written in the photo context's notation; empty for
+    // any) and this finding (none for any). False when the text names no tooth: nothing changes.
+    bool SetFilter(const QString& tooth, std::optional<EFinding> finding);
+    QLineEdit* ToothFilter() const { return m_toothFilter; }
+    QComboBox* FindingFilter() const { return m_findingFilter; }
+    // The earliest photo of the same patient, on another day, showing one of the teeth of `path`
+    // (any photo of another day when it has no tags or none shares a tooth); empty when none.
+    QString EarlierPhotoOf(const QString& path) const;
+
 protected:
     void OnCommand(int id) override;
     bool IsCommandAvailable(int id) const override;
@@ -58,6 +71,10 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    void BuildFilter();
+    void ApplyFilterControls();
+    void BeforeAfter();
+
     struct SNotice
     {
         QString path;
@@ -83,5 +100,7 @@ private:
     bool m_bFirstRefresh = true;
     bool m_bRebuilding = false;
     QMap<int, SNotice> m_notices;
+    QLineEdit* m_toothFilter = nullptr;
+    QComboBox* m_findingFilter = nullptr;
     int m_nLastSerial = 0;
 };

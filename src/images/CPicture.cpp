@@ -25,6 +25,7 @@ bool CPicture::LoadMemory(const QByteArray& data)
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
+    PrepareUpright(reader);
     if (!reader.read(&m_image)) {
         m_image = QImage();
         return false;
@@ -71,15 +72,40 @@ QRect CPicture::FitRect(const QSize& picture, const QSize& cell)
     return QRect(0, int((ch - height) / 2), int(cw), int(height));
 }
 
+QSize CPicture::PrepareUpright(QImageReader& reader)
+{
+    reader.setAutoTransform(true);
+    const QSize stored = reader.size();
+    if (!stored.isValid())
+        return stored;
+    return reader.transformation() & QImageIOHandler::TransformationRotate90 ? stored.transposed() : stored;
+}
+
+void CPicture::SetShownScaledSize(QImageReader& reader, const QSize& shown)
+{
+    reader.setScaledSize(reader.transformation() & QImageIOHandler::TransformationRotate90 ? shown.transposed()
+                                                                                           : shown);
+}
+
+QImage CPicture::DecodeUpright(const QString& path)
+{
+    QImageReader reader(path);
+    PrepareUpright(reader);
+    QImage picture;
+    if (!reader.read(&picture))
+        return QImage();
+    return picture;
+}
+
 QImage CPicture::DecodeFitted(const QString& path, const QSize& cell)
 {
     QImageReader reader(path);
-    const QSize size = reader.size();
+    const QSize size = PrepareUpright(reader);
     const QRect target = FitRect(size, cell);
     if (target.isEmpty())
         return QImage();
     if (target.size() != size)
-        reader.setScaledSize(target.size());
+        SetShownScaledSize(reader, target.size());
     QImage picture;
     if (!reader.read(&picture))
         return QImage();

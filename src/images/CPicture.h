@@ -6,12 +6,14 @@
 #include <QSize>
 #include <QString>
 
+class QImageReader;
 class QPainter;
 
 // One still picture read from a file or from memory (JPEG, PNG, BMP, GIF and whatever else Qt's
 // image readers know), its size in pixels and drawing into a rectangle. Thumbnails never go
 // through a full decode: RenderThumbnail reads the header for the size and decodes straight at
-// the fitted size.
+// the fitted size. Every picture read here is upright: the EXIF orientation is applied, and sizes
+// are those of the picture as shown.
 class CPicture
 {
 public:
@@ -44,7 +46,15 @@ public:
     // limits, centred the other way. Empty for an empty picture or cell.
     static QRect FitRect(const QSize& picture, const QSize& cell);
 
-    // The picture decoded straight at its fitted size in `cell` (null when the file is no picture).
+    // Sets `reader` to apply the file's EXIF orientation and returns the picture's size as shown
+    // (width and height swapped for a quarter turn); invalid when the header does not read.
+    static QSize PrepareUpright(QImageReader& reader);
+    // Asks `reader` (after PrepareUpright) for the picture at `shown` size as shown: scaled sizes
+    // are in the file's own orientation, the turn comes after.
+    static void SetShownScaledSize(QImageReader& reader, const QSize& shown);
+    // The whole picture, upright (null when the file is no picture).
+    static QImage DecodeUpright(const QString& path);
+    // The picture decoded straight at its fitted size in `cell`, upright (null when the file is no picture).
     // Drawn centred in a white framed cell it is the thumbnail; the decode is the whole cost.
     static QImage DecodeFitted(const QString& path, const QSize& cell);
     // Draws a thumbnail cell at `cell`: white, `fitted` centred (or `fallbackIcon` when `fitted` is

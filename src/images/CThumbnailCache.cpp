@@ -1,5 +1,7 @@
 #include "CThumbnailCache.h"
 
+#include "CPicture.h"
+
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -273,4 +275,18 @@ qint64 CThumbnailCache::SizeOnDisk() const
         total += it.fileInfo().size();
     }
     return total;
+}
+
+QImage CThumbnailCache::Fitted(CThumbnailCache* cache, const QString& path, const QSize& cell)
+{
+    if (!cache)
+        return CPicture::DecodeFitted(path, cell);
+    const SKey key = KeyOf(path, cell);
+    QImage image;
+    if (key.IsValid() && cache->Find(key, &image))
+        return image;
+    image = CPicture::DecodeFitted(path, cell);
+    if (!image.isNull() && key.IsValid())
+        cache->Store(key, image);
+    return image;
 }

@@ -46,6 +46,10 @@ public:
     // Drops entries, those used longest ago first, until the folder holds at most 90 % of the bound.
     // Store calls it after every eighth of the bound written.
     void Trim();
+    // The picture at `path` fitted to `cell` (CPicture::DecodeFitted) through `cache`: read from it
+    // when there, else decoded and kept. A null cache just decodes.
+    static QImage Fitted(CThumbnailCache* cache, const QString& path, const QSize& cell);
+
     // Bytes the entries take now (walks the folder).
     qint64 SizeOnDisk() const;
 

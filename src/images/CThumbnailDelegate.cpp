@@ -35,6 +35,16 @@ void CThumbnailDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
                           CPicture::ThumbCell.width(), CPicture::ThumbCell.height());
     CPicture::DrawThumbnailCell(*painter, thumbRect, index.data(CDateImageModel::ThumbnailRole).value<QImage>(),
                                 QImage());
+    // The teeth and findings on a dark band along the picture's foot.
+    const QString tags = index.data(CDateImageModel::TagsRole).toString();
+    if (!tags.isEmpty()) {
+        const QRect band(thumbRect.left() + 1, thumbRect.bottom() - option.fontMetrics.height() - 1,
+                         thumbRect.width() - 2, option.fontMetrics.height() + 1);
+        painter->fillRect(band, QColor(0, 0, 0, 150));
+        painter->setPen(Qt::white);
+        painter->drawText(band.adjusted(3, 0, -3, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                          option.fontMetrics.elidedText(tags, Qt::ElideRight, band.width() - 6));
+    }
 
     const QRect textRect(cell.left() + 2, thumbRect.bottom() + 4, cell.width() - 4, option.fontMetrics.height());
     painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));

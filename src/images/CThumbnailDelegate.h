@@ -3,7 +3,7 @@
 #include <QStyledItemDelegate>
 
 // Draws one cell of the thumbnail view: the 160 x 90 thumbnail (a white framed cell until it has
-// loaded) with the photo's name under it.
+// loaded) with the photo's name under it and its teeth and findings over the picture's foot.
 class CThumbnailDelegate final : public QStyledItemDelegate
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "CThumbnailLoader.h"
 
 #include "CPicture.h"
+#include "CThumbnailCache.h"
 
 #include <QMutexLocker>
 #include <QThread>
@@ -24,6 +25,12 @@ void CThumbnailLoader::SetFallbackIcon(const QImage& icon)
 {
     QMutexLocker lock(&m_mutex);
     m_fallbackIcon = icon;
+}
+
+void CThumbnailLoader::SetDiskCache(CThumbnailCache* cache)
+{
+    QMutexLocker lock(&m_mutex);
+    m_disk = cache;
 }
 
 void CThumbnailLoader::SetCacheLimitKB(int kb)
@@ -130,6 +137,7 @@ void CThumbnailLoader::Drain()
     for (;;) {
         SJob job;
         QImage fallback;
+        CThumbnailCache* disk = nullptr;
         quint64 generation = 0;
         {
             QMutexLocker lock(&m_mutex);
@@ -140,12 +148,13 @@ void CThumbnailLoader::Drain()
             job = std::move(m_pending.front());
             m_pending.pop_front();
             fallback = m_fallbackIcon;
+            disk = m_disk;
             generation = m_generation;
             ++m_nRunning;
         }
         // Only the decode runs here; the view draws the white framed cell around the picture. A file
         // that is no picture gets its whole cell with the icon, drawn once.
-        QImage thumb = CPicture::DecodeFitted(job.path, m_cell);
+        QImage thumb = CThumbnailCache::Fitted(disk, job.path, m_cell);
         if (thumb.isNull())
             thumb = CPicture::RenderThumbnail(job.path, m_cell, fallback);
         bool post = false;

@@ -12,6 +12,8 @@
 
 #include <deque>
 
+class CThumbnailCache;
+
 // Decodes thumbnails (the picture at its fitted size in the cell, to be drawn centred in a white
 // framed cell; a file that is no picture gets a whole cell with the icon) on a pool of worker threads (one per core by
 // default) and keeps the recent ones in a cache. Jobs run in the order asked, except that Prioritize moves jobs to the
@@ -37,6 +39,8 @@ public:
     QSize CellSize() const { return m_cell; }
     // Drawn for a file that is not a picture.
     void SetFallbackIcon(const QImage& icon);
+    // Thumbnails made in another run are read from `cache` and new ones kept there (may be null).
+    void SetDiskCache(CThumbnailCache* cache);
     // Cache size in kilobytes of pixels.
     void SetCacheLimitKB(int kb);
     int ThreadCount() const { return m_pool.maxThreadCount(); }
@@ -72,6 +76,7 @@ private:
     QHash<QString, int> m_queued; // key -> how many times it is queued
     QCache<QString, QImage> m_cache;
     QImage m_fallbackIcon;
+    CThumbnailCache* m_disk = nullptr;
     quint64 m_generation = 0;
     int m_nWorkers = 0;
     int m_nRunning = 0;

@@ -1,5 +1,8 @@
 #include "CDialogPatient.h"
 
+#include "images/IPhotoWindows.h"
+#include "teeth/IToothTagStore.h"
+
 #include "CPatientFiles.h"
 #include "CPicPanel.h"
 #include "CPicStripModel.h"
@@ -10,7 +13,6 @@
 #include "widgets/IPhotoActions.h"
 
 #include <QButtonGroup>
-#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -30,7 +32,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -68,12 +69,14 @@ QString* NoteMember(CTablePatient& p, int field)
 bool s_bPickedOnce = false;
 } // namespace
 
-CDialogPatient::CDialogPatient(const SPieces& pieces, const QString& id, QWidget* parent)
-    : QDialog(parent), m_pieces(pieces), m_patient(pieces.db), m_bNew(id.isEmpty())
+CDialogPatient::CDialogPatient(const SPieces& pieces, const QString& id, QWidget* parent,
+                               const SPhotoListContext& context)
+    : QDialog(parent), m_pieces(pieces), m_patient(pieces.db), m_bNew(id.isEmpty()), m_context(context)
 {
     setObjectName(QStringLiteral("patientDialog"));
     setWindowIcon(QIcon(m_bNew ? QStringLiteral(":/icons/patient-add.svg") : QStringLiteral(":/icons/edit.svg")));
     BuildControls();
+    m_pPanel->GetStrip()->SetThumbnailCache(context.thumbnails);
     setAcceptDrops(true);
     if (m_bNew) {
         setWindowTitle(tr("Add"));
@@ -185,8 +188,7 @@ void CDialogPatient::BuildControls()
     }
 
     m_pPanel = new CPicPanel(this);
-    connect(m_pPanel, &CPicPanel::openRequested, this,
-            [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); });
+    connect(m_pPanel, &CPicPanel::openRequested, this, &CDialogPatient::OpenPicture);
     auto* addImages = new QPushButton(tr("Add images"), this);
     addImages->setObjectName(QStringLiteral("addImagesButton"));
     auto* deleteImages = new QPushButton(tr("Delete images"), this);
@@ -391,10 +393,16 @@ void CDialogPatient::OnOK()
         images.append({strip->Path(row), strip->StoredName(row)});
     const QString root = m_pieces.folders.Patient();
     QDir().mkpath(root);
+    const QString folderBefore = m_bNew ? QString() : m_patient.GetFolder(root);
     switch (CPatientFiles::Save(m_patient, m_bNew, root, strip->IsModified() ? &images : nullptr)) {
-    case CPatientFiles::EResult::Saved:
+    case CPatientFiles::EResult::Saved: {
+        // A renamed patient's photos moved with the folder; their teeth go with them.
+        const QString folderAfter = m_patient.GetFolder(root);
+        if (m_context.tags && !folderBefore.isEmpty() && folderBefore != root && folderAfter != folderBefore)
+            m_context.tags->FolderMoved(folderBefore, folderAfter);
         accept();
         return;
+    }
     case CPatientFiles::EResult::SavedFolderKept:
         CMessageBox::Warning(this, tr("The patient was saved, but the photo folder could not be renamed. The "
                                       "photos stay in the folder %1.")
@@ -440,4 +448,16 @@ void CDialogPatient::OnImageNotice(const QString& path, EPhotoChange change)
             }
         },
         Qt::QueuedConnection);
+}
+
+void CDialogPatient::OpenPicture(const QString& path)
+{
+    // The viewer goes through the strip in its order.
+    CPicStripModel* strip = m_pPanel->GetStrip();
+    QStringList paths;
+    for (int row = 0; row < strip->rowCount(); ++row)
+        paths.append(strip->Path(row));
+    const int index = int(paths.indexOf(path));
+    if (index >= 0 && m_context.windows)
+        m_context.windows->View(this, paths, index, {});
 }

@@ -2,6 +2,7 @@
 
 #include "core/CPhotoNotifier.h"
 #include "db/CTablePatient.h"
+#include "images/SPhotoListContext.h"
 
 #include <QDialog>
 #include <QString>
@@ -40,7 +41,9 @@ public:
     };
 
     // `id` empty: a new patient.
-    explicit CDialogPatient(const SPieces& pieces, const QString& id = QString(), QWidget* parent = nullptr);
+    // `context`: tags, notation and thumbnail cache for the strip and the viewer it opens.
+    explicit CDialogPatient(const SPieces& pieces, const QString& id = QString(), QWidget* parent = nullptr,
+                            const SPhotoListContext& context = SPhotoListContext());
     ~CDialogPatient() override;
 
     // After Accepted: the patient as saved (its ID for a new one).
@@ -53,6 +56,8 @@ public:
     void OnDeleteImages();
     // A photo stored into or deleted from a patient's folder (the photo notices).
     void OnImageNotice(const QString& path, EPhotoChange change);
+    // Opens the strip's picture at `path` in the viewer, next and previous through the strip.
+    void OpenPicture(const QString& path);
     // Adds Export... (the strip's photos, the whole patient) and Print... (the chosen photo, or all).
     void SetPhotoActions(IPhotoActions& actions);
     // The strip's photos, in its order.
@@ -88,4 +93,5 @@ private:
     QListWidget* m_pDevices = nullptr;
     QLineEdit* m_pBindDevice = nullptr;
     QVBoxLayout* m_pImageButtons = nullptr;
+    SPhotoListContext m_context;
 };

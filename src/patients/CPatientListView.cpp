@@ -66,7 +66,7 @@ void CPatientListView::LoadRows()
 
 QString CPatientListView::EditRecord(const QString& id)
 {
-    CDialogPatient dialog(m_pieces, id, this);
+    CDialogPatient dialog(m_pieces, id, this, m_context ? m_context() : SPhotoListContext());
     if (m_pActions)
         dialog.SetPhotoActions(*m_pActions);
     return CMessageBox::Exec(dialog) == QDialog::Accepted ? dialog.GetPatient().m_strID : QString();

@@ -5,6 +5,8 @@
 #include "db/CSqlCondition.h"
 #include "widgets/CRecordListView.h"
 
+#include <functional>
+
 class IPhotoActions;
 
 // Workspace page 2: the patients, newest number first (CPatientRows).
@@ -38,6 +40,8 @@ public:
     // Export of the chosen patients' photos, and Export and Print in the records this page opens;
     // without it Export stays disabled.
     void SetPhotoActions(IPhotoActions* actions);
+    // Where the records it opens get their photo context (read at each opening).
+    void SetPhotoContextSource(std::function<SPhotoListContext()> source) { m_context = std::move(source); }
 
 protected:
     SListPage Page() const override;
@@ -55,4 +59,5 @@ private:
     CPatientRows m_rows;
     CSqlCondition m_where;
     IPhotoActions* m_pActions = nullptr;
+    std::function<SPhotoListContext()> m_context;
 };

@@ -1,8 +1,12 @@
 #include "CPicStripModel.h"
 
+#include "images/CPicture.h"
+#include "images/CThumbnailCache.h"
+
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
+#include <QRect>
 
 CPicStripModel::CPicStripModel(QObject* parent) : QAbstractListModel(parent)
 {
@@ -43,21 +47,21 @@ QVariant CPicStripModel::data(const QModelIndex& index, int role) const
 
 QImage CPicStripModel::FitThumbnail(const QString& path, const QSize& size)
 {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QSize full = reader.size();
-    if (full.isValid() && (full.width() > size.width() || full.height() > size.height()))
-        reader.setScaledSize(full.scaled(size, Qt::KeepAspectRatio));
-    const QImage picture = reader.read();
+    return FitThumbnail(CPicture::DecodeFitted(path, size), size);
+}
+
+QImage CPicStripModel::FitThumbnail(const QImage& fitted, const QSize& size)
+{
     QImage thumb(size, QImage::Format_RGB32);
     thumb.fill(Qt::white);
-    if (picture.isNull())
+    if (fitted.isNull())
         return thumb;
-    const QImage fitted = picture.width() > size.width() || picture.height() > size.height()
-                              ? picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-                              : picture;
+    const QRect at = CPicture::FitRect(fitted.size(), size);
     QPainter painter(&thumb);
-    painter.drawImage((size.width() - fitted.width()) / 2, (size.height() - fitted.height()) / 2, fitted);
+    if (at.size() == fitted.size())
+        painter.drawImage(at.topLeft(), fitted);
+    else
+        painter.drawImage(at, fitted);
     return thumb;
 }
 
@@ -75,8 +79,8 @@ bool CPicStripModel::AddPicture(const QString& path, const QString& storedName)
 
     const quint64 serial = m_nSerial;
     const QSize size = m_thumbSize;
-    m_pool.start([this, serial, path, size] {
-        const QImage thumb = FitThumbnail(path, size);
+    m_pool.start([this, serial, path, size, cache = m_cache] {
+        const QImage thumb = FitThumbnail(CThumbnailCache::Fitted(cache, path, size), size);
         // Posted to the model's thread; a model already gone has waited for this task first.
         QMetaObject::invokeMethod(
             this, [this, serial, thumb] { OnThumbnail(serial, thumb); }, Qt::QueuedConnection);

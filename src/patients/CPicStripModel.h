@@ -7,6 +7,8 @@
 #include <QString>
 #include <QThreadPool>
 
+class CThumbnailCache;
+
 // The pictures of a patient record in display order: where each is read from, the name it has
 // (or will have) in the patient's folder, and its thumbnail, made on a worker thread so a
 // patient with many photos opens at once. Adding, removing and reordering set the modified
@@ -48,9 +50,13 @@ public:
     // Waits for the thumbnails still being made (tests, and before the dialog goes).
     void WaitForThumbnails();
 
-    // Fits `image` into `size`: smaller pictures keep their size, larger ones are scaled down to
-    // the width or height that limits, both centred on a white ground.
+    // Thumbnails are kept in and read from `cache` (may be null), shared with the photo browsers.
+    void SetThumbnailCache(CThumbnailCache* cache) { m_cache = cache; }
+
+    // The picture at `path` as a thumbnail of `size`, on the road every thumbnail takes
+    // (CPicture::DecodeFitted: upright, fitted), centred on a white ground.
     static QImage FitThumbnail(const QString& path, const QSize& size);
+    static QImage FitThumbnail(const QImage& fitted, const QSize& size);
 
 Q_SIGNALS:
     void thumbnailReady(int row);
@@ -69,5 +75,6 @@ private:
     bool m_bModified = false;
     QSize m_thumbSize{136, 77};
     quint64 m_nSerial = 0;
+    CThumbnailCache* m_cache = nullptr;
     QThreadPool m_pool;
 };

@@ -44,6 +44,7 @@ CSystemSettings::SValues CSystemSettings::Load()
     }
     m_bLoadedAutoStart = values.autoStart;
     values.photoRoot = StoredPhotoRoot();
+    values.notation = CToothNotation::FromCode(m_pieces.settings.Get(EParam::ToothNotation, QString()));
     return values;
 }
 
@@ -57,6 +58,9 @@ bool CSystemSettings::Save(SValues& values)
             values.autoStart = !values.autoStart;
         }
     }
+
+    if (CToothNotation::FromCode(m_pieces.settings.Get(EParam::ToothNotation, QString())) != values.notation)
+        m_pieces.settings.Set(EParam::ToothNotation, CToothNotation::Code(values.notation));
 
     bool restart = false;
     if (StoredLanguage() != values.language) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "teeth/CToothNotation.h"
+
 #include <QString>
 
 class CAutoStart;
@@ -7,8 +9,9 @@ class CDataFolder;
 class CHttpState;
 class CSettings;
 
-// The system page without its widgets: start with the system, language and photo root, read when
-// the page opens and stored by the sheet's OK. Language and photo root take effect at the next start.
+// The system page without its widgets: start with the system, language, photo root and tooth
+// notation, read when the page opens and stored by the sheet's OK. Language and photo root take
+// effect at the next start.
 class CSystemSettings
 {
 public:
@@ -18,6 +21,8 @@ public:
         // 0 Simplified Chinese, 1 English.
         int language = 0;
         QString photoRoot;
+        // How teeth are written; takes effect in windows opened after OK.
+        ENotation notation = ENotation::Fdi;
     };
 
     // What the page reads and stores: the settings, the autostart entry, and where the photo

@@ -5,6 +5,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -46,10 +47,20 @@ CTabPageSystemSet::CTabPageSystemSet(const CSystemSettings::SPieces& pieces, QWi
     path->addWidget(m_pPath, 1);
     path->addWidget(m_pBrowse);
 
+    auto* notationGroup = new QGroupBox(tr("Tooth notation"), this);
+    m_pNotation = new QComboBox(notationGroup);
+    m_pNotation->setObjectName(QStringLiteral("toothNotation"));
+    m_pNotation->addItem(tr("FDI (11-48, primary 51-85)"), int(ENotation::Fdi));
+    m_pNotation->addItem(tr("Universal (1-32, primary A-T)"), int(ENotation::Universal));
+    m_pNotation->addItem(tr("Palmer (quadrant marks)"), int(ENotation::Palmer));
+    auto* notation = new QHBoxLayout(notationGroup);
+    notation->addWidget(m_pNotation, 1);
+
     m_pSections = new QVBoxLayout(this);
     m_pSections->addWidget(m_pAutoStart);
     m_pSections->addWidget(languageGroup);
     m_pSections->addWidget(m_pPathGroup);
+    m_pSections->addWidget(notationGroup);
     m_pSections->addStretch(1);
 
     connect(m_pBrowse, &QPushButton::clicked, this, &CTabPageSystemSet::OnBrowse);
@@ -88,6 +99,7 @@ void CTabPageSystemSet::ShowValues()
     if (QAbstractButton* button = m_pLanguages->button(m_values.language))
         button->setChecked(true);
     m_pPath->setText(QDir::toNativeSeparators(m_values.photoRoot));
+    m_pNotation->setCurrentIndex(m_pNotation->findData(int(m_values.notation)));
 }
 
 void CTabPageSystemSet::TakeControls()
@@ -95,6 +107,8 @@ void CTabPageSystemSet::TakeControls()
     m_values.autoStart = m_pAutoStart->isChecked();
     if (m_pLanguages->checkedId() >= 0)
         m_values.language = m_pLanguages->checkedId();
+    if (m_pNotation->currentIndex() >= 0)
+        m_values.notation = ENotation(m_pNotation->currentData().toInt());
 }
 
 void CTabPageSystemSet::OnBrowse()

@@ -8,12 +8,13 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 
-// The system settings page: start with the system, language and photo root folder. Stored by the
+// The system settings page: start with the system, language, photo root folder and tooth notation. Stored by the
 // sheet's OK; a changed language or folder offers a restart.
 class CTabPageSystemSet final : public CSettingsPage
 {
@@ -51,5 +52,6 @@ private:
     QGroupBox* m_pPathGroup = nullptr;
     QLineEdit* m_pPath = nullptr;
     QPushButton* m_pBrowse = nullptr;
+    QComboBox* m_pNotation = nullptr;
     std::vector<std::function<bool()>> m_sectionOK;
 };

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // Where the tooth tags of photos are kept, by photo path. Windows and lists get one of these and
 // know nothing of how it stores them.
 class IToothTagStore
@@ -21,6 +23,10 @@ public:
     virtual bool SetTags(const QString& path, const SToothTags& tags) = 0;
     // The program moved or renamed a photo: its tags go with it (replacing any at `to`).
     virtual bool PhotoPathChanged(const QString& from, const QString& to) = 0;
+    // The program moved a whole folder of photos (a patient renamed): their tags go with them.
+    virtual bool FolderMoved(const QString& from, const QString& to) = 0;
     // The program deleted a photo: its tags go too.
     virtual bool PhotoRemoved(const QString& path) = 0;
+    // The photos tagged with tooth `fdi` (any tooth when 0) and `finding` (any when none).
+    virtual QStringList PhotosWith(int fdi, std::optional<EFinding> finding) const = 0;
 };

@@ -1,6 +1,7 @@
 list(APPEND QM_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/CToothFindings.cpp ${CMAKE_CURRENT_LIST_DIR}/CToothFindings.h
     ${CMAKE_CURRENT_LIST_DIR}/CToothNotation.cpp ${CMAKE_CURRENT_LIST_DIR}/CToothNotation.h
+    ${CMAKE_CURRENT_LIST_DIR}/CToothTagStore.cpp ${CMAKE_CURRENT_LIST_DIR}/CToothTagStore.h
     ${CMAKE_CURRENT_LIST_DIR}/IToothTagStore.h
     ${CMAKE_CURRENT_LIST_DIR}/SToothTags.cpp ${CMAKE_CURRENT_LIST_DIR}/SToothTags.h
 )

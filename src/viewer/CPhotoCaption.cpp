@@ -1,5 +1,7 @@
 #include "CPhotoCaption.h"
 
+#include "images/CImageStore.h"
+
 #include "teeth/CToothFindings.h"
 #include "teeth/IToothTagStore.h"
 
@@ -8,15 +10,7 @@
 
 QDateTime CPhotoCaption::TakenAt(const QString& path)
 {
-    const QFileInfo info(path);
-    const QString name = info.fileName();
-    const QDateTime named = QDateTime::fromString(name.left(14), QStringLiteral("yyyyMMddHHmmss"));
-    if (named.isValid())
-        return named;
-    const QDate day = QDate::fromString(name.left(8), QStringLiteral("yyyyMMdd"));
-    if (day.isValid())
-        return day.startOfDay();
-    return info.lastModified();
+    return CImageStore::TakenAt(path);
 }
 
 QString CPhotoCaption::DateText(const QString& path)

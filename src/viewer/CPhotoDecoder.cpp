@@ -37,15 +37,12 @@ CPhotoDecoder::SPicture CPhotoDecoder::Decode(const QString& path, const QSize& 
 {
     SPicture picture;
     QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QSize stored = reader.size();
+    picture.shownSize = CPicture::PrepareUpright(reader);
     picture.applied = COrientation(CPhotoDecoder::ExifValueOf(reader.transformation()));
-    picture.shownSize = picture.applied.ShownSize(stored);
-    if (stored.isValid() && !full) {
+    if (picture.shownSize.isValid() && !full) {
         const QRect fitted = CPicture::FitRect(picture.shownSize, fitSize);
-        // Scaled sizes are in the file's own orientation: the turn comes after.
         if (!fitted.isEmpty() && fitted.size() != picture.shownSize)
-            reader.setScaledSize(picture.applied.SwapsSides() ? fitted.size().transposed() : fitted.size());
+            CPicture::SetShownScaledSize(reader, fitted.size());
     }
     if (!reader.read(&picture.image)) {
         picture.image = QImage();

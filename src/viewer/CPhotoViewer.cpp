@@ -1,6 +1,8 @@
 #include "CPhotoViewer.h"
 
+#include "images/CThumbnailCache.h"
 #include "teeth/CToothTagDialog.h"
+#include "teeth/IToothTagStore.h"
 #include "viewer/CComparePicker.h"
 #include "viewer/CCompareWindow.h"
 #include "viewer/CFilmStripModel.h"
@@ -35,6 +37,7 @@ CPhotoViewer::CPhotoViewer(const QStringList& paths, int index, const SPhotoCont
 {
     m_savePool.setMaxThreadCount(1);
     m_model = new CFilmStripModel(paths, this);
+    m_model->Loader().SetDiskCache(context.thumbnails);
     m_decoder = new CPhotoDecoder(this);
 
     auto* central = new QWidget(this);
@@ -406,6 +409,12 @@ void CPhotoViewer::OnSaved(const QString& path, const COrientationSaver::SResult
     if (result.path != path) {
         now = result.path;
         m_ownCopies.insert(now);
+        // The turned copy shows the same teeth.
+        if (m_context.tags) {
+            const SToothTags tags = m_context.tags->Tags(path);
+            if (!tags.IsEmpty())
+                m_context.tags->SetTags(now, tags);
+        }
         m_model->ReplacePath(row, now);
         statusBar()->showMessage(tr("Saved turned as %1 beside the original.").arg(QFileInfo(now).fileName()), 8000);
     }

@@ -6,12 +6,14 @@
 
 #include <functional>
 
+class CThumbnailCache;
 class IPhotoActions;
 class IToothTagStore;
 
-// What the viewer and the compare window are told about the photos they show, besides the paths:
-// where tags are kept and in which notation teeth are written, where copies of originals go before
-// a photo is turned, and whose photo a path is. Every part may be left empty.
+// What the viewer, the compare window and the photo lists are told about the photos they show,
+// besides the paths: where tags are kept and in which notation teeth are written, where copies of
+// originals go before a photo is turned, whose photo a path is, and the thumbnail cache. Every part
+// may be left empty.
 struct SPhotoContext
 {
     IToothTagStore* tags = nullptr;
@@ -21,6 +23,8 @@ struct SPhotoContext
     QString baseFolder;
     // The patient's name for a photo's path; empty for a camera's photo.
     std::function<QString(const QString& path)> patientOf;
+    // Thumbnails kept between runs, shared with the browsers.
+    CThumbnailCache* thumbnails = nullptr;
     // Export... and Print... of the photos shown; none leaves both out.
     IPhotoActions* photoActions = nullptr;
 };

@@ -340,6 +340,16 @@ TEST_F(CaptureDialogTest, AnImageIsAnnotatedCentredOnWhite)
     }));
 }
 
+// A photo whose EXIF says "turn a quarter clockwise" is annotated upright: 32 x 64, not 64 x 32.
+TEST_F(CaptureDialogTest, APhotoOfOrientation6IsAnnotatedUpright)
+{
+    QString path = QStringLiteral(QM_SOURCE_DIR "/tests/data/orientation-6.jpg");
+    EXPECT_FALSE(Run(path, [](CScreenSpyDlg& d) {
+        EXPECT_EQ(d.SourceSize(), QSize(32, 64));
+        d.reject();
+    }));
+}
+
 TEST_F(CaptureDialogTest, ABlankScreenGrabIsSaidPlainlyAndAnImageCanBeAnnotatedInstead)
 {
     SetScreenGrabber([] {

@@ -26,14 +26,18 @@ const QMap<QString, QStringList>& Features()
 {
     static const QMap<QString, QStringList> features = {
         {QStringLiteral("backup"), {}},
-        {QStringLiteral("capture"), {}},
+        // The capture tool reads its picture on the one road of photos (upright by EXIF).
+        {QStringLiteral("capture"), {QStringLiteral("images")}},
         {QStringLiteral("device"), {}},
         // The ZIP archive hashes with the backup's SHA-256.
         {QStringLiteral("export"), {QStringLiteral("backup")}},
         {QStringLiteral("http"), {}},
-        {QStringLiteral("images"), {}},
-        {QStringLiteral("patients"), {}},
-        {QStringLiteral("settings"), {}},
+        // The browsers show and filter the photos' tooth tags.
+        {QStringLiteral("images"), {QStringLiteral("teeth")}},
+        // The record's strip: thumbnails, the photo windows, tags that follow a renamed folder.
+        {QStringLiteral("patients"), {QStringLiteral("images"), QStringLiteral("teeth")}},
+        // The system page chooses the tooth notation.
+        {QStringLiteral("settings"), {QStringLiteral("teeth")}},
         {QStringLiteral("teeth"), {}},
         // The viewer shows the browsers' photos with their tooth tags.
         {QStringLiteral("viewer"), {QStringLiteral("images"), QStringLiteral("teeth")}},

@@ -2,6 +2,7 @@
 #include "GuiPieces.h"
 #include "TestDoubles.h"
 #include "app/CMainData.h"
+#include "app/CPhotoWindows.h"
 #include "base/CClock.h"
 #include "db/CTablePatient.h"
 #include "http/CHttpService.h"
@@ -11,17 +12,25 @@
 #include "images/CDateTreeView.h"
 #include "images/CDeviceImageDialog.h"
 #include "images/CPatientImageDialog.h"
+#include "teeth/CToothChart.h"
+#include "teeth/CToothTagDialog.h"
+#include "viewer/CCompareWindow.h"
+#include "viewer/CPhotoViewer.h"
 #include "widgets/CMessageBox.h"
 #include "widgets/CPictureEx.h"
 
 #include <QAction>
 #include <QBuffer>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QLinearGradient>
 #include <QListView>
+#include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTableView>
@@ -284,13 +293,51 @@ TEST_F(BrowserTest, CtrlADeleteKeyAndOpen)
     const QStringList names{QStringLiteral("20240131080000.jpg"), QStringLiteral("20240131090000.jpg")};
     WritePhotos(DeviceFolder(), names);
     CDeviceImageDialog browser(BrowserPieces(*m_data, m_desktop), m_data->DeviceNames(), kCode, PhotoRoot(*m_data));
+    CPhotoWindows windows(*m_data);
+    browser.SetPhotoContext(windows.ListContext());
     ShowAndRefresh(browser);
 
     // Open with nothing selected does nothing.
     EXPECT_FALSE(browser.List()->OpenSelected());
+    // The list's order (newest first).
+    CDateImageModel* model = browser.List()->Model();
+    const QStringList paths{model->PathAt(0), model->PathAt(1)};
+    EXPECT_EQ(paths[1], DeviceFolder() + QLatin1Char('/') + names[0]);
+    // Open, Enter and a double click show the photo in the viewer, next and previous within the list.
+    for (int way = 0; way < 3; ++way) {
+        SCOPED_TRACE(way);
+        SelectRows(browser, {names[0]});
+        QListView* view = browser.List()->ThumbnailView();
+        view->setCurrentIndex(browser.List()->Model()->index(1, 0));
+        if (way == 0) {
+            browser.SendCommand(CImageBrowserDialog::CmdOpen);
+        } else if (way == 1) {
+            QTest::keyClick(view, Qt::Key_Return);
+        } else {
+            const QPoint at = view->visualRect(view->currentIndex()).center();
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        }
+        QPointer<CPhotoViewer> viewer = browser.findChild<CPhotoViewer*>();
+        ASSERT_TRUE(viewer);
+        EXPECT_EQ(viewer->Paths().join(QLatin1Char('|')).toStdString(), paths.join(QLatin1Char('|')).toStdString());
+        EXPECT_EQ(viewer->CurrentIndex(), 1);
+        viewer->Previous();
+        EXPECT_EQ(viewer->CurrentPath(), paths[0]);
+        viewer->close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return viewer.isNull(); }, 5000));
+    }
+    EXPECT_TRUE(m_opened.isEmpty());
+
+    // The desktop's viewer stays as a command of the list's menu.
     SelectRows(browser, {names[0]});
-    browser.SendCommand(CImageBrowserDialog::CmdOpen);
-    EXPECT_EQ(m_opened, QStringList{DeviceFolder() + QLatin1Char('/') + names[0]});
+    QMenu menu;
+    browser.FillMenu(menu);
+    auto* desktop = menu.findChild<QAction*>(QStringLiteral("menu_%1").arg(CImageBrowserDialog::CmdOpenDesktop));
+    ASSERT_NE(desktop, nullptr);
+    ASSERT_TRUE(desktop->isEnabled());
+    desktop->trigger();
+    EXPECT_EQ(m_opened, QStringList{paths[1]});
 
     for (const bool thumbnails : {true, false}) {
         SCOPED_TRACE(thumbnails);
@@ -368,6 +415,114 @@ TEST_F(BrowserTest, PatientBrowserListsEachPatientWithItsDays)
     browser.RefreshPatients(CSqlCondition::Equals(QStringLiteral("ID"), QStringLiteral("nobody")));
     EXPECT_EQ(tree->TopCount(), 0);
     EXPECT_EQ(browser.List()->Model()->rowCount(), 0);
+}
+
+// Tags on the list, compare, the filter by tooth and finding, and before/after in two clicks.
+TEST_F(BrowserTest, PatientBrowserShowsTagsComparesFiltersAndPairsBeforeWithAfter)
+{
+    CTablePatient ann(m_data->Database());
+    ann.m_strID = ann.MakeNewId();
+    ann.m_strName = QStringLiteral("Ann");
+    ASSERT_TRUE(ann.Add());
+    const QString folder = m_data->Folders().PatientSub(QStringLiteral("Ann"));
+    const QStringList names{QStringLiteral("20240110080000.jpg"), QStringLiteral("20240120080000.jpg"),
+                            QStringLiteral("20240131080000.jpg"), QStringLiteral("20240131090000.jpg")};
+    WritePhotos(folder, names);
+    const auto path = [&folder](const QString& name) -> QString { return folder + QLatin1Char('/') + name; };
+    const auto tag = [this, &path](const QString& name, QList<int> teeth, QList<EFinding> findings = {}) {
+        SToothTags tags;
+        tags.teeth = teeth;
+        tags.findings = findings;
+        ASSERT_TRUE(m_data->ToothTags().SetTags(path(name), tags));
+    };
+    tag(names[0], {16}, {EFinding::Caries});
+    tag(names[1], {21});
+    tag(names[2], {16, 17});
+
+    CPatientImageDialog browser(BrowserPieces(*m_data, m_desktop), m_data->Folders().Patient());
+    CPhotoWindows windows(*m_data);
+    browser.SetPhotoContext(windows.ListContext());
+    ShowAndRefresh(browser);
+    CDateImageModel* model = browser.List()->Model();
+    ASSERT_EQ(model->rowCount(), 4);
+    const auto rowOf = [model](const QString& name) { return model->FindRow(name); };
+    EXPECT_EQ(model->index(rowOf(names[0]), 0).data(CDateImageModel::TagsRole).toString(),
+              QStringLiteral("16 · Caries"));
+    EXPECT_EQ(model->index(rowOf(names[2]), CDateImageModel::ColTeeth).data().toString(), QStringLiteral("16, 17"));
+    EXPECT_TRUE(model->index(rowOf(names[3]), CDateImageModel::ColTeeth).data().toString().isEmpty());
+
+    // Compare: two to four chosen, opened oldest first.
+    QAction* compare = browser.Action(CImageBrowserDialog::CmdCompare);
+    ASSERT_NE(compare, nullptr);
+    SelectRows(browser, {names[0]});
+    EXPECT_FALSE(compare->isEnabled());
+    SelectRows(browser, {names[3], names[1]});
+    EXPECT_TRUE(compare->isEnabled());
+    browser.SendCommand(CImageBrowserDialog::CmdCompare);
+    QPointer<CCompareWindow> window = browser.findChild<CCompareWindow*>();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->Paths(), (QStringList{path(names[1]), path(names[3])}));
+    delete window;
+    SelectRows(browser, names);
+    EXPECT_TRUE(compare->isEnabled());
+
+    // Before/after: the photo, then the command; its partner is the earliest of another day with a
+    // tooth in common, or the earliest of another day when it has no tags.
+    for (const auto& [chosen, partner] :
+         {std::pair{names[2], names[0]}, std::pair{names[3], names[0]}, std::pair{names[1], names[0]}}) {
+        SelectRows(browser, {chosen});
+        browser.SendCommand(CImageBrowserDialog::CmdBeforeAfter);
+        QPointer<CCompareWindow> pair = browser.findChild<CCompareWindow*>();
+        ASSERT_TRUE(pair);
+        EXPECT_EQ(pair->Paths(), (QStringList{path(partner), path(chosen)}));
+        delete pair;
+    }
+    // The earliest photo itself pairs with the first of another day that shows its tooth.
+    EXPECT_EQ(browser.EarlierPhotoOf(path(names[0])), path(names[2]));
+
+    // The filter: by tooth as typed in the notation of the system page, by finding, by both.
+    const auto rows = [&browser] { return Rows(browser).size(); };
+    QLineEdit* tooth = browser.ToothFilter();
+    QTest::keyClicks(tooth, QStringLiteral("16"));
+    QTest::keyClick(tooth, Qt::Key_Return);
+    EXPECT_EQ(rows(), 2);
+    EXPECT_EQ(browser.StatusText(), QStringLiteral("Total 2 images"));
+    browser.FindingFilter()->setCurrentIndex(browser.FindingFilter()->findData(int(EFinding::Caries)));
+    EXPECT_EQ(Rows(browser), QStringList{names[0]});
+    browser.FindingFilter()->setCurrentIndex(0);
+    EXPECT_FALSE(browser.SetFilter(QStringLiteral("19"), std::nullopt));
+    EXPECT_EQ(rows(), 2);
+    tooth->clear();
+    EXPECT_EQ(rows(), 4);
+    ASSERT_TRUE(m_data->Settings().Set(EParam::ToothNotation, QStringLiteral("Universal")));
+    browser.SetPhotoContext(windows.ListContext());
+    EXPECT_TRUE(browser.SetFilter(QStringLiteral("3"), std::nullopt)); // Universal 3 is FDI 16
+    EXPECT_EQ(rows(), 2);
+    EXPECT_EQ(model->index(rowOf(names[2]), CDateImageModel::ColTeeth).data().toString(), QStringLiteral("3, 2"));
+    EXPECT_TRUE(browser.SetFilter(QString(), std::nullopt));
+
+    // Teeth from the browser: ticked in the chart, shown on the row at once.
+    SelectRows(browser, {names[3]});
+    CMessageBox::QueueDialogAnswer([](QDialog& dialog) {
+        auto* tags = qobject_cast<CToothTagDialog*>(&dialog);
+        if (!tags)
+            return int(QDialog::Rejected);
+        SToothTags chosen;
+        chosen.teeth = {46};
+        chosen.findings = {EFinding::Plaque};
+        tags->SetTags(chosen);
+        tags->accept();
+        return tags->result();
+    });
+    browser.SendCommand(CImageBrowserDialog::CmdTeeth);
+    EXPECT_EQ(model->index(rowOf(names[3]), 0).data(CDateImageModel::TagsRole).toString(),
+              QStringLiteral("30 · Plaque"));
+    EXPECT_EQ(m_data->ToothTags().Tags(path(names[3])).teeth, QList<int>{46});
+
+    // A deleted photo takes its tags along.
+    CMessageBox::QueueAnswer(QMessageBox::Yes);
+    browser.SendCommand(CImageBrowserDialog::CmdDelete);
+    EXPECT_TRUE(m_data->ToothTags().Tags(path(names[3])).IsEmpty());
 }
 
 // Two patients of one name: the second files under its own folder (Ann_<ID>), and each node lists
@@ -518,6 +673,17 @@ TEST_F(BrowserTest, Screenshots)
         WritePhotos(m_data->Folders().PatientSub(QStringLiteral("Anna Berg")), {name}, photo(++seed));
     WritePhotos(m_data->Folders().PatientSub(QStringLiteral("Li Wei")), {QStringLiteral("20240131090000.jpg")},
                 photo(++seed));
+    const auto tag = [this](const QString& name, QList<int> teeth, QList<EFinding> findings) {
+        SToothTags tags;
+        tags.teeth = teeth;
+        tags.findings = findings;
+        ASSERT_TRUE(m_data->ToothTags().SetTags(
+            m_data->Folders().PatientSub(QStringLiteral("Anna Berg")) + QLatin1Char('/') + name, tags));
+    };
+    tag(QStringLiteral("20240131091500.jpg"), {16, 17}, {EFinding::Caries});
+    tag(QStringLiteral("20240131093010.jpg"), {11, 21}, {EFinding::Plaque});
+    tag(QStringLiteral("20240130150312.jpg"), {16}, {EFinding::Restoration});
+    tag(QStringLiteral("20240130152740.jpg"), {36}, {});
 
     const auto shoot = [&](CImageBrowserDialog& browser, const QString& name) {
         browser.resize(900, 600);
@@ -533,9 +699,12 @@ TEST_F(BrowserTest, Screenshots)
     };
     for (const QString& lang : {QStringLiteral("en"), QStringLiteral("zh")}) {
         QTranslator translator;
+        QTranslator teeth;
         if (lang == QLatin1String("zh")) {
             ASSERT_TRUE(translator.load(QStringLiteral(":/i18n/quillmark_images_zh_CN.qm")));
             QCoreApplication::installTranslator(&translator);
+            ASSERT_TRUE(teeth.load(QStringLiteral(":/i18n/quillmark_teeth_zh_CN.qm")));
+            QCoreApplication::installTranslator(&teeth);
         }
         {
             CDeviceImageDialog device(BrowserPieces(*m_data, m_desktop), m_data->DeviceNames(), kCode,
@@ -546,6 +715,28 @@ TEST_F(BrowserTest, Screenshots)
             CPatientImageDialog patients(BrowserPieces(*m_data, m_desktop), m_data->Folders().Patient());
             shoot(patients, QStringLiteral("patient-photos-") + lang);
         }
+        {
+            // The patient's photos of tooth 16, their teeth and findings on each.
+            CPatientImageDialog patients(BrowserPieces(*m_data, m_desktop), m_data->Folders().Patient());
+            CPhotoWindows windows(*m_data);
+            patients.SetPhotoContext(windows.ListContext());
+            patients.resize(1100, 640);
+            ShowAndRefresh(patients);
+            const int anna = patients.TreeModel()->FindTop(other.m_strID + QStringLiteral("-Anna Berg"));
+            ASSERT_GE(anna, 0);
+            patients.Tree()->SelectNode(patients.TreeModel()->TopIndex(anna));
+            QTest::keyClicks(patients.ToothFilter(), QStringLiteral("16"));
+            QTest::keyClick(patients.ToothFilter(), Qt::Key_Return);
+            ASSERT_EQ(patients.List()->Model()->rowCount(), 2);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !patients.List()->Model()->Loader().IsBusy(); }, 10000));
+            QTest::qWait(150);
+            ASSERT_TRUE(patients.grab().save(out + QStringLiteral("/patient-photos-by-tooth-%1.png").arg(lang)));
+            patients.SendCommand(CImageBrowserDialog::CmdDetails);
+            QTest::qWait(50);
+            ASSERT_TRUE(
+                patients.grab().save(out + QStringLiteral("/patient-photos-by-tooth-%1-details.png").arg(lang)));
+        }
+        QCoreApplication::removeTranslator(&teeth);
         QCoreApplication::removeTranslator(&translator);
     }
 }

@@ -1,6 +1,7 @@
 #include "images/CDateImageModel.h"
 #include "images/CDateTreeModel.h"
 #include "images/CPicture.h"
+#include "images/CThumbnailCache.h"
 #include "images/CThumbnailLoader.h"
 
 #include <QAbstractItemModelTester>
@@ -101,6 +102,45 @@ TEST(Picture, ThumbnailIsDecodedAtItsFittedSizeInAWhiteFramedCell)
     const QColor inside = thumb.pixelColor(80, 45);
     EXPECT_LT(inside.red(), 40);
     EXPECT_GT(inside.blue(), 200);
+}
+
+// The fixture is 64 x 32 as stored, white with a red block in its top-left corner, and says
+// "turn a quarter clockwise" (EXIF orientation 6): shown upright it is 32 x 64, block top right.
+TEST(Picture, EveryThumbnailRoadShowsAPhotoOfOrientation6Upright)
+{
+    const QString fixture = QStringLiteral(QM_SOURCE_DIR "/tests/data/orientation-6.jpg");
+    const auto red = [](const QImage& image, int x, int y) {
+        const QColor c = image.pixelColor(x, y);
+        return c.red() > 200 && c.green() < 80 && c.blue() < 80;
+    };
+    const auto upright = [&red](const QImage& picture) {
+        return picture.size() == QSize(32, 64) && red(picture, 28, 4) && !red(picture, 4, 4) && !red(picture, 28, 60);
+    };
+    EXPECT_TRUE(upright(CPicture::DecodeFitted(fixture, CPicture::ThumbCell)));
+    EXPECT_TRUE(upright(CPicture::DecodeUpright(fixture)));
+    CPicture whole;
+    ASSERT_TRUE(whole.LoadFile(fixture));
+    EXPECT_EQ(whole.Size(), QSize(32, 64));
+    // Scaled down, the scaled size is asked for in the file's own orientation.
+    const QImage small = CPicture::DecodeFitted(fixture, QSize(40, 32));
+    EXPECT_EQ(small.size(), QSize(16, 32));
+    EXPECT_TRUE(red(small, 14, 2));
+
+    // The browsers' loader, straight and through the disk cache (the second time read from it).
+    QTemporaryDir dir;
+    CThumbnailCache cache(dir.filePath(QStringLiteral("thumbs")));
+    for (int pass = 0; pass < 2; ++pass) {
+        CThumbnailLoader loader(nullptr, 1);
+        if (pass > 0)
+            loader.SetDiskCache(&cache);
+        QSignalSpy ready(&loader, &CThumbnailLoader::thumbnailReady);
+        loader.Request({{fixture, fixture}});
+        ASSERT_TRUE(ready.wait(10000));
+        EXPECT_TRUE(upright(ready.first().at(1).value<QImage>())) << pass;
+    }
+    QImage stored;
+    EXPECT_TRUE(cache.Find(CThumbnailCache::KeyOf(fixture, CPicture::ThumbCell), &stored));
+    EXPECT_TRUE(upright(CThumbnailCache::Fitted(&cache, fixture, CPicture::ThumbCell)));
 }
 
 TEST(Picture, CorruptFileThumbnailShowsTheIconInAWhiteFramedCell)

@@ -1,6 +1,7 @@
 #include "CSimHttpClient.h"
 #include "CTempDataFolder.h"
 #include "GuiPieces.h"
+#include "app/CPhotoWindows.h"
 #include "base/CClock.h"
 #include "db/CTablePatient.h"
 #include "db/CTableUserInfo.h"
@@ -11,6 +12,7 @@
 #include "patients/CPatientFiles.h"
 #include "patients/CPicPanel.h"
 #include "patients/CPicStripModel.h"
+#include "viewer/CPhotoViewer.h"
 #include "widgets/CMessageBox.h"
 
 #include <QBuffer>
@@ -21,6 +23,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QNetworkInterface>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -222,12 +225,26 @@ TEST_F(Dialogs, ThePatientDialogAddsEditsRenamesAndMovesTheBinding)
     ASSERT_TRUE(stored.Load(annId));
     EXPECT_TRUE(stored.m_strBindDevice.isEmpty());
 
-    // Edit: the record shows its pictures; a rename moves the folder; ID and creation stay.
+    // Edit: the record shows its pictures, each opens in the viewer with the strip's order; a rename
+    // moves the folder, and the teeth tagged on its photos with it; ID and creation stay.
     m_now = m_now.addDays(1);
+    SToothTags tags;
+    tags.teeth = {16};
+    ASSERT_TRUE(m_folder.Data().ToothTags().SetTags(Root() + QStringLiteral("/test/b.jpg"), tags));
     {
-        CDialogPatient dialog(PatientPieces(m_folder.Data()), annId);
+        CPhotoWindows windows(m_folder.Data());
+        CDialogPatient dialog(PatientPieces(m_folder.Data()), annId, nullptr, windows.ListContext());
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Modify - [20240131001]"));
-        EXPECT_EQ(dialog.GetPicPanel()->GetStrip()->rowCount(), 2);
+        CPicStripModel* strip = dialog.GetPicPanel()->GetStrip();
+        EXPECT_EQ(strip->rowCount(), 2);
+        const QModelIndex second = strip->index(1);
+        QTest::mouseDClick(dialog.GetPicPanel()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                           dialog.GetPicPanel()->visualRect(second).center());
+        QPointer<CPhotoViewer> viewer = dialog.findChild<CPhotoViewer*>();
+        ASSERT_TRUE(viewer);
+        EXPECT_EQ(viewer->Paths(), (QStringList{strip->Path(0), strip->Path(1)}));
+        EXPECT_EQ(viewer->CurrentIndex(), 1);
+        delete viewer;
         EXPECT_EQ(Child<QLineEdit>(dialog, "patientAge")->text(), QStringLiteral("42"));
         Child<QLineEdit>(dialog, "patientName")->setText(QStringLiteral("demo"));
         dialog.GetPicPanel()->Select(0);
@@ -237,6 +254,8 @@ TEST_F(Dialogs, ThePatientDialogAddsEditsRenamesAndMovesTheBinding)
     }
     EXPECT_FALSE(QFileInfo::exists(Root() + QStringLiteral("/test")));
     EXPECT_EQ(Files(Root() + QStringLiteral("/demo")), (QStringList{"b.jpg"}));
+    EXPECT_EQ(m_folder.Data().ToothTags().Tags(Root() + QStringLiteral("/demo/b.jpg")), tags);
+    EXPECT_TRUE(m_folder.Data().ToothTags().Tags(Root() + QStringLiteral("/test/b.jpg")).IsEmpty());
     ASSERT_TRUE(stored.Load(annId));
     EXPECT_EQ(stored.m_strID, annId);
     EXPECT_EQ(stored.m_dtCreate, created);

@@ -1,3 +1,4 @@
+#include "images/CThumbnailCache.h"
 #include "patients/CPicStripModel.h"
 
 #include <QAbstractItemModelTester>
@@ -51,6 +52,30 @@ TEST_F(PicStripModel, AddsOnlyPicturesAndMakesThumbnailsOnTheWorker)
     // Fitted into the cell: a larger picture is scaled down to the width that limits.
     const QImage thumb = m_strip.Thumbnail(0);
     EXPECT_EQ(thumb.size(), m_strip.ThumbnailSize());
+}
+
+// A photo whose EXIF says "turn a quarter clockwise" (64 x 32 stored, red block top left) shows
+// upright in the strip: 32 x 64 centred in the cell, the block top right; kept in the disk cache.
+TEST_F(PicStripModel, APhotoOfOrientation6ShowsUpright)
+{
+    const QString fixture = QStringLiteral(QM_SOURCE_DIR "/tests/data/orientation-6.jpg");
+    CThumbnailCache cache(m_dir.filePath(QStringLiteral("thumbs")));
+    m_strip.SetThumbnailCache(&cache);
+    QSignalSpy ready(&m_strip, &CPicStripModel::thumbnailReady);
+    ASSERT_TRUE(m_strip.AddPicture(fixture, QString()));
+    ASSERT_TRUE(ready.count() > 0 || ready.wait(5000));
+    const QImage thumb = m_strip.Thumbnail(0);
+    ASSERT_EQ(thumb.size(), QSize(136, 77));
+    const auto red = [&thumb](int x, int y) {
+        const QColor c = thumb.pixelColor(x, y);
+        return c.red() > 200 && c.green() < 80 && c.blue() < 80;
+    };
+    // The picture sits at (52, 6) to (84, 70).
+    EXPECT_TRUE(red(80, 10));
+    EXPECT_FALSE(red(56, 10));
+    EXPECT_FALSE(red(80, 66));
+    EXPECT_EQ(thumb.pixelColor(20, 40), QColor(Qt::white));
+    EXPECT_GT(cache.SizeOnDisk(), 0);
 }
 
 TEST_F(PicStripModel, ReorderAndRemoveAsModelOperations)

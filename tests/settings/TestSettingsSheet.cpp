@@ -16,6 +16,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -215,6 +216,25 @@ TEST_F(SettingsSheetTest, SystemPageStoresOnOkOnlyAndAsksOnceForARestart)
         EXPECT_TRUE(sheet->RestartRequested());
         EXPECT_EQ(Data().Settings().Get(EParam::HttpPath, QString()), chosen);
     }
+}
+
+// The tooth notation is stored at OK and needs no restart; windows opened afterwards use it.
+TEST_F(SettingsSheetTest, ToothNotationIsChosenOnTheSystemPage)
+{
+    for (const auto& [index, code] : {std::pair{1, "Universal"}, std::pair{2, "Palmer"}, std::pair{0, "FDI"}}) {
+        auto sheet = OpenSheet();
+        ShowPage(*sheet, CSettingsSheet::PageSystemSet);
+        auto* notation = Child<QComboBox>(*sheet, "toothNotation");
+        notation->setCurrentIndex(index);
+        Ok(*sheet);
+        EXPECT_TRUE(CMessageBox::TakeShownTexts().isEmpty());
+        EXPECT_EQ(Data().Settings().Get(EParam::ToothNotation, QString()), QString::fromLatin1(code));
+        EXPECT_EQ(CToothNotation::Code(Data().PhotoContext().notation), QString::fromLatin1(code));
+    }
+    auto sheet = OpenSheet();
+    ShowPage(*sheet, CSettingsSheet::PageSystemSet);
+    EXPECT_EQ(Child<QComboBox>(*sheet, "toothNotation")->currentIndex(), 0);
+    Cancel(*sheet);
 }
 
 TEST_F(SettingsSheetTest, SectionsAddedToTheSystemPageJoinItsOk)

@@ -42,6 +42,27 @@ public:
             m_tags.remove(to);
         return true;
     }
+    bool FolderMoved(const QString& from, const QString& to) override
+    {
+        if (failWrites)
+            return false;
+        const QString prefix = from.endsWith(QLatin1Char('/')) ? from : from + QLatin1Char('/');
+        const QString target = to.endsWith(QLatin1Char('/')) ? to : to + QLatin1Char('/');
+        for (const QString& path : m_tags.keys()) {
+            if (path.startsWith(prefix))
+                m_tags.insert(target + path.mid(prefix.size()), m_tags.take(path));
+        }
+        return true;
+    }
+    QStringList PhotosWith(int fdi, std::optional<EFinding> finding) const override
+    {
+        QStringList found;
+        for (auto it = m_tags.cbegin(); it != m_tags.cend(); ++it) {
+            if ((fdi == 0 || it->HasTooth(fdi)) && (!finding || it->HasFinding(*finding)))
+                found.append(it.key());
+        }
+        return found;
+    }
     bool PhotoRemoved(const QString& path) override
     {
         if (failWrites)
