@@ -83,6 +83,29 @@
         </message>
     </context>
     <context>
+        <name>CExportActions</name>
+        <message>
+            <source>There are no photos to export.</source>
+            <translation>没有可导出的照片。</translation>
+        </message>
+        <message>
+            <source>Export...</source>
+            <translation>导出...</translation>
+        </message>
+        <message>
+            <source>Export the chosen photos: DICOM, a PDF report, a ZIP or the PACS</source>
+            <translation>导出所选照片：DICOM、PDF 报告、ZIP 或发送到 PACS</translation>
+        </message>
+        <message>
+            <source>Print...</source>
+            <translation>打印...</translation>
+        </message>
+        <message>
+            <source>Print the chosen photos, one to a page</source>
+            <translation>打印所选照片，每页一张</translation>
+        </message>
+    </context>
+    <context>
         <name>CExportDialog</name>
         <message>
             <source>Export photos</source>

@@ -194,6 +194,22 @@ Delete</source>
             <source>No photo folder can be made for this name. Choose another name.</source>
             <translation>无法为此姓名创建影像文件夹。请换一个姓名。</translation>
         </message>
+        <message>
+            <source>Export...</source>
+            <translation>导出...</translation>
+        </message>
+        <message>
+            <source>Export every photo of the patient</source>
+            <translation>导出该患者的全部照片</translation>
+        </message>
+        <message>
+            <source>Print...</source>
+            <translation>打印...</translation>
+        </message>
+        <message>
+            <source>Print the chosen photo, or every photo when none is chosen</source>
+            <translation>打印所选照片；未选时打印全部照片</translation>
+        </message>
     </context>
     <context>
         <name>CDialogPatientFind</name>
@@ -294,6 +310,25 @@ Delete</source>
         </message>
     </context>
     <context>
+        <name>CPatientFiles</name>
+        <message>
+            <source>There is no patient with the ID %1.</source>
+            <translation>没有编号为 %1 的患者。</translation>
+        </message>
+        <message>
+            <source>The photo folder of patient %1 cannot be used.</source>
+            <translation>患者 %1 的照片文件夹无法使用。</translation>
+        </message>
+        <message>
+            <source>None of the files is a picture that could be filed.</source>
+            <translation>这些文件中没有可以归档的图片。</translation>
+        </message>
+        <message>
+            <source>The record of patient %1 could not be saved.</source>
+            <translation>无法保存患者 %1 的档案。</translation>
+        </message>
+    </context>
+    <context>
         <name>CPatientListView</name>
         <message>
             <source>Refresh
@@ -372,6 +407,12 @@ Find</source>
         <message>
             <source>Binding device</source>
             <translation>绑定设备</translation>
+        </message>
+        <message>
+            <source>Export
+Export the photos of the chosen patients</source>
+            <translation>导出
+导出所选患者的照片</translation>
         </message>
     </context>
     <context>

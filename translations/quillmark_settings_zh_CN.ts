@@ -50,6 +50,14 @@ Settings</source>
             <source>QR Code(WIFI)</source>
             <translation>二维码（WIFI）</translation>
         </message>
+        <message>
+            <source>Print...</source>
+            <translation>打印...</translation>
+        </message>
+        <message>
+            <source>Wi-Fi network: %1</source>
+            <translation>Wi-Fi 网络：%1</translation>
+        </message>
     </context>
     <context>
         <name>CTabPageScreenPush</name>

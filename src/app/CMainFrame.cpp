@@ -13,9 +13,11 @@
 #include "device/CDeviceDirView.h"
 #include "device/CDeviceListView.h"
 #include "device/CDeviceSessionList.h"
+#include "export/CExportSettingsBox.h"
 #include "patients/CAccountListView.h"
 #include "patients/CPatientListView.h"
 #include "settings/CSettingsSheet.h"
+#include "settings/CTabPageQRCode.h"
 #include "settings/CTabPageSystemSet.h"
 #include "widgets/CCommandGate.h"
 #include "widgets/CHighDpi.h"
@@ -72,6 +74,7 @@ CMainFrame::CMainFrame(CMainData& data, int firstHttpPort, QWidget* parent)
     rightLayout->setSpacing(0);
     rightLayout->addWidget(CreateCaptionBar());
     m_pView = new CMainView(m_data, *m_actions, m_actions->PhotoWindows(), right);
+    m_pView->GetPatientList()->SetPhotoActions(&m_actions->PhotoActions());
     rightLayout->addWidget(m_pView, 1);
     outer->addWidget(right);
     outer->setStretchFactor(0, 0);
@@ -376,25 +379,40 @@ void CMainFrame::ApplyRights()
     }
 }
 
-void CMainFrame::OpenSettings()
+std::unique_ptr<CSettingsSheet> CMainFrame::MakeSettingsSheet(CMainData& data, CBackupScheduler* backup,
+                                                              IPhotoActions* photos, QWidget* parent)
 {
-    CSettingsSheet sheet(m_data.SystemPieces(), this);
+    auto sheet = std::make_unique<CSettingsSheet>(data.SystemPieces(), parent);
+    sheet->GetQRCodePage()->SetPhotoActions(photos);
     // The backup folder and its daily time sit on the system page and are stored with its OK.
-    auto* backup = new CBackupSettingsBox(m_data.Settings(), m_data.Folders(), m_pBackup);
-    sheet.GetSystemPage()->AddSection(backup, [backup] {
-        backup->Save();
+    auto* backupBox = new CBackupSettingsBox(data.Settings(), data.Folders(), backup);
+    sheet->GetSystemPage()->AddSection(backupBox, [backupBox] {
+        backupBox->Save();
         return false;
     });
-    auto* logoff = new CLogoffSettingsBox(m_data.Settings());
-    sheet.GetSystemPage()->AddSection(logoff, [logoff] {
+    auto* logoff = new CLogoffSettingsBox(data.Settings());
+    sheet->GetSystemPage()->AddSection(logoff, [logoff] {
         logoff->Save();
         return false;
     });
-    sheet.resize(520, 560);
-    const bool accepted = CMessageBox::Exec(sheet) == QDialog::Accepted;
+    // The practice's name for reports and the PACS, with its Test connection.
+    auto* exportBox = new CExportSettingsBox(data.Settings());
+    sheet->GetSystemPage()->AddSection(exportBox, [exportBox] {
+        exportBox->Save();
+        return false;
+    });
+    sheet->resize(520, 560);
+    return sheet;
+}
+
+void CMainFrame::OpenSettings()
+{
+    const std::unique_ptr<CSettingsSheet> sheet =
+        MakeSettingsSheet(m_data, m_pBackup, &m_actions->PhotoActions(), this);
+    const bool accepted = CMessageBox::Exec(*sheet) == QDialog::Accepted;
     if (accepted)
         m_data.Audit().Record(CAuditAction::SettingsChanged);
-    if (accepted && sheet.RestartRequested())
+    if (accepted && sheet->RestartRequested())
         Q_EMIT restartRequested();
 }
 

@@ -8,6 +8,8 @@
 #include <memory>
 
 class CBackupScheduler;
+class CSettingsSheet;
+class IPhotoActions;
 class CWindowActions;
 class CDeviceSessionList;
 class CMainData;
@@ -64,6 +66,11 @@ public:
 
     // Width five ninths and height three fifths of the work area, at least 1000 x 720, but never
     // more than the work area less 10 pixels.
+    // The settings sheet as the window opens it: the system page also holds the backup and the
+    // export's settings (practice name, PACS with its Test connection), stored with its OK.
+    // `photos` prints the Wi-Fi code (none: the page cannot print).
+    static std::unique_ptr<CSettingsSheet> MakeSettingsSheet(CMainData& data, CBackupScheduler* backup,
+                                                             IPhotoActions* photos, QWidget* parent);
     // The status pane's text when a photo could not be copied into its bound patient's folder.
     static QString CopyFailedText(const QString& path, const QString& patientId, const QString& reason);
     static QSize InitialSize(const QSize& workArea);

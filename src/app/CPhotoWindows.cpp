@@ -11,10 +11,17 @@ SPhotoListContext CPhotoWindows::ListContext()
     return {photos.tags, photos.notation, photos.thumbnails, this};
 }
 
+SPhotoContext CPhotoWindows::WindowContext() const
+{
+    SPhotoContext context = m_data.PhotoContext();
+    context.photoActions = m_pPhotos;
+    return context;
+}
+
 void CPhotoWindows::View(QWidget* parent, const QStringList& paths, int index,
                          std::function<void(const QString& path)> changed)
 {
-    CPhotoViewer* viewer = CPhotoViewer::Open(paths, index, m_data.PhotoContext(), parent);
+    CPhotoViewer* viewer = CPhotoViewer::Open(paths, index, WindowContext(), parent);
     if (!changed)
         return;
     QObject::connect(viewer, &CPhotoViewer::tagsChanged, viewer, changed);
@@ -28,7 +35,7 @@ void CPhotoWindows::View(QWidget* parent, const QStringList& paths, int index,
 void CPhotoWindows::Compare(QWidget* parent, const QStringList& paths)
 {
     if (paths.size() >= 2)
-        CCompareWindow::Open(paths, m_data.PhotoContext(), parent);
+        CCompareWindow::Open(paths, WindowContext(), parent);
 }
 
 bool CPhotoWindows::EditTeeth(QWidget* parent, const QString& path)

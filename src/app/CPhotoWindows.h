@@ -2,8 +2,10 @@
 
 #include "images/IPhotoWindows.h"
 #include "images/SPhotoListContext.h"
+#include "viewer/SPhotoContext.h"
 
 class CMainData;
+class IPhotoActions;
 
 // The photo lists' windows as the program opens them: the viewer and compare window with the
 // program's photo context (tags, notation, originals, patients, thumbnails), the tooth chart on
@@ -11,7 +13,8 @@ class CMainData;
 class CPhotoWindows final : public IPhotoWindows
 {
 public:
-    explicit CPhotoWindows(CMainData& data) : m_data(data) {}
+    // `photos`: the viewer's and compare's Export and Print (none leaves them out).
+    explicit CPhotoWindows(CMainData& data, IPhotoActions* photos = nullptr) : m_data(data), m_pPhotos(photos) {}
 
     // What a photo list gets: this program's tags, notation, thumbnail cache and these windows.
     SPhotoListContext ListContext();
@@ -22,5 +25,9 @@ public:
     bool EditTeeth(QWidget* parent, const QString& path) override;
 
 private:
+    // The program's photo context with the export's commands.
+    SPhotoContext WindowContext() const;
+
     CMainData& m_data;
+    IPhotoActions* m_pPhotos = nullptr;
 };

@@ -3,9 +3,12 @@
 #include "app/CMainData.h"
 #include "app/CScreenPush.h"
 #include "audit/CAuditLog.h"
+#include "export/CExportActions.h"
 #include "images/CDeviceImageDialog.h"
 #include "images/CPatientImageDialog.h"
 #include "patients/CDialogPatientFind.h"
+#include "patients/CPatientFiles.h"
+#include "teeth/IToothTagStore.h"
 #include "widgets/CCommandGate.h"
 
 #include <QAction>
@@ -19,7 +22,18 @@ CImageBrowserDialog::SPieces BrowserPieces(CMainData& data)
 } // namespace
 
 CWindowActions::CWindowActions(CMainData& data, std::function<CDeviceSessionList&()> sessions)
-    : m_data(data), m_sessions(std::move(sessions)), m_photoWindows(data)
+    : m_data(data), m_sessions(std::move(sessions)),
+      m_export(std::make_unique<CExportActions>(
+          CExportActions::SPieces{data.Database(), data.Settings(), data.Folders().Patient(),
+                                  [&data] { return data.Http().RootOrConfigured(data.Settings(), data.Folders()); },
+                                  [&data](const QStringList& paths) {
+                                      QHash<QString, QList<int>> teeth;
+                                      const QHash<QString, SToothTags> tags = data.ToothTags().TagsOf(paths);
+                                      for (auto it = tags.cbegin(); it != tags.cend(); ++it)
+                                          teeth.insert(it.key(), it.value().teeth);
+                                      return teeth;
+                                  }})),
+      m_photoWindows(data, m_export.get())
 {
 }
 
@@ -31,6 +45,13 @@ void CWindowActions::LimitBrowser(CImageBrowserDialog& browser) const
     CCommandGate::Limit(
         browser.findChild<QAction*>(QStringLiteral("command_%1").arg(int(CImageBrowserDialog::CmdDelete))),
         account.Refusal(CRights::DeletePhotos));
+}
+
+CWindowActions::~CWindowActions() = default;
+
+IPhotoActions& CWindowActions::PhotoActions() const
+{
+    return *m_export;
 }
 
 std::unique_ptr<CDeviceImageDialog> CWindowActions::MakeCameraBrowser(const QString& code, QWidget* parent)
@@ -48,6 +69,7 @@ std::unique_ptr<CDeviceImageDialog> CWindowActions::MakeCameraBrowser(const QStr
         CScreenPush::PushImageToDevice(m_data.Settings(), m_data.Folders(), m_sessions(), camera, path, owner);
     });
     LimitBrowser(*browser);
+    browser->SetPhotoActions(*m_export);
     return browser;
 }
 
@@ -57,6 +79,10 @@ std::unique_ptr<CPatientImageDialog> CWindowActions::MakePatientBrowser(QWidget*
     browser->SetFindHandler([](QWidget* owner) { return CDialogPatientFind::Run(owner); });
     LimitBrowser(*browser);
     browser->SetPhotoContext(PhotoListContext());
+    browser->SetPhotoActions(*m_export);
+    browser->SetAddFilesHandler([this](const QString& id, const QStringList& paths, QString& error) {
+        return CPatientFiles::AddPhotos(m_data.Database(), m_data.Folders().Patient(), id, paths, error);
+    });
     return browser;
 }
 

@@ -9,7 +9,9 @@
 #include <memory>
 
 class CDeviceImageDialog;
+class CExportActions;
 class CImageBrowserDialog;
+class IPhotoActions;
 class CMainData;
 class CPatientImageDialog;
 
@@ -21,6 +23,11 @@ class CWindowActions final : public IDeviceActions
 public:
     // `sessions` gives the window's camera sessions (the device list owns them).
     CWindowActions(CMainData& data, std::function<CDeviceSessionList&()> sessions);
+    ~CWindowActions() override;
+
+    // Export and print for every window that shows photos.
+    CExportActions& Export() const { return *m_export; }
+    IPhotoActions& PhotoActions() const;
 
     // The browsers as the window opens them, not yet shown.
     std::unique_ptr<CDeviceImageDialog> MakeCameraBrowser(const QString& code, QWidget* parent);
@@ -41,5 +48,6 @@ private:
 
     CMainData& m_data;
     std::function<CDeviceSessionList&()> m_sessions;
+    std::unique_ptr<CExportActions> m_export;
     CPhotoWindows m_photoWindows;
 };

@@ -374,6 +374,21 @@ bool CTablePatient::Load(const QString& id)
     return true;
 }
 
+bool CTablePatient::LoadByFolder(const QString& folderName)
+{
+    if (!EnsureTable(true) || folderName.isEmpty())
+        return false;
+    CADORecordset rs(Database());
+    const QString sql =
+        QStringLiteral("Select * From [%1] Where [%2] = ? Or ([%2] Is Null And [%3] = ?) Order By [%4] Desc")
+            .arg(GetTableName(), GetFieldName(FieldFolder), GetFieldName(FieldName), GetFieldName(FieldID));
+    if (!rs.Open(sql, {folderName, folderName}) || rs.GetRecordCount() < 1)
+        return false;
+    rs.MoveFirst();
+    ReadRow(rs);
+    return true;
+}
+
 bool CTablePatient::LoadLatestByDevice(EBindKind kind, const QString& value)
 {
     if (!EnsureTable(true))

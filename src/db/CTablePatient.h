@@ -77,6 +77,9 @@ public:
     bool Modify();
     // Loads `id`, or m_strID when `id` is empty.
     bool Load(const QString& id = QString());
+    // Loads the patient whose photos are in folder `folderName` under the patient root (the stored
+    // folder, or the name for rows from before the Folder column); the newest when two share it.
+    bool LoadByFolder(const QString& folderName);
     // Loads the latest-created patient bound to a camera: DeviceCode takes a camera code (its stored
     // name is the key when there is one), Key the key itself; an empty key falls back to m_strBindDevice.
     bool LoadLatestByDevice(EBindKind kind, const QString& value);

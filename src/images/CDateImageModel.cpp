@@ -3,6 +3,9 @@
 #include "teeth/CToothFindings.h"
 #include "teeth/IToothTagStore.h"
 
+#include <QMimeData>
+#include <QUrl>
+
 #include <algorithm>
 
 namespace {
@@ -205,6 +208,42 @@ void CDateImageModel::RemoveRowAt(int row)
     m_rows.removeAt(row);
     m_bRowOfKeyValid = false;
     endRemoveRows();
+}
+
+Qt::ItemFlags CDateImageModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (index.isValid())
+        flags |= Qt::ItemIsDragEnabled;
+    return flags;
+}
+
+QStringList CDateImageModel::mimeTypes() const
+{
+    return {QStringLiteral("text/uri-list")};
+}
+
+QMimeData* CDateImageModel::mimeData(const QModelIndexList& indexes) const
+{
+    QList<int> rows;
+    for (const QModelIndex& index : indexes) {
+        if (index.isValid() && !rows.contains(index.row()))
+            rows.append(index.row());
+    }
+    std::sort(rows.begin(), rows.end());
+    QList<QUrl> urls;
+    for (int row : std::as_const(rows))
+        urls << QUrl::fromLocalFile(PathAt(row));
+    if (urls.isEmpty())
+        return nullptr;
+    auto* data = new QMimeData;
+    data->setUrls(urls);
+    return data;
+}
+
+Qt::DropActions CDateImageModel::supportedDragActions() const
+{
+    return Qt::CopyAction;
 }
 
 QString CDateImageModel::PathAt(int row) const

@@ -76,6 +76,10 @@ CDateImageView::CDateImageView(CDesktop& desktop, QWidget* parent) : QWidget(par
     for (QAbstractItemView* view :
          {static_cast<QAbstractItemView*>(m_thumbView), static_cast<QAbstractItemView*>(m_detailsView)}) {
         view->installEventFilter(this);
+        // Photos dragged out go to other programs as files; nothing is dropped onto the list.
+        view->setDragEnabled(true);
+        view->setDragDropMode(QAbstractItemView::DragOnly);
+        view->setDefaultDropAction(Qt::CopyAction);
         connect(view, &QAbstractItemView::doubleClicked, this, [this] { OpenSelected(); });
         view->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(view, &QWidget::customContextMenuRequested, this,

@@ -7,6 +7,7 @@
 #include "IPhotoWindows.h"
 #include "teeth/IToothTagStore.h"
 #include "widgets/CMessageBox.h"
+#include "widgets/IPhotoActions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -184,6 +185,30 @@ void CImageBrowserDialog::AddCommand(int id, const QString& captionAndTip, const
     m_actions.insert(id, action);
 }
 
+void CImageBrowserDialog::SetPhotoActions(IPhotoActions& actions)
+{
+    const auto selection = [this] { return SelectedPaths(); };
+    QAction* exportAction = actions.MakeExportAction(this, selection);
+    QAction* printAction = actions.MakePrintAction(this, selection);
+    QAction* close = m_actions.value(CmdClose);
+    for (QAction* action : {exportAction, printAction}) {
+        // Captions under the icons as the other commands have.
+        action->setIconText(action->text().remove(QStringLiteral("...")));
+        m_toolBar->insertAction(close, action);
+        m_selectionActions.append(action);
+    }
+    m_toolBar->insertSeparator(close);
+    UpdateCommandUi();
+}
+
+QStringList CImageBrowserDialog::SelectedPaths() const
+{
+    QStringList paths;
+    for (int row : m_list->SelectedRows())
+        paths << m_list->Model()->PathAt(row);
+    return paths;
+}
+
 void CImageBrowserDialog::AddSeparator()
 {
     m_toolBar->addSeparator();
@@ -275,6 +300,8 @@ void CImageBrowserDialog::UpdateCommandUi()
             enabled = enabled && selected >= 1;
         it.value()->setEnabled(enabled);
     }
+    for (QAction* action : std::as_const(m_selectionActions))
+        action->setEnabled(selected >= 1);
 }
 
 void CImageBrowserDialog::SetTotal(int count)

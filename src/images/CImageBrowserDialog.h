@@ -16,6 +16,7 @@ class CDateImageView;
 class CDateTreeModel;
 class CDateTreeView;
 class CDesktop;
+class IPhotoActions;
 class CPhotoNotifier;
 class QAction;
 class QLabel;
@@ -71,6 +72,10 @@ public:
     const CImageIndex& Index() const { return m_index; }
     // Runs a command as its toolbar button would (disabled commands do nothing).
     void SendCommand(int id);
+    // Adds Export... and Print... on the chosen photos (before Close); without it the browser has neither.
+    void SetPhotoActions(IPhotoActions& actions);
+    // The chosen photos' paths, in list order.
+    QStringList SelectedPaths() const;
     // Whether the first Refresh after showing has run.
     bool IsRefreshed() const { return m_bRefreshed; }
 
@@ -132,6 +137,8 @@ protected:
     QToolButton* m_detailsButton = nullptr;
     QToolButton* m_thumbButton = nullptr;
     QHash<int, QAction*> m_actions;
+    // Commands that need at least one chosen photo, besides Delete.
+    QList<QAction*> m_selectionActions;
     SPhotoListContext m_context;
     std::optional<QSet<QString>> m_pathFilter;
     bool m_bRefreshPosted = false;

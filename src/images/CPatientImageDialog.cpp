@@ -12,11 +12,15 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QToolBar>
 
 #include <algorithm>
@@ -54,6 +58,12 @@ void CPatientImageDialog::SetFindHandler(FindHandler handler)
 {
     m_find = std::move(handler);
     UpdateCommandUi();
+}
+
+void CPatientImageDialog::SetAddFilesHandler(AddFilesHandler handler)
+{
+    m_addFiles = std::move(handler);
+    setAcceptDrops(bool(m_addFiles));
 }
 
 bool CPatientImageDialog::IsCommandAvailable(int id) const
@@ -352,4 +362,77 @@ void CPatientImageDialog::ApplyNotice(int serial, EPhotoChange change)
         if (CImageStore::RemoveImageFile(m_index, key, fileName) && shown)
             m_list->RemoveRowByName(fileName);
     }
+}
+
+namespace {
+// The local picture files a drag carries.
+QStringList DroppedPictures(const QMimeData* data)
+{
+    QStringList paths;
+    if (!data || !data->hasUrls())
+        return paths;
+    for (const QUrl& url : data->urls()) {
+        // A picture by its content, not its name.
+        if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile() &&
+            !QImageReader::imageFormat(url.toLocalFile()).isEmpty())
+            paths << url.toLocalFile();
+    }
+    return paths;
+}
+} // namespace
+
+QString CPatientImageDialog::DropTarget(const QPoint& pos) const
+{
+    const QPoint inTree = m_tree->viewport()->mapFrom(this, pos);
+    if (m_tree->viewport()->rect().contains(inTree)) {
+        const QString label = TreeModel()->TopLabel(m_tree->indexAt(inTree));
+        if (!label.isEmpty())
+            return label;
+    }
+    return m_list->PatientLabel();
+}
+
+void CPatientImageDialog::dragEnterEvent(QDragEnterEvent* event)
+{
+    // Photos dragged within the program (from this list) are not filed twice.
+    if (m_addFiles && event->source() == nullptr && !DroppedPictures(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void CPatientImageDialog::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!DropTarget(event->position().toPoint()).isEmpty())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void CPatientImageDialog::dropEvent(QDropEvent* event)
+{
+    const QString label = DropTarget(event->position().toPoint());
+    const QStringList paths = DroppedPictures(event->mimeData());
+    if (label.isEmpty() || paths.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // After the drop has ended: a message box inside the drop would hold the other program's drag.
+    QMetaObject::invokeMethod(
+        this, [this, label, paths] { AddFilesToPatient(label, paths); }, Qt::QueuedConnection);
+}
+
+bool CPatientImageDialog::AddFilesToPatient(const QString& label, const QStringList& paths)
+{
+    if (!m_addFiles)
+        return false;
+    const QString id = label.section(QLatin1Char('-'), 0, 0);
+    QString error;
+    const QStringList stored = m_addFiles(id, paths, error);
+    if (stored.isEmpty()) {
+        CMessageBox::Warning(this, error);
+        return false;
+    }
+    RefreshPatients(std::nullopt);
+    const int top = TreeModel()->FindTop(label);
+    if (top >= 0)
+        m_tree->SelectNode(TreeModel()->TopIndex(top));
+    return true;
 }

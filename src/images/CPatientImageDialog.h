@@ -25,6 +25,8 @@ class CPatientImageDialog final : public CImageBrowserDialog
 public:
     // Runs the patient query dialog; returns its condition, or nothing when it was cancelled.
     using FindHandler = std::function<std::optional<CSqlCondition>(QWidget* parent)>;
+    // Files pictures into patient `id` in one step; the stored paths, or none with `error` set.
+    using AddFilesHandler = std::function<QStringList(const QString& id, const QStringList& paths, QString& error)>;
 
     // The patients' photos are in their folders under `patientRoot`.
     CPatientImageDialog(const SPieces& pieces, const QString& patientRoot, QWidget* parent = nullptr);
@@ -32,6 +34,8 @@ public:
 
     // Where Find asks for a condition (the patient query dialog); unset disables the command.
     void SetFindHandler(FindHandler handler);
+    // Where picture files dropped on a patient go; unset, the browser takes no drops.
+    void SetAddFilesHandler(AddFilesHandler handler);
 
     // The first Refresh lists the patients of this condition instead of all of them.
     void SetInitialCondition(const std::optional<CSqlCondition>& where) { m_initialWhere = where; }
@@ -41,6 +45,12 @@ public:
     // A photo of patient `id` (named `name`, when the notice says) was stored or deleted at `path`;
     // queued like the device's.
     void OnImageChanged(const QString& path, const QString& id, const QString& name, EPhotoChange change);
+    // Picture files dropped on a patient's node (or on the list of the patient shown) are filed
+    // for that patient in one step; false with a message when none could be.
+    bool AddFilesToPatient(const QString& label, const QStringList& paths);
+    // The patient a drop at `pos` (dialog coordinates) goes to: the node under it in the tree, else
+    // the patient shown in the list; empty when none.
+    QString DropTarget(const QPoint& pos) const;
 
     // Lists only photos tagged with this tooth (written in the photo context's notation; empty for
     // any) and this finding (none for any). False when the text names no tooth: nothing changes.
@@ -56,6 +66,9 @@ protected:
     bool IsCommandAvailable(int id) const override;
     void OnNodeSelected(const QModelIndex& node) override;
     QString DeleteKeyPrefix() const override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void BuildFilter();
@@ -79,6 +92,7 @@ private:
 
     QString m_strPatientRoot;
     FindHandler m_find;
+    AddFilesHandler m_addFiles;
     QStringList m_labels;
     // Label -> the patient's own folder (CTablePatient::GetFolder), read when the list is built.
     QMap<QString, QString> m_folders;

@@ -10,10 +10,13 @@
 #include "core/CDataFolder.h"
 #include "core/CHttpState.h"
 #include "widgets/CMessageBox.h"
+#include "widgets/IPhotoActions.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -25,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -73,6 +77,7 @@ CDialogPatient::CDialogPatient(const SPieces& pieces, const QString& id, QWidget
     setWindowIcon(QIcon(m_bNew ? QStringLiteral(":/icons/patient-add.svg") : QStringLiteral(":/icons/edit.svg")));
     BuildControls();
     m_pPanel->GetStrip()->SetThumbnailCache(context.thumbnails);
+    setAcceptDrops(true);
     if (m_bNew) {
         setWindowTitle(tr("Add"));
     } else {
@@ -190,13 +195,13 @@ void CDialogPatient::BuildControls()
     deleteImages->setObjectName(QStringLiteral("deleteImagesButton"));
     connect(addImages, &QPushButton::clicked, this, &CDialogPatient::OnAddImages);
     connect(deleteImages, &QPushButton::clicked, this, &CDialogPatient::OnDeleteImages);
-    auto* imageButtons = new QVBoxLayout;
-    imageButtons->addWidget(addImages);
-    imageButtons->addWidget(deleteImages);
-    imageButtons->addStretch();
+    m_pImageButtons = new QVBoxLayout;
+    m_pImageButtons->addWidget(addImages);
+    m_pImageButtons->addWidget(deleteImages);
+    m_pImageButtons->addStretch();
     auto* images = new QHBoxLayout;
     images->addWidget(m_pPanel, 1);
-    images->addLayout(imageButtons);
+    images->addLayout(m_pImageButtons);
 
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* ok = buttons->addButton(tr("OK"), QDialogButtonBox::AcceptRole);
@@ -298,6 +303,71 @@ void CDialogPatient::AddImages(const QStringList& paths)
 {
     for (const QString& path : paths)
         m_pPanel->GetStrip()->AddPicture(path, QString());
+}
+
+QStringList CDialogPatient::StripPaths() const
+{
+    QStringList paths;
+    const CPicStripModel* strip = m_pPanel->GetStrip();
+    for (int row = 0; row < strip->rowCount(); ++row)
+        paths << strip->Path(row);
+    return paths;
+}
+
+void CDialogPatient::SetPhotoActions(IPhotoActions& actions)
+{
+    auto* exportButton = new QPushButton(tr("Export..."), this);
+    exportButton->setObjectName(QStringLiteral("exportImagesButton"));
+    exportButton->setToolTip(tr("Export every photo of the patient"));
+    auto* printButton = new QPushButton(tr("Print..."), this);
+    printButton->setObjectName(QStringLiteral("printImagesButton"));
+    printButton->setToolTip(tr("Print the chosen photo, or every photo when none is chosen"));
+    // Above the stretch, below Delete images.
+    m_pImageButtons->insertWidget(2, exportButton);
+    m_pImageButtons->insertWidget(3, printButton);
+    connect(exportButton, &QPushButton::clicked, this,
+            [this, &actions] { actions.ExportPhotos(this, StripPaths(), m_patient.m_strID); });
+    connect(printButton, &QPushButton::clicked, this, [this, &actions] {
+        const int row = m_pPanel->SelectedRow();
+        actions.PrintPhotos(this, row >= 0 ? QStringList{m_pPanel->GetStrip()->Path(row)} : StripPaths(),
+                            m_patient.m_strID);
+    });
+}
+
+namespace {
+QStringList DroppedPictures(const QMimeData* data)
+{
+    QStringList paths;
+    if (!data || !data->hasUrls())
+        return paths;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile() && CPatientFiles::IsPicture(url.toLocalFile()))
+            paths << url.toLocalFile();
+    }
+    return paths;
+}
+} // namespace
+
+void CDialogPatient::dragEnterEvent(QDragEnterEvent* event)
+{
+    // The strip's own thumbnails swap places inside it; only files from outside are added.
+    if (event->source() == nullptr && !DroppedPictures(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void CDialogPatient::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (event->source() == nullptr && !DroppedPictures(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void CDialogPatient::dropEvent(QDropEvent* event)
+{
+    const QStringList paths = DroppedPictures(event->mimeData());
+    if (paths.isEmpty())
+        return;
+    event->acceptProposedAction();
+    AddImages(paths);
 }
 
 void CDialogPatient::OnDeleteImages()

@@ -11,12 +11,14 @@ class CADODatabase;
 class CAuditLog;
 class CConnectedCameras;
 class CDataFolder;
+class IPhotoActions;
 class CHttpState;
 class CPicPanel;
 class QButtonGroup;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
+class QVBoxLayout;
 
 // The patient record: personal data, clinical notes, doctor, the bound camera and the strip of the
 // patient's photos. OK copies new pictures in, deletes removed ones, moves the folder on a rename
@@ -59,6 +61,16 @@ public:
     void OnImageNotice(const QString& path, EPhotoChange change);
     // Opens the strip's picture at `path` in the viewer, next and previous through the strip.
     void OpenPicture(const QString& path);
+    // Adds Export... (the strip's photos, the whole patient) and Print... (the chosen photo, or all).
+    void SetPhotoActions(IPhotoActions& actions);
+    // The strip's photos, in its order.
+    QStringList StripPaths() const;
+
+protected:
+    // Picture files dropped on the record join the strip together, as Add images does.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void BuildControls();
@@ -83,5 +95,6 @@ private:
     CPicPanel* m_pPanel = nullptr;
     QListWidget* m_pDevices = nullptr;
     QLineEdit* m_pBindDevice = nullptr;
+    QVBoxLayout* m_pImageButtons = nullptr;
     SPhotoListContext m_context;
 };

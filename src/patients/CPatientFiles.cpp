@@ -4,14 +4,85 @@
 #include "db/CPhotoList.h"
 #include "db/CTablePatient.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QSet>
+#include <QTemporaryFile>
 
 QStringList CPatientFiles::SplitImageList(const QString& list)
 {
     return CPhotoList(list).Names();
+}
+
+bool CPatientFiles::IsPicture(const QString& path)
+{
+    return QFileInfo(path).isFile() && !QImageReader::imageFormat(path).isEmpty();
+}
+
+QStringList CPatientFiles::AddPhotos(CADODatabase& db, const QString& patientRoot, const QString& id,
+                                     const QStringList& paths, QString& error)
+{
+    CTablePatient record(db);
+    if (!record.Load(id)) {
+        error = QCoreApplication::translate("CPatientFiles", "There is no patient with the ID %1.").arg(id);
+        return {};
+    }
+    const QString folder = record.GetFolder(patientRoot);
+    if (folder.isEmpty() || !QDir().mkpath(folder)) {
+        error = QCoreApplication::translate("CPatientFiles", "The photo folder of patient %1 cannot be used.").arg(id);
+        return {};
+    }
+    CPhotoList list(record.m_strMedicalImage);
+    QStringList stored;
+    QStringList copies;
+    for (const QString& path : paths) {
+        if (!IsPicture(path))
+            continue;
+        const QFileInfo source(path);
+        // A photo dropped from its own folder is listed as it is.
+        if (QFileInfo(source.absolutePath()) == QFileInfo(folder)) {
+            if (list.Add(source.fileName()))
+                stored << source.absoluteFilePath();
+            continue;
+        }
+        QString name = source.fileName();
+        for (int n = 2; list.Contains(name) || QFileInfo::exists(folder + QLatin1Char('/') + name); ++n)
+            name = source.completeBaseName() + QStringLiteral("_%1.").arg(n) + source.suffix();
+        if (!CFolderName::IsSafe(name, 255))
+            continue;
+        // Copied beside its name and renamed when whole: a failed copy never leaves a part behind.
+        QTemporaryFile part(folder + QStringLiteral("/.drop-XXXXXX"));
+        QFile in(path);
+        if (!part.open() || !in.open(QIODevice::ReadOnly))
+            continue;
+        bool copied = true;
+        while (copied && !in.atEnd()) {
+            const QByteArray block = in.read(1 << 20);
+            copied = !block.isEmpty() && part.write(block) == block.size();
+        }
+        const QString target = folder + QLatin1Char('/') + name;
+        if (!copied || !part.flush() || !part.rename(target))
+            continue;
+        part.setAutoRemove(false);
+        list.Add(name);
+        stored << target;
+        copies << target;
+    }
+    if (stored.isEmpty()) {
+        error = QCoreApplication::translate("CPatientFiles", "None of the files is a picture that could be filed.");
+        return {};
+    }
+    record.m_strMedicalImage = list.ToString();
+    if (!record.Modify()) {
+        for (const QString& copy : std::as_const(copies))
+            QFile::remove(copy);
+        error = QCoreApplication::translate("CPatientFiles", "The record of patient %1 could not be saved.").arg(id);
+        return {};
+    }
+    return stored;
 }
 
 bool CPatientFiles::MoveFolder(const CTablePatient& stored, const QString& from, const QString& to)

@@ -43,6 +43,15 @@ public:
     // only the files this patient lists go.
     static bool DeletePatient(CADODatabase& db, const QString& id, const QString& patientRoot);
 
+    // Files pictures into patient `id` in one step (files dropped on the patient): each is copied
+    // into the patient's folder beside its name and renamed when whole (a name already there gets
+    // "_2", "_3", ...), then the record lists them all in one save. Files that are no picture are
+    // left out. Returns the stored paths; empty with `error` when nothing could be filed.
+    static QStringList AddPhotos(CADODatabase& db, const QString& patientRoot, const QString& id,
+                                 const QStringList& paths, QString& error);
+    // Whether a dropped file is a picture the program files (read by its content, not its name).
+    static bool IsPicture(const QString& path);
+
     // MedicalImage text -> names, up to the first empty element.
     static QStringList SplitImageList(const QString& list);
 

@@ -6,6 +6,9 @@
 #include "audit/CAuditLog.h"
 #include "core/CDataFolder.h"
 #include "widgets/CMessageBox.h"
+#include "widgets/IPhotoActions.h"
+
+#include <QAction>
 
 CPatientListView::CPatientListView(CSettings& settings, const CDialogPatient::SPieces& pieces, QWidget* parent)
     : CRecordListView(settings, {CmdRefresh, CmdAdd, CmdModify, CmdDelete, CmdFind}, parent), m_pieces(pieces),
@@ -27,6 +30,8 @@ SListPage CPatientListView::Page() const
         {CmdDelete, tr("Delete\nDelete"), QStringLiteral("patient-delete")},
         SListPage::Separator(),
         {CmdFind, tr("Find\nFind"), QStringLiteral("find")},
+        SListPage::Separator(),
+        {CmdExport, tr("Export\nExport the photos of the chosen patients"), QStringLiteral("export")},
     };
     page.columns = {
         {tr("ID"), R::ColID, 150, 0, 1, 0},
@@ -63,6 +68,8 @@ void CPatientListView::LoadRows()
 QString CPatientListView::EditRecord(const QString& id)
 {
     CDialogPatient dialog(m_pieces, id, this, m_context ? m_context() : SPhotoListContext());
+    if (m_pActions)
+        dialog.SetPhotoActions(*m_pActions);
     QString boundBefore;
     if (!id.isEmpty()) {
         Record(CAuditAction::PatientOpened, id);
@@ -108,4 +115,34 @@ void CPatientListView::OnFind()
 {
     if (const std::optional<CSqlCondition> where = CDialogPatientFind::Run(this))
         Refresh(*where);
+}
+
+void CPatientListView::SetPhotoActions(IPhotoActions* actions)
+{
+    m_pActions = actions;
+    UpdateCommands();
+}
+
+void CPatientListView::UpdateCommands()
+{
+    CRecordListView::UpdateCommands();
+    if (QAction* exportAction = GetToolAction(CmdExport))
+        exportAction->setEnabled(m_pActions && GetReportControl() && !GetSelectedRows().isEmpty());
+}
+
+bool CPatientListView::OnToolCommand(int id)
+{
+    if (id != CmdExport)
+        return CRecordListView::OnToolCommand(id);
+    if (!m_pActions)
+        return true;
+    QStringList ids;
+    for (const int row : GetSelectedRows()) {
+        const QString key = RowKey(row);
+        if (!key.isEmpty() && !ids.contains(key))
+            ids << key;
+    }
+    if (!ids.isEmpty())
+        m_pActions->ExportPatients(this, ids);
+    return true;
 }

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class IPhotoActions;
+
 // Workspace page 2: the patients, newest number first (CPatientRows).
 class CPatientListView : public CRecordListView
 {
@@ -21,7 +23,8 @@ public:
         CmdModify = 32808,
         CmdDelete = 32809,
         CmdFind = 32810,
-        CmdClose = 32811
+        CmdClose = 32811,
+        CmdExport = 32812
     };
 
     // The records it opens get `pieces`; the page itself reads the patient table through them.
@@ -34,6 +37,9 @@ public:
     // The patient number shown in a row; empty past the end.
     QString GetRowID(int row) const { return m_rows.IdAt(row); }
     CPatientRows& Rows() { return m_rows; }
+    // Export of the chosen patients' photos, and Export and Print in the records this page opens;
+    // without it Export stays disabled.
+    void SetPhotoActions(IPhotoActions* actions);
     // Where the records it opens get their photo context (read at each opening).
     void SetPhotoContextSource(std::function<SPhotoListContext()> source) { m_context = std::move(source); }
 
@@ -45,6 +51,8 @@ protected:
     QString EditRecord(const QString& key) override;
     bool DeleteRecord(const QString& key) override;
     void OnFind() override;
+    void UpdateCommands() override;
+    bool OnToolCommand(int id) override;
 
 private:
     // Adds an audit row about patient `id` when the page has an audit trail.
@@ -55,5 +63,6 @@ private:
     CDialogPatient::SPieces m_pieces;
     CPatientRows m_rows;
     CSqlCondition m_where;
+    IPhotoActions* m_pActions = nullptr;
     std::function<SPhotoListContext()> m_context;
 };

@@ -16,6 +16,7 @@ list(APPEND QM_RES_FILES
     ${CMAKE_CURRENT_LIST_DIR}/icons/close.svg
     ${CMAKE_CURRENT_LIST_DIR}/icons/edit.svg
     ${CMAKE_CURRENT_LIST_DIR}/icons/exit.svg
+    ${CMAKE_CURRENT_LIST_DIR}/icons/export.svg
     ${CMAKE_CURRENT_LIST_DIR}/icons/find.svg
     ${CMAKE_CURRENT_LIST_DIR}/icons/minimize.svg
     ${CMAKE_CURRENT_LIST_DIR}/icons/patient-add.svg
@@ -24,6 +25,7 @@ list(APPEND QM_RES_FILES
     ${CMAKE_CURRENT_LIST_DIR}/icons/patient-photos.svg
     ${CMAKE_CURRENT_LIST_DIR}/icons/patients.svg
     ${CMAKE_CURRENT_LIST_DIR}/icons/photos.svg
+    ${CMAKE_CURRENT_LIST_DIR}/icons/print.svg
     ${CMAKE_CURRENT_LIST_DIR}/icons/quillmark.svg
     ${CMAKE_CURRENT_LIST_DIR}/icons/refresh.svg
     ${CMAKE_CURRENT_LIST_DIR}/icons/search.svg

@@ -3,8 +3,10 @@
 #include "settings/CImageStatic.h"
 #include "settings/CWifiQrCode.h"
 #include "widgets/CMessageBox.h"
+#include "widgets/IPhotoActions.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,6 +23,9 @@ CTabPageQRCode::CTabPageQRCode(CSettings& settings, const CDataFolder& folders, 
     m_pPassword->setObjectName(QStringLiteral("wifiPassword"));
     m_pGenerate = new QPushButton(tr("Generate Code"), this);
     m_pGenerate->setObjectName(QStringLiteral("generateCode"));
+    m_pPrint = new QPushButton(tr("Print..."), this);
+    m_pPrint->setObjectName(QStringLiteral("printCode"));
+    m_pPrint->setEnabled(false);
     auto* accountLabel = new QLabel(tr("WIFI Account:"), this);
     accountLabel->setBuddy(m_pAccount);
     auto* passwordLabel = new QLabel(tr("Password:"), this);
@@ -37,9 +42,13 @@ CTabPageQRCode::CTabPageQRCode(CSettings& settings, const CDataFolder& folders, 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pPicture, 1);
     layout->addLayout(fields);
-    layout->addWidget(m_pGenerate);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_pGenerate, 1);
+    buttons->addWidget(m_pPrint);
+    layout->addLayout(buttons);
 
     connect(m_pGenerate, &QPushButton::clicked, this, &CTabPageQRCode::OnGenerateCode);
+    connect(m_pPrint, &QPushButton::clicked, this, &CTabPageQRCode::OnPrint);
 }
 
 CTabPageQRCode::~CTabPageQRCode() = default;
@@ -65,6 +74,7 @@ void CTabPageQRCode::OnGenerateCode()
     switch (qr.Generate(m_pAccount->text(), m_pPassword->text(), image, error)) {
     case CWifiQrCode::Generated:
         m_pPicture->SetImage(image);
+        m_pPrint->setEnabled(m_pActions != nullptr);
         break;
     case CWifiQrCode::EmptyName:
         CMessageBox::Warning(this, error);
@@ -79,4 +89,18 @@ void CTabPageQRCode::OnGenerateCode()
         CMessageBox::Warning(this, error);
         break;
     }
+}
+
+void CTabPageQRCode::OnPrint()
+{
+    if (!m_pActions || !m_pPicture->HasImage())
+        return;
+    // The name only: the password is in the code, never printed as text.
+    m_pActions->PrintImage(this, m_pPicture->Image(), tr("Wi-Fi network: %1").arg(m_pAccount->text().trimmed()));
+}
+
+void CTabPageQRCode::SetPhotoActions(IPhotoActions* actions)
+{
+    m_pActions = actions;
+    m_pPrint->setEnabled(m_pActions && m_pPicture->HasImage());
 }

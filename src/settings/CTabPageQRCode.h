@@ -5,6 +5,7 @@
 class CImageStatic;
 class CDataFolder;
 class CSettings;
+class IPhotoActions;
 class QLineEdit;
 class QPushButton;
 
@@ -21,6 +22,10 @@ public:
 
     static QString Title();
     void OnGenerateCode();
+    // The code on a page of its own in the print preview, with the network's name under it.
+    void OnPrint();
+    // Where the code is printed; without it Print stays disabled.
+    void SetPhotoActions(IPhotoActions* actions);
 
     CImageStatic* GetPicture() const { return m_pPicture; }
 
@@ -34,4 +39,6 @@ private:
     QLineEdit* m_pAccount = nullptr;
     QLineEdit* m_pPassword = nullptr;
     QPushButton* m_pGenerate = nullptr;
+    QPushButton* m_pPrint = nullptr;
+    IPhotoActions* m_pActions = nullptr;
 };

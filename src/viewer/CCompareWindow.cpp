@@ -4,6 +4,7 @@
 #include "viewer/CPhotoCaption.h"
 #include "viewer/CPhotoDecoder.h"
 #include "viewer/CViewerActions.h"
+#include "widgets/IPhotoActions.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -50,6 +51,12 @@ CCompareWindow::CCompareWindow(const QStringList& paths, const SPhotoContext& co
     bar->addActions({fit, actual, zoomIn, zoomOut});
     bar->addSeparator();
     bar->addAction(full);
+    if (IPhotoActions* exporter = m_context.photoActions) {
+        const auto shown = [this] { return m_paths; };
+        bar->addSeparator();
+        bar->addAction(exporter->MakeExportAction(this, shown));
+        bar->addAction(exporter->MakePrintAction(this, shown));
+    }
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     for (QAction* action : {fit, actual, zoomIn, zoomOut, full})
         action->setShortcutContext(Qt::WindowShortcut);

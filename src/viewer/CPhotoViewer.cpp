@@ -11,6 +11,7 @@
 #include "viewer/CPhotoDecoder.h"
 #include "viewer/CViewerActions.h"
 #include "widgets/CMessageBox.h"
+#include "widgets/IPhotoActions.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -69,6 +70,18 @@ CPhotoViewer::CPhotoViewer(const QStringList& paths, int index, const SPhotoCont
     BuildActions();
     BuildToolBar();
     BuildMenus();
+    if (IPhotoActions* exporter = m_context.photoActions) {
+        // The photo on screen.
+        const auto current = [this] { return QStringList{CurrentPath()}; };
+        auto* bar = findChild<QToolBar*>(QStringLiteral("viewerToolBar"));
+        if (bar)
+            bar->addSeparator();
+        for (QAction* action : {exporter->MakeExportAction(this, current), exporter->MakePrintAction(this, current)}) {
+            m_actions.insert(action->objectName(), action);
+            if (bar)
+                bar->addAction(action);
+        }
+    }
 
     connect(m_strip->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
         if (current.isValid())

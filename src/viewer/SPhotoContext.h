@@ -7,6 +7,7 @@
 #include <functional>
 
 class CThumbnailCache;
+class IPhotoActions;
 class IToothTagStore;
 
 // What the viewer, the compare window and the photo lists are told about the photos they show,
@@ -24,4 +25,6 @@ struct SPhotoContext
     std::function<QString(const QString& path)> patientOf;
     // Thumbnails kept between runs, shared with the browsers.
     CThumbnailCache* thumbnails = nullptr;
+    // Export... and Print... of the photos shown; none leaves both out.
+    IPhotoActions* photoActions = nullptr;
 };

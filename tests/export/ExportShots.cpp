@@ -1,24 +1,32 @@
 // Screenshots of the export for docs/screenshots: qm_export_shots OUTDIR en|zh
-// The export dialog, the print preview of a report and a rendered report page.
+// The export dialog, the settings' export part, a browser's Export and Print, the print preview
+// of a report and a rendered report page.
 #include "ExportTestSupport.h"
+#include "app/CMainData.h"
+#include "app/CMainFrame.h"
 #include "app/CQuillmarkApp.h"
 #include "app/CStartup.h"
-#include "app/CMainData.h"
 #include "export/CDecodedImages.h"
+#include "export/CExportActions.h"
 #include "export/CExportDialog.h"
 #include "export/CExportSettings.h"
-#include "export/CExportSettingsBox.h"
 #include "export/CReportPainter.h"
 #include "export/CReportPrinter.h"
+#include "images/CDateImageModel.h"
+#include "images/CDateImageView.h"
+#include "images/CPatientImageDialog.h"
+#include "settings/CSettingsSheet.h"
+#include "settings/CTabPageSystemSet.h"
 
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QVBoxLayout>
 
 #include <cstdio>
 
@@ -72,14 +80,38 @@ int main(int argc, char** argv)
     dialog.grab().save(out + QStringLiteral("/export-dialog-") + lang + QStringLiteral(".png"));
     dialog.hide();
 
-    QDialog sheet;
-    auto* layout = new QVBoxLayout(&sheet);
-    layout->addWidget(new CExportSettingsBox(data.Settings(), &sheet));
-    sheet.resize(560, 260);
-    sheet.show();
-    QTest::qWait(300);
-    sheet.grab().save(out + QStringLiteral("/export-settings-") + lang + QStringLiteral(".png"));
-    sheet.hide();
+    // The system page as the window opens it, the export's part below the backup's.
+    {
+        const std::unique_ptr<CSettingsSheet> made = CMainFrame::MakeSettingsSheet(data, nullptr, nullptr, nullptr);
+        CSettingsSheet& sheet = *made;
+        sheet.GetTabs()->setCurrentWidget(sheet.GetSystemPage());
+        sheet.show();
+        QTest::qWait(300);
+        sheet.grab().save(out + QStringLiteral("/export-settings-") + lang + QStringLiteral(".png"));
+        sheet.hide();
+    }
+
+    // A patient's photos in the browser, two chosen, Export and Print on the toolbar.
+    {
+        AddPatient(data.Database(), data.Folders().Patient(), group.patient.strId, group.patient.strName, 6);
+        CExportActions actions({data.Database(),
+                                data.Settings(),
+                                data.Folders().Patient(),
+                                [&data] { return data.Folders().Images(); },
+                                {}});
+        CPatientImageDialog browser({data.Database(), data.Photos(), data.Desktop()}, data.Folders().Patient());
+        browser.SetPhotoActions(actions);
+        browser.resize(1000, 600);
+        browser.show();
+        if (!QTest::qWaitFor([&] { return browser.IsRefreshed(); }, 10000))
+            return 1;
+        for (int row : {1, 2})
+            browser.List()->SelectionModel()->select(browser.List()->Model()->index(row, 0),
+                                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QTest::qWait(1500);
+        browser.grab().save(out + QStringLiteral("/export-from-browser-") + lang + QStringLiteral(".png"));
+        browser.hide();
+    }
 
     const CReportPainter report({group}, {settings.Practice(), QDateTime(QDate(2026, 12, 13), QTime(10, 0)), 6});
     QPrinter printer(QPrinter::HighResolution);

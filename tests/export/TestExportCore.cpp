@@ -1,13 +1,17 @@
 // The export engine without windows or other programs: JPEG headers, identifiers, tooth codes,
 // PACS addresses, the manifest's fields, the DICOM plan, and what a cancelled or failed export
 // leaves behind.
+#include "CMemoryToothTagStore.h"
+#include "CTempDataFolder.h"
 #include "ExportTestSupport.h"
+#include "db/CADODatabase.h"
 #include "export/CDecodedImages.h"
 #include "export/CDicomPhotoWriter.h"
 #include "export/CDicomUid.h"
 #include "export/CExport.h"
 #include "export/CJpegInfo.h"
 #include "export/CPacsPeer.h"
+#include "export/CPhotoSelection.h"
 #include "export/CReportPainter.h"
 #include "export/CToothCodes.h"
 #include "export/CZipArchive.h"
@@ -399,4 +403,65 @@ TEST(ReportPainter, TurnsPhotosUprightAsTheirExifSays)
     EXPECT_EQ(images.Size(0), QSize(32, 64));
     EXPECT_EQ(images.Image(0, QSize(16, 32)).image.size(), QSize(16, 32));
     EXPECT_EQ(images.Image(0, QSize()).image.size(), QSize(32, 64));
+}
+
+// A selection made anywhere becomes one group per patient whose folder holds the photos (a row from
+// before the Folder column is found by its name), photos of no patient a group of their own, with
+// the teeth of the tag store.
+TEST(PhotoSelection, GroupsPhotosByThePatientWhoseFolderHoldsThem)
+{
+    CTempDataFolder home;
+    CADODatabase& db = home.Data().Database();
+    const QString root = home.Data().Folders().Patient();
+    const QStringList ann = AddPatient(db, root, QStringLiteral("20240101001"), QStringLiteral("Ann"), 2);
+    const QStringList bo = AddPatient(db, root, QStringLiteral("20240101002"), QStringLiteral("Bo"), 2, 5);
+    ASSERT_EQ(ann.size() + bo.size(), 4);
+    {
+        // Bo's row as an old installation has it: no Folder, the folder is the name.
+        ASSERT_TRUE(db.Execute(QStringLiteral("Update [Patient] Set [Folder] = Null Where [ID] = ?"),
+                               {QStringLiteral("20240101002")}));
+    }
+    QTemporaryDir camera;
+    const QString loose = camera.filePath(QStringLiteral("20240105_080000_000.jpg"));
+    ASSERT_TRUE(WriteFile(loose, Jpeg(9)));
+    CMemoryToothTagStore tags;
+    SToothTags tagged;
+    tagged.teeth = {11, 21};
+    ASSERT_TRUE(tags.SetTags(bo.first(), tagged));
+
+    const auto teethOf = [&tags](const QStringList& paths) {
+        const QHash<QString, SToothTags> tagged = tags.TagsOf(paths);
+        QHash<QString, QList<int>> teeth;
+        for (auto it = tagged.cbegin(); it != tagged.cend(); ++it)
+            teeth.insert(it.key(), it.value().teeth);
+        return teeth;
+    };
+    const CPhotoSelection selection({db, root, camera.path(), teethOf});
+    const QList<SExportGroup> groups =
+        selection.Groups({bo.first(), loose, ann.last(), bo.last(), camera.filePath(QStringLiteral("gone.jpg"))});
+    ASSERT_EQ(groups.size(), 3);
+    EXPECT_EQ(groups[0].patient.strName, QStringLiteral("Bo"));
+    EXPECT_EQ(groups[0].photos.size(), 2);
+    EXPECT_EQ(groups[0].photos[0].teeth, (QList<int>{11, 21}));
+    EXPECT_TRUE(groups[0].photos[1].teeth.isEmpty());
+    EXPECT_FALSE(groups[1].patient.IsKnown());
+    EXPECT_EQ(groups[1].photos.size(), 1);
+    EXPECT_EQ(groups[2].patient.strId, QStringLiteral("20240101001"));
+    EXPECT_EQ(groups[2].patient.nAge, 42);
+    EXPECT_EQ(groups[2].photos[0].dtTaken, QDateTime(QDate(2024, 1, 10), QTime(10, 30, 1)));
+
+    // A record's photos not filed yet are the record's patient's all the same.
+    const QList<SExportGroup> record = selection.Groups({loose, ann.first()}, QStringLiteral("20240101001"));
+    ASSERT_EQ(record.size(), 1);
+    EXPECT_EQ(record[0].patient.strName, QStringLiteral("Ann"));
+    EXPECT_EQ(record[0].photos.size(), 2);
+
+    QList<SExportGroup> patients;
+    QString error;
+    ASSERT_TRUE(selection.Patients({QStringLiteral("20240101002"), QStringLiteral("20240101001")}, patients, error));
+    ASSERT_EQ(patients.size(), 2);
+    EXPECT_EQ(patients[0].photos.size(), 2);
+    EXPECT_EQ(patients[0].photos[0].teeth, (QList<int>{11, 21}));
+    EXPECT_FALSE(selection.Patients({QStringLiteral("nobody")}, patients, error));
+    EXPECT_EQ(error, QStringLiteral("There is no patient with the ID nobody."));
 }

@@ -39,44 +39,6 @@ SExportGroup Photos(const QString& folder, int count)
     return group;
 }
 
-// A storescp of our own on a free loopback port; stopped with the object.
-class CStoreScp
-{
-public:
-    bool Start(const QString& folder)
-    {
-        QTcpServer probe;
-        if (!probe.listen(QHostAddress::LocalHost))
-            return false;
-        m_nPort = probe.serverPort();
-        probe.close();
-        m_process.start(QStringLiteral("storescp"),
-                        {QStringLiteral("+xa"), QStringLiteral("-aet"), QStringLiteral("PACS"), QStringLiteral("-od"),
-                         folder, QString::number(m_nPort)});
-        if (!m_process.waitForStarted(10000))
-            return false;
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < 20000) {
-            QTcpSocket socket;
-            socket.connectToHost(QHostAddress::LocalHost, quint16(m_nPort));
-            if (socket.waitForConnected(500))
-                return true;
-            QTest::qWait(50);
-        }
-        return false;
-    }
-    ~CStoreScp()
-    {
-        m_process.terminate();
-        m_process.waitForFinished(10000);
-    }
-    int Port() const { return m_nPort; }
-
-private:
-    QProcess m_process;
-    int m_nPort = 0;
-};
 } // namespace
 
 TEST(ExportDialog, ExportsOffTheWindowThreadAndReportsTheOutcome)

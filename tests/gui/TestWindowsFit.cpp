@@ -112,8 +112,9 @@ TEST_P(WindowsFit, EveryDialogFitsALaptopScreen)
         ExpectFits(search, "device search");
     }
     {
-        CSettingsSheet sheet(data.SystemPieces());
-        sheet.resize(520, 560);
+        // As the window opens it: the system page with its backup and export sections.
+        const std::unique_ptr<CSettingsSheet> made = CMainFrame::MakeSettingsSheet(data, nullptr, nullptr, nullptr);
+        CSettingsSheet& sheet = *made;
         for (int page = 0; page < sheet.GetTabs()->count(); ++page) {
             sheet.GetTabs()->setCurrentIndex(page);
             ExpectFits(sheet, "settings");
