@@ -135,7 +135,7 @@ void CDeviceListView::Search()
     if (result != QDialog::Accepted)
         return;
     m_bSearchedEmpty = wnd.Results().isEmpty();
-    m_sessions->MergeSearchResults(wnd.Results());
+    m_sessions->MergeSearchResults(wnd.Results(), wnd.OtherAddresses());
     UpdateNoCameraHint();
     RedrawReport();
     Q_EMIT searchMerged();
