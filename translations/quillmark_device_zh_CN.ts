@@ -152,6 +152,14 @@ Exit</source>
             <source>Not used: its photos would go to the folder of screen pushes, which is emptied at every start</source>
             <translation>未使用：其照片会存入同屏推送的文件夹，而该文件夹每次启动时都会清空</translation>
         </message>
+        <message>
+            <source>No patient copy: %1</source>
+            <translation>未复制给患者：%1</translation>
+        </message>
+        <message>
+            <source>%1 also answers with this code: ignored</source>
+            <translation>%1 也以此编号应答：已忽略</translation>
+        </message>
     </context>
     <context>
         <name>CDeviceSessionList</name>

@@ -240,6 +240,9 @@ int main(int argc, char** argv)
     // 1. Thumbnails of one day, cold and from the disk cache.
     const QString thumbFolder = dir.filePath(QStringLiteral("thumbs"));
     QDir().mkpath(thumbFolder);
+    // A few pictures, so the files differ as a day's photos do.
+    const QList<QByteArray> pictures{Jpeg({1920, 1080}, 1), Jpeg({1920, 1080}, 2), Jpeg({1920, 1080}, 3)};
+    const QByteArray& small = pictures.first();
     QStringList paths;
     QList<S_IMAGE_FILE> files;
     for (int i = 0; i < photos; ++i) {
@@ -250,8 +253,6 @@ int main(int argc, char** argv)
         QFile out(path);
         if (!out.open(QIODevice::WriteOnly))
             return 1;
-        // A few pictures, so the files differ as a day's photos do.
-        static const QList<QByteArray> pictures{Jpeg({1920, 1080}, 1), Jpeg({1920, 1080}, 2), Jpeg({1920, 1080}, 3)};
         out.write(pictures[i % pictures.size()]);
         paths.append(path);
         files.append(file);

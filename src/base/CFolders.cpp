@@ -1,12 +1,19 @@
 #include "CFolders.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <cstdio>
 #endif
 
 bool CFolders::Ensure(const QString& path)
@@ -53,4 +60,36 @@ void CFolders::Sync([[maybe_unused]] const QString& folder)
     ::fsync(fd);
     ::close(fd);
 #endif
+}
+
+bool CFolders::Replace(const QString& from, const QString& to)
+{
+#ifdef Q_OS_WIN
+    return MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(from).utf16()),
+                       reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(to).utf16()),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+#else
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+#endif
+}
+
+QString CFolders::TempTemplate(const QString& folder)
+{
+    return folder + QStringLiteral("/.upload-XXXXXX");
+}
+
+int CFolders::RemoveTempFiles(const QString& root)
+{
+    // Only names TempTemplate makes are touched.
+    static const QRegularExpression ours(QStringLiteral("^\\.upload-[A-Za-z0-9]{6}$"));
+    int removed = 0;
+    QDirIterator it(root, {QStringLiteral(".upload-*")}, QDir::Files | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        if (!info.isSymLink() && ours.match(info.fileName()).hasMatch() && QFile::remove(info.filePath()))
+            ++removed;
+    }
+    return removed;
 }

@@ -19,4 +19,14 @@ public:
     // Puts the folder's own entries (a rename or a new name in it) on the disk. Windows asks for
     // the same with MOVEFILE_WRITE_THROUGH on the rename instead, so this does nothing there.
     static void Sync(const QString& folder);
+    // Moves `from` onto `to` in one step, replacing a file there (QFile::rename refuses to).
+    static bool Replace(const QString& from, const QString& to);
+
+    // The name pattern (for QTemporaryFile) of a file written beside its target and renamed onto
+    // it once whole: uploads and the copies of the photo road. Where the system has no unnamed
+    // temporary files, a kill leaves such a file behind; RemoveTempFiles finds them by this name.
+    static QString TempTemplate(const QString& folder);
+    // Removes the left temporary files anywhere below `root`; returns how many. Only while nothing
+    // writes one there.
+    static int RemoveTempFiles(const QString& root);
 };

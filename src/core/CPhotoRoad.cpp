@@ -11,11 +11,20 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QSaveFile>
+#include <QTemporaryFile>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#endif
 
 namespace {
 // Replaces the target only once the whole copy is written, so a failed copy never leaves half a
-// photo and never destroys the previous file of that name. Empty on success, else the reason.
+// photo and never destroys the previous file of that name. The copy is written under the name
+// uploads use for theirs, so what a kill leaves is found and removed at the next start. Empty on
+// success, else the reason.
 QString CopyReplacing(const QString& source, const QString& target)
 {
     if (QFileInfo(source).canonicalFilePath() == QFileInfo(target).canonicalFilePath())
@@ -23,18 +32,27 @@ QString CopyReplacing(const QString& source, const QString& target)
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         return in.errorString();
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
+    QTemporaryFile out(CFolders::TempTemplate(QFileInfo(target).path()));
+    if (!out.open())
         return out.errorString();
     while (!in.atEnd()) {
         const QByteArray block = in.read(1 << 16);
-        if (block.isEmpty() || out.write(block) != block.size()) {
-            const QString reason = block.isEmpty() ? in.errorString() : out.errorString();
-            out.cancelWriting();
-            return reason;
-        }
+        if (block.isEmpty() || out.write(block) != block.size())
+            return block.isEmpty() ? in.errorString() : out.errorString();
     }
-    return out.commit() ? QString() : out.errorString();
+    if (!out.flush())
+        return out.errorString();
+    // Readable as a photo written by any program would be, not only by its owner.
+    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                       QFileDevice::ReadOther);
+#ifdef Q_OS_UNIX
+    if (::fsync(out.handle()) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+#endif
+    if (!CFolders::Replace(out.fileName(), target))
+        return QStringLiteral("cannot replace the file");
+    out.setAutoRemove(false);
+    return QString();
 }
 
 // The folder for one file: made when missing (one level), and it must be a folder.
@@ -95,9 +113,34 @@ std::optional<CTablePatient> CPhotoRoad::BoundPatient(const QString& code)
     if (!patient.LoadLatestByDevice(CTablePatient::EBindKind::DeviceCode, code))
         return std::nullopt;
     // A name that cannot be a folder (written to the database by other means) binds nothing.
-    if (patient.GetFolder(m_folders.Patient()).isEmpty())
+    if (!UnfiledReason(patient).isEmpty())
         return std::nullopt;
     return patient;
+}
+
+QString CPhotoRoad::UnfiledReason(const CTablePatient& patient)
+{
+    if (!patient.GetFolder(QStringLiteral("/")).isEmpty())
+        return QString();
+    return tr("the name \"%1\" of patient %2 cannot be a folder name").arg(patient.m_strName, patient.m_strID);
+}
+
+std::optional<CTablePatient> CPhotoRoad::PatientFor(const QString& code, const QString& path)
+{
+    if (code.isEmpty())
+        return std::nullopt;
+    std::optional<CTablePatient> patient;
+    if (CTablePatient::AnyBinding(m_db)) {
+        patient.emplace(m_db);
+        if (!patient->LoadLatestByDevice(CTablePatient::EBindKind::DeviceCode, code))
+            patient.reset();
+    }
+    const QString problem = patient ? UnfiledReason(*patient) : QString();
+    Q_EMIT cameraFiled(code, problem);
+    if (problem.isEmpty())
+        return patient;
+    Q_EMIT m_notifier.patientCopyFailed(path, patient->m_strID, problem);
+    return std::nullopt;
 }
 
 QString CPhotoRoad::PatientFolder(const CTablePatient& patient) const
@@ -115,7 +158,7 @@ void CPhotoRoad::Stored(const QString& code, const QString& path, QObject* conte
     job->fileName = QFileInfo(path).fileName();
     job->context = context;
     job->done = std::move(done);
-    job->patient = BoundPatient(code);
+    job->patient = PatientFor(code, path);
     Run(job);
 }
 
@@ -133,7 +176,7 @@ void CPhotoRoad::Push(const QString& code, const QString& source, bool toPatient
     job->context = context;
     job->pushed = std::move(done);
     if (toPatient)
-        job->patient = BoundPatient(code);
+        job->patient = PatientFor(code, source);
     Run(job);
 }
 

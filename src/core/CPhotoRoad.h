@@ -51,8 +51,19 @@ public:
     // Blocks until no copy is running (tests, shutdown); the results still arrive as queued calls.
     bool WaitForWorkers(int msecs = -1);
 
+    // Why a photo of a camera bound to `patient` gets no patient copy; empty when it gets one.
+    static QString UnfiledReason(const CTablePatient& patient);
+
+Q_SIGNALS:
+    // A photo of camera `code` was stored or pushed: `problem` says why the patient bound to it gets
+    // no copy (its name cannot be a folder), empty when it does or none is bound.
+    void cameraFiled(const QString& code, const QString& problem);
+
 private:
     struct SJob;
+    // The latest patient bound to `code`, whatever its name; a name that cannot be a folder is
+    // reported for the photo at `path` and the camera.
+    std::optional<CTablePatient> PatientFor(const QString& code, const QString& path);
     void Run(std::shared_ptr<SJob> job);
     void Finish(const std::shared_ptr<SJob>& job);
 

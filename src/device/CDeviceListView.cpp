@@ -102,7 +102,7 @@ void CDeviceListView::Search()
     m_bSearching = false;
     if (result != QDialog::Accepted)
         return;
-    m_sessions->MergeSearchResults(wnd.Results());
+    m_sessions->MergeSearchResults(wnd.Results(), wnd.OtherAddresses());
     RedrawReport();
     Q_EMIT searchMerged();
 }

@@ -80,7 +80,15 @@ void CDeviceSearch::AddAnswer(const QString& rawCode, const QString& address)
     const auto known = m_codeOfAddress.constFind(address);
     if (known != m_codeOfAddress.constEnd() && known.value() != key)
         return;
-    if (m_mapResults.contains(key) || m_mapResults.size() >= kMaxResults)
+    const auto listed = m_mapResults.constFind(key);
+    if (listed != m_mapResults.constEnd()) {
+        QStringList& others = m_mapOthers[key];
+        if (!listed.value().endsWith(QLatin1Char('\n') + address) && !others.contains(address) &&
+            others.size() < kMaxOthers)
+            others.append(address);
+        return;
+    }
+    if (m_mapResults.size() >= kMaxResults)
         return;
     m_codeOfAddress.insert(address, key);
     // A code that cannot name a folder is still listed, so the row can say why it is not used.

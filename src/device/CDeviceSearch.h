@@ -27,6 +27,8 @@ public:
     static constexpr int kMaxCodeLength = 50;
     // Rows one search may add: more answers than any practice has cameras are not cameras.
     static constexpr int kMaxResults = 64;
+    // Other addresses kept per code.
+    static constexpr int kMaxOthers = 4;
 
     // The camera list, not the search, decides which addresses the HTTP service allows.
     explicit CDeviceSearch(QObject* parent = nullptr);
@@ -48,6 +50,9 @@ public:
     int m_nPort = CDeviceCodec::kDiscoveryPort;
     // Lower-cased code -> code as received, a line feed, the camera's dotted address. First answer wins.
     QMap<QString, QString> m_mapResults;
+    // Lower-cased code -> the other addresses that answered with it (a few at most): another device
+    // claims to be that camera, or the camera has moved.
+    QMap<QString, QStringList> m_mapOthers;
 
 Q_SIGNALS:
     // About every second while the answers are collected.

@@ -47,6 +47,11 @@ QMap<QString, QString> CDeviceSearchWnd::Results() const
     return m_search->m_mapResults;
 }
 
+QMap<QString, QStringList> CDeviceSearchWnd::OtherAddresses() const
+{
+    return m_search->m_mapOthers;
+}
+
 void CDeviceSearchWnd::SetSearchPort(int port)
 {
     m_search->m_nPort = port;

@@ -22,6 +22,8 @@ public:
 
     // Lower-cased code -> code, line feed, address; valid once exec() returned Accepted.
     QMap<QString, QString> Results() const;
+    // The other addresses that answered with a listed code.
+    QMap<QString, QStringList> OtherAddresses() const;
     // For tests that search on a port of their own.
     void SetSearchPort(int port);
     QString ScanText() const { return m_strScanText; }

@@ -32,9 +32,16 @@ CDeviceSession::CDeviceSession(const SDevicePieces& pieces, const QString& code,
     m_bUsable = IsUsableCode(code);
     if (!m_bUsable) {
         // Shown with its reason; its DeviceInfo row is neither read nor written.
-        m_nInfo = CFolderName::IsSafe(code, CDeviceSearch::kMaxCodeLength) ? InfoReservedCode : InfoUnusableCode;
+        m_nInfo = code.compare(QStringLiteral("Tmp"), Qt::CaseInsensitive) == 0 ? InfoReservedCode : InfoUnusableCode;
         return;
     }
+    // A photo that gets no patient copy says why on the row until one gets it again.
+    connect(&m_pieces.road, &CPhotoRoad::cameraFiled, this, [this](const QString& camera, const QString& problem) {
+        if (camera.compare(m_strCode, Qt::CaseInsensitive) != 0 || problem == m_strUnfiled)
+            return;
+        m_strUnfiled = problem;
+        Q_EMIT changed();
+    });
     QString name;
     bool autoConnect = false;
     if (m_pieces.names.Get(code, name, autoConnect)) {
@@ -47,7 +54,9 @@ CDeviceSession::CDeviceSession(const SDevicePieces& pieces, const QString& code,
 
 bool CDeviceSession::IsUsableCode(const QString& code)
 {
-    return CFolderName::IsSafe(code, CDeviceSearch::kMaxCodeLength) &&
+    // The camera names its folder in its URLs, which the service percent-decodes: "%2e%2e" would
+    // reach "..", never its own folder.
+    return CFolderName::IsSafe(code, CDeviceSearch::kMaxCodeLength) && !code.contains(QLatin1Char('%')) &&
            code.compare(QStringLiteral("Tmp"), Qt::CaseInsensitive) != 0;
 }
 
@@ -106,6 +115,10 @@ QString CDeviceSession::StatusText() const
 
 QString CDeviceSession::InfoText() const
 {
+    if (!m_strConflict.isEmpty())
+        return tr("%1 also answers with this code: ignored").arg(m_strConflict);
+    if (m_nInfo == InfoNone && !m_strUnfiled.isEmpty())
+        return tr("No patient copy: %1").arg(m_strUnfiled);
     return InfoText(m_nInfo);
 }
 
@@ -119,7 +132,15 @@ QString CDeviceSession::LogText() const
     // The status cell's word, or the information cell's while connecting or after a failure.
     const QString info = InfoText();
     const bool useInfo = !info.isEmpty() && m_state != EState::Busy;
-    return m_strCode + QLatin1Char(' ') + (useInfo ? info : StatusText());
+    // A code that cannot be used may hold control characters: shown, never obeyed by the terminal.
+    QString code;
+    for (const QChar c : m_strCode) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || c.category() == QChar::Other_Control)
+            code += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            code += c;
+    }
+    return code + QLatin1Char(' ') + (useInfo ? info : StatusText());
 }
 
 void CDeviceSession::SetState(EState state, int status, int info)
@@ -293,13 +314,19 @@ void CDeviceSession::SetAutoConnectFlag(bool on)
 
 void CDeviceSession::UpdateAddress(const QString& ip)
 {
-    if (ip == m_strIp)
+    // A connected session keeps its address: an answer from elsewhere may come from an impostor.
+    if (ip == m_strIp || m_client->IsConnected())
         return;
     m_strIp = ip;
-    if (m_client->IsConnected()) {
-        Disconnect();
-        Connect();
-    }
+    Q_EMIT changed();
+}
+
+void CDeviceSession::SetConflict(const QString& ip)
+{
+    if (ip == m_strConflict)
+        return;
+    m_strConflict = ip;
+    Q_EMIT changed();
 }
 
 bool CDeviceSession::PushPicture(const QString& jpegPath, bool copyToPatient)

@@ -69,8 +69,12 @@ public:
     void ApplySettings(const QString& name, bool autoConnect);
     // The auto-connect cell: stores the flag, never connects.
     void SetAutoConnectFlag(bool on);
-    // A search found the camera at `ip`; a connected session moves there.
+    // A search found the camera at `ip` while it has no connected session: the next connect goes there.
     void UpdateAddress(const QString& ip);
+    // Another address answers with this camera's code while its session is connected (empty: none
+    // does any more); the row says so.
+    void SetConflict(const QString& ip);
+    QString Conflict() const { return m_strConflict; }
     // Ends the session for good (the camera left the list): no more messages, connection closed.
     void Close();
     // One run of the keep-alive rule; a 2 000 ms timer calls it while the session is established.
@@ -127,6 +131,9 @@ private:
     QString m_strCode;
     QString m_strName;
     QString m_strIp;
+    QString m_strConflict;
+    // Why the latest photo got no patient copy; empty when it got one.
+    QString m_strUnfiled;
     int m_nStatus = StatusDisconnected;
     int m_nInfo = InfoNone;
     bool m_bAutoConnect = false;

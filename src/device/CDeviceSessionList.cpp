@@ -45,7 +45,8 @@ qsizetype FeedOf(const QString& value)
 }
 } // namespace
 
-void CDeviceSessionList::MergeSearchResults(const QMap<QString, QString>& results)
+void CDeviceSessionList::MergeSearchResults(const QMap<QString, QString>& results,
+                                            const QMap<QString, QStringList>& others)
 {
     QMap<QString, QString> left = results;
     for (int i = Count() - 1; i >= 0; --i) {
@@ -56,8 +57,18 @@ void CDeviceSessionList::MergeSearchResults(const QMap<QString, QString>& result
             const QString value = it.value();
             left.remove(key);
             const qsizetype feed = FeedOf(value);
+            QStringList addresses = others.value(key);
             if (feed > 0)
-                session->UpdateAddress(value.mid(feed + 1));
+                addresses.prepend(value.mid(feed + 1));
+            if (session->IsConnected()) {
+                // The live session's address is the camera; whoever else answers with its code is not.
+                addresses.removeAll(session->Ip());
+                session->SetConflict(addresses.value(0));
+            } else {
+                session->SetConflict(QString());
+                if (!addresses.isEmpty() && !addresses.contains(session->Ip()))
+                    session->UpdateAddress(addresses.first());
+            }
             // A row that failed (or never connected) is tried again when its flag asks for it.
             if (!session->IsConnected() && session->State() != CDeviceSession::EState::Connecting) {
                 if (m_bConnectEvery)

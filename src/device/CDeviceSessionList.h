@@ -31,11 +31,14 @@ public:
     // Headless: every camera a search finds is connected, whatever its auto-connect flag says.
     void SetConnectEveryCamera(bool on) { m_bConnectEvery = on; }
 
-    // Folds in a search's results (lower-cased code -> code, line feed, address): known cameras keep
-    // their session (a new address reconnects a connected one; a failed one with auto-connect tries
-    // again), cameras that did not answer are removed with their session unless it is established,
-    // new cameras are appended. The HTTP service then allows exactly the listed addresses.
-    void MergeSearchResults(const QMap<QString, QString>& results);
+    // Folds in a search's results (lower-cased code -> code, line feed, address; `others`: further
+    // addresses that answered with a code): known cameras keep their session, cameras that did not
+    // answer are removed with their session unless it is established, new cameras are appended.
+    // While a session is connected its address stays: another address answering with its code is
+    // shown on its row as a conflict and never followed, nor allowed. A camera whose session has
+    // ended is followed to its new address (a failed one with auto-connect tries again there).
+    // The HTTP service then allows exactly the listed addresses.
+    void MergeSearchResults(const QMap<QString, QString>& results, const QMap<QString, QStringList>& others = {});
 
     int Count() const { return static_cast<int>(m_sessions.size()); }
     CDeviceSession* At(int index) const;

@@ -23,6 +23,12 @@ CHeadlessDevices::CHeadlessDevices(const SDevicePieces& pieces, int searchInterv
                      CDeviceSession::StatusText(CDeviceSession::StatusDisconnected));
         m_lastLine.remove(session);
     });
+    // A camera that is never connected says why once; the others report as their session moves.
+    connect(m_sessions, &CDeviceSessionList::sessionAdded, this, [this](int index) {
+        CDeviceSession* session = m_sessions->At(index);
+        if (session && !session->IsUsable())
+            OnSessionChanged(session);
+    });
     m_timer = new QTimer(this);
     m_timer->setInterval(qMax(1, searchIntervalSeconds) * 1000);
     connect(m_timer, &QTimer::timeout, this, &CHeadlessDevices::SearchNow);
@@ -52,7 +58,7 @@ void CHeadlessDevices::OnSearchFinished()
 {
     CDeviceSearch* search = m_search;
     m_search = nullptr;
-    m_sessions->MergeSearchResults(search->m_mapResults);
+    m_sessions->MergeSearchResults(search->m_mapResults, search->m_mapOthers);
     search->deleteLater();
     Q_EMIT searchFinished();
 }

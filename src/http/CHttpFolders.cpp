@@ -273,7 +273,8 @@ QStringList CHttpFolders::SplitSegments(const QString& url)
     }
 }
 
-QByteArray CHttpFolders::BucketListing(const QString& folder, const QString& name, const QDate& today)
+QByteArray CHttpFolders::BucketListing(const QString& folder, const QString& name, const QDate& today,
+                                       const std::function<bool(const QString&)>& hidden)
 {
     QByteArray xml;
     xml.reserve(512);
@@ -289,6 +290,8 @@ QByteArray CHttpFolders::BucketListing(const QString& folder, const QString& nam
     QDirIterator it(dir);
     while (it.hasNext()) {
         it.next();
+        if (hidden && hidden(it.fileName()))
+            continue;
         xml += "<Contents><Key>";
         AppendXmlText(xml, it.fileName());
         xml += "</Key></Contents>";

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #endif
@@ -48,8 +50,9 @@ public:
     // Every non-empty part before a "/", plus the part after the last "/" even when empty.
     static QStringList SplitSegments(const QString& url);
     // The XML bucket listing of `folder` with today's ".jpg" files only, in the order the file
-    // system lists them.
-    static QByteArray BucketListing(const QString& folder, const QString& name, const QDate& today);
+    // system lists them; a file for which `hidden` says so is left out.
+    static QByteArray BucketListing(const QString& folder, const QString& name, const QDate& today,
+                                    const std::function<bool(const QString&)>& hidden = {});
 
     QString m_strImagesRoot;
     QString m_strPatientRoot;

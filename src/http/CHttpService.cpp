@@ -3,6 +3,7 @@
 #include "base/CFolders.h"
 #include "core/CDataFolder.h"
 #include "core/CHttpState.h"
+#include "core/CPhotoRoad.h"
 #include "db/CSettings.h"
 #include "http/CListenSocket.h"
 #include "http/CRequestHandler.h"
@@ -76,8 +77,10 @@ bool CHttpService::Start(int firstPort)
     CHttpFolders& folders = m_pHandler->Folders();
     folders.Configure(m_pieces.folders.Patient(), root, m_pieces.folders.Tmp());
     folders.m_strServerName = QHostInfo::localHostName();
-    // Before any upload can start: what cut uploads of an earlier run left where uploads go.
-    for (const QString& folder : {folders.m_strImagesRoot, folders.m_strTmpRoot}) {
+    // Before any upload can start: what cut uploads and photo copies of an earlier run left where
+    // they go. A copy still running now (a push) finishes first.
+    m_pieces.road.WaitForWorkers();
+    for (const QString& folder : {folders.m_strImagesRoot, folders.m_strTmpRoot, folders.m_strPatientRoot}) {
         if (!folder.isEmpty())
             CUploadFile::RemoveLeftovers(folder);
     }

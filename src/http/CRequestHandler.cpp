@@ -6,6 +6,7 @@
 #include "core/CConnectedCameras.h"
 #include "core/CPhotoNotifier.h"
 #include "core/CPhotoRoad.h"
+#include "db/CPhotoList.h"
 #include "db/CTablePatient.h"
 #include "http/CHttpDate.h"
 
@@ -112,6 +113,31 @@ std::optional<CTablePatient> CRequestHandler::BoundPatient(const QString& code)
     return m_road.BoundPatient(code);
 }
 
+bool CRequestHandler::SShared::Hides(const QString& name) const
+{
+    const QString key = name.toLower();
+    return shared && theirs.contains(key) && !own.contains(key);
+}
+
+CRequestHandler::SShared CRequestHandler::SharedFolder(const CTablePatient& patient)
+{
+    SShared result;
+    // Only a row without a folder of its own may share one: new rows get a free folder.
+    if (!patient.m_strFolder.isEmpty() || patient.m_strName.isEmpty())
+        return result;
+    CTablePatient probe(patient);
+    QString theirs;
+    result.shared = probe.FolderUsedByOther(patient.m_strName, &theirs);
+    if (!result.shared)
+        return result;
+    // Their lists one after the other: every name counts, past an empty element too.
+    for (const QString& name : theirs.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        result.theirs.insert(name.toLower());
+    for (const QString& name : CPhotoList(patient.m_strMedicalImage))
+        result.own.insert(name.toLower());
+    return result;
+}
+
 QString CRequestHandler::PatientURL(const CTablePatient& patient, const QStringList& segments)
 {
     // The patient's folder relative to the patient root ("" for a patient without a name).
@@ -135,11 +161,18 @@ bool CRequestHandler::FindTarget(const CRequest& request, bool post, CResponse& 
     const QStringList segments = CHttpFolders::SplitSegments(request.m_strURL);
     bool patientMode = false;
     const std::optional<CTablePatient> patient = BoundPatient(segments.first());
+    SShared shared;
     if (patient) {
         patientMode = true;
         const QString redirected = PatientURL(*patient, segments);
-        if (!redirected.isEmpty())
+        if (!redirected.isEmpty()) {
             target.url = redirected;
+            shared = SharedFolder(*patient);
+            if (segments.size() == 2 && shared.Hides(segments[1])) {
+                response.StuffError(kNotFound);
+                return false;
+            }
+        }
         // A path two folders deep stays with the camera; deeper ones go to the patient root.
         else if (segments.size() == 3 && !patient->GetFolder(QString()).mid(1).isEmpty())
             patientMode = false;
@@ -178,7 +211,8 @@ bool CRequestHandler::FindTarget(const CRequest& request, bool post, CResponse& 
             name = m_folders.m_strServerName;
         else if (url.endsWith(QLatin1Char('/')))
             name.chop(1);
-        response.m_listing = CHttpFolders::BucketListing(path, name, CClock::Now().date());
+        response.m_listing = CHttpFolders::BucketListing(path, name, CClock::Now().date(),
+                                                         [&shared](const QString& file) { return shared.Hides(file); });
     } else if (post) {
         response.StuffError(kBadRequest);
         return false;
@@ -382,14 +416,27 @@ void CRequestHandler::Delete(const CRequest& request, CResponse& response)
         const CTablePatient& patient = *bound;
         // With three or more segments the patient side would be the patient's whole folder: leave it.
         const QString url = PatientURL(patient, segments);
-        if (!url.isEmpty()) {
-            QString path;
-            if (!m_folders.URLtoPath(url, true, path))
-                fail(kBadRequest);
-            else if (DeletePath(path, true))
-                Q_EMIT m_photos.patientPhotoChanged(path, patient.m_strID, EPhotoChange::Deleted);
-            else
-                fail(kNotSave);
+        QString path;
+        if (!url.isEmpty() && !m_folders.URLtoPath(url, true, path)) {
+            fail(kBadRequest);
+        } else if (!url.isEmpty()) {
+            const SShared shared = SharedFolder(patient);
+            if (shared.shared && segments.size() == 1) {
+                // A shared folder stays; only what this patient alone lists goes.
+                const QDir folder(path);
+                for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+                    const QString key = name.toLower();
+                    const QString file = folder.filePath(name);
+                    if (shared.own.contains(key) && !shared.theirs.contains(key) && CFolders::Delete(file))
+                        Q_EMIT m_photos.patientPhotoChanged(file, patient.m_strID, EPhotoChange::Deleted);
+                }
+            } else if (!shared.shared || !shared.theirs.contains(segments[1].toLower())) {
+                if (DeletePath(path, true))
+                    Q_EMIT m_photos.patientPhotoChanged(path, patient.m_strID, EPhotoChange::Deleted);
+                else
+                    fail(kNotSave);
+            }
+            // What another patient lists there (also when both do) stays.
         }
     }
     QString path;

@@ -4,6 +4,7 @@
 #include "IRequestHandler.h"
 #include "db/CTablePatient.h"
 
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -65,6 +66,17 @@ private:
     bool MakeLiveCameraFolder(const QString& url, const QString& path) const;
     // The latest patient bound to the camera of `code`, with a name that can be a folder.
     std::optional<CTablePatient> BoundPatient(const QString& code);
+    // Two patients of one name from before each got a folder of their own share one: what the
+    // others list there (lower-cased) is neither shown to nor deleted by this patient's camera.
+    struct SShared
+    {
+        bool shared = false;
+        QSet<QString> theirs;
+        QSet<QString> own;
+        // A name the camera of this patient may not see or delete.
+        bool Hides(const QString& name) const;
+    };
+    static SShared SharedFolder(const CTablePatient& patient);
     // Where a bound camera's request for a file ("/<code>/<file>") or its folder ("/<code>") leads
     // in the patient's folder; empty for other paths and for a patient without a folder name.
     static QString PatientURL(const CTablePatient& patient, const QStringList& segments);

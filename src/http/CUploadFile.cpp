@@ -4,9 +4,7 @@
 #include "http/CSplicePipe.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -14,8 +12,6 @@
 #else
 #include <fcntl.h>
 #include <unistd.h>
-
-#include <cstdio>
 #endif
 
 namespace {
@@ -38,40 +34,18 @@ bool SyncToDisk(QFile& file)
     return ::fsync(fd) == 0;
 #endif
 }
-
-// rename(2) replaces an existing target in one step, which QFile::rename refuses to do.
-bool ReplaceFile(const QString& from, const QString& to)
-{
-#ifdef Q_OS_WIN
-    return MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(from).utf16()),
-                       reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(to).utf16()),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-#else
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-#endif
-}
 } // namespace
 
 CUploadFile::CUploadFile(const QString& target)
-    : m_strTarget(target), m_file(QFileInfo(target).path() + QStringLiteral("/.upload-XXXXXX"))
+    : m_strTarget(target), m_file(CFolders::TempTemplate(QFileInfo(target).path()))
 {
 }
 
 int CUploadFile::RemoveLeftovers(const QString& root)
 {
     // Where the system has no unnamed temporary files (FAT, network shares, Windows), an upload cut
-    // by a crash or a kill leaves its named one behind. Only names this class makes are touched.
-    static const QRegularExpression ours(QStringLiteral("^\\.upload-[A-Za-z0-9]{6}$"));
-    int removed = 0;
-    QDirIterator it(root, {QStringLiteral(".upload-*")}, QDir::Files | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        const QFileInfo info = it.fileInfo();
-        if (!info.isSymLink() && ours.match(info.fileName()).hasMatch() && QFile::remove(info.filePath()))
-            ++removed;
-    }
-    return removed;
+    // by a crash or a kill leaves its named one behind.
+    return CFolders::RemoveTempFiles(root);
 }
 
 CUploadFile::~CUploadFile()
@@ -151,7 +125,7 @@ bool CUploadFile::Commit()
     // The whole body is written: renamed first, then synced, so that one commit of the file
     // system's journal carries both the data and the new name (two syncs, one before and one
     // after the rename, cost two commits). "200 OK" still means the photo is on the disk.
-    if (!ReplaceFile(m_file.fileName(), m_strTarget))
+    if (!CFolders::Replace(m_file.fileName(), m_strTarget))
         return false;
     // Renamed away: nothing left for the temporary file to remove.
     m_file.setAutoRemove(false);

@@ -83,6 +83,8 @@ void CPatientImageDialog::BuildFilter()
     for (EFinding finding : CToothFindings::All())
         m_findingFilter->addItem(CToothFindings::Name(finding), int(finding));
     layout->addWidget(m_findingFilter);
+    // As wide as its parts: the labels stay beside their boxes.
+    box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     m_toolBar->addWidget(box);
     connect(m_toothFilter, &QLineEdit::editingFinished, this, &CPatientImageDialog::ApplyFilterControls);
     connect(m_toothFilter, &QLineEdit::textChanged, this, [this](const QString& text) {

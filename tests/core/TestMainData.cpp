@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 QString StoredId(CMainData& data, const QString& key)
 {
@@ -276,6 +278,22 @@ TEST(FolderName, SafeNames)
         {QStringLiteral("a\tb"), false},
         {QString(50, QLatin1Char('x')), true},
         {QString(51, QLatin1Char('x')), false},
+        // Characters, not UTF-16 units: 50 characters outside the basic plane are 100 units.
+        {QString::fromUcs4(std::u32string(50, U'\U0001F600').c_str(), 50), true},
+        {QString::fromUcs4(std::u32string(51, U'\U0001F600').c_str(), 51), false},
+        // What Windows would take for another folder or a device.
+        {QStringLiteral("Eve."), false},
+        {QStringLiteral("Eve "), false},
+        {QStringLiteral(" Eve"), true},
+        {QStringLiteral("CON"), false},
+        {QStringLiteral("nul"), false},
+        {QStringLiteral("Aux.jpg"), false},
+        {QStringLiteral("COM1"), false},
+        {QStringLiteral("lpt9 .txt"), false},
+        {QStringLiteral("COM10"), true},
+        {QStringLiteral("CONSOLE"), true},
+        {QStringLiteral("NULL"), true},
+        {QStringLiteral("Connie"), true},
     };
     for (const SCase& c : cases)
         EXPECT_EQ(CFolderName::IsSafe(c.name, 50), c.safe) << qPrintable(c.name);

@@ -163,6 +163,30 @@ TEST_F(HeadlessWithCameras, PhotosArrivePushedPicturesAreFetchedAndStrangersAreR
     EXPECT_FALSE(QFileInfo::exists(images + QStringLiteral("/FREE1/20240101_000000_000.jpg")));
 }
 
+// The window lists cameras whose codes cannot be used; headless prints them, once, with the reason,
+// and makes no folder for them.
+TEST_F(HeadlessWithCameras, CamerasWhoseCodesCannotBeUsedArePrintedOnce)
+{
+    QStringList lines;
+    CHeadlessDevices devices(Data().DevicePieces(), 60, [&lines](const QString& line) { lines.append(line); });
+    QMap<QString, QString> results;
+    for (const QString& code : {QStringLiteral("%2e%2e"),
+                                QStringLiteral("a\x01"
+                                               "b"),
+                                QStringLiteral("tmp")})
+        results.insert(code.toLower(), code + QStringLiteral("\n192.0.2.") + QString::number(results.size() + 1));
+    devices.Sessions().MergeSearchResults(results);
+    devices.Sessions().MergeSearchResults(results);
+    EXPECT_EQ(lines, (QStringList{
+                         QStringLiteral("%2e%2e Not used: its code cannot name a folder"),
+                         QStringLiteral("a\\x01b Not used: its code cannot name a folder"),
+                         QStringLiteral("tmp Not used: its photos would go to the folder of screen pushes, which is "
+                                        "emptied at every start"),
+                     }));
+    EXPECT_TRUE(Data().Cameras().All().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(Data().Folders().Images() + QStringLiteral("/%2e%2e")));
+}
+
 // The two programs as they are run: `quillmark --headless` and the simulator in one namespace. Tests
 // run side by side in one namespace: on the cameras' own search port, two headless copies would
 // find and take over each other's simulated cameras.

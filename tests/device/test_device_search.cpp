@@ -118,6 +118,8 @@ TEST_F(SearchTest, EveryCodeIsListedOnlySafeOnesAreUsableAndNoAddressIsAdmitted)
         {QStringLiteral(".."), true, false},         {QStringLiteral("c:x"), true, false},
         {QStringLiteral("a|b"), true, false},        {QStringLiteral("tab\there"), true, false},
         {QStringLiteral("Tmp"), true, false},        {QStringLiteral("tMP"), true, false},
+        {QStringLiteral("%2e%2e"), true, false},     {QStringLiteral("50%"), true, false},
+        {QStringLiteral("COM1"), true, false},       {QStringLiteral("cam."), true, false},
         {QStringLiteral("   "), false, false},
     };
     CDeviceSearch search;
@@ -143,6 +145,15 @@ TEST_F(SearchTest, OneCodePerAddressAndABoundedNumberOfRows)
     EXPECT_EQ(search.m_mapResults.value(QStringLiteral("flood0")), QStringLiteral("FLOOD0\n192.0.2.200"));
     search.AddAnswer(QStringLiteral("flood0"), QStringLiteral("192.0.2.200")); // the same camera again
     EXPECT_EQ(search.m_mapResults.size(), 1);
+    EXPECT_TRUE(search.m_mapOthers.value(QStringLiteral("flood0")).isEmpty());
+    // Other addresses answering with a listed code are kept beside it, a few of them, each once:
+    // the session list decides whether that is the camera moving or another device.
+    for (int i = 0; i < 10; ++i)
+        search.AddAnswer(QStringLiteral("Flood0"), QStringLiteral("192.0.2.%1").arg(201 + i % 6));
+    EXPECT_EQ(search.m_mapResults.value(QStringLiteral("flood0")), QStringLiteral("FLOOD0\n192.0.2.200"));
+    EXPECT_EQ(search.m_mapOthers.value(QStringLiteral("flood0")),
+              (QStringList{QStringLiteral("192.0.2.201"), QStringLiteral("192.0.2.202"), QStringLiteral("192.0.2.203"),
+                           QStringLiteral("192.0.2.204")}));
 
     for (int i = 0; i < 3000; ++i)
         search.AddAnswer(QStringLiteral("CAM%1").arg(i), QStringLiteral("10.%1.%2.1").arg(i / 250).arg(i % 250));

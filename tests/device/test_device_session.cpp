@@ -2,6 +2,7 @@
 
 #include "CTempDataFolder.h"
 #include "base/CClock.h"
+#include "core/CPhotoNotifier.h"
 #include "db/CTablePatient.h"
 #include "device/CDeviceSession.h"
 #include "device/CDeviceSessionList.h"
@@ -18,6 +19,9 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <iterator>
+#include <string>
 
 namespace {
 using EState = CDeviceSession::EState;
@@ -436,7 +440,8 @@ TEST_F(SessionTest, PushCopiesIntoTheCameraFolderAndSendsTheTmpPath)
     EXPECT_EQ(copy.readAll(), CSimCamera::MakePhoto(QSize(32, 24), 1));
 }
 
-// A screen share also files the picture under the patient bound to the camera.
+// A screen share also files the picture under the patient bound to the camera; a name that cannot
+// be a folder gets no copy, and the camera's row and the program's notice say so.
 TEST_F(SessionTest, ShareCopiesToTheBoundPatientWhoseNameIsASafeFolder)
 {
     struct Case
@@ -449,9 +454,17 @@ TEST_F(SessionTest, ShareCopiesToTheBoundPatientWhoseNameIsASafeFolder)
         {"20240101001", QStringLiteral("Ann"), QStringLiteral("Patient/Ann")},
         {"20240101002", QString(), QStringLiteral("Patient")},
         {"20240101003", QStringLiteral("../Escape"), QString()},
+        {"20240101004", QStringLiteral(".."), QString()},
+        {"20240101005", QStringLiteral("a/b"), QString()},
+        {"20240101006", QStringLiteral("bell\a"), QString()},
+        {"20240101007", QStringLiteral("NUL"), QString()},
+        // 50 characters outside the basic plane: 100 UTF-16 units, still a name of 50.
+        {"20240101008", QString::fromUcs4(std::u32string(50, U'\U0001F9B7').c_str(), 50),
+         QStringLiteral("Patient/") + QString::fromUcs4(std::u32string(50, U'\U0001F9B7').c_str(), 50)},
     };
     auto camera = Camera("Cam-J", 18);
     CDeviceSession session(Data().DevicePieces(), QStringLiteral("Cam-J"), Address(18));
+    QSignalSpy failed(&Data().Photos(), &CPhotoNotifier::patientCopyFailed);
     session.ToggleConnection();
     ASSERT_TRUE(Reached(session, EState::Established));
     ASSERT_TRUE(QDir().mkpath(Data().Folders().Tmp()));
@@ -477,13 +490,19 @@ TEST_F(SessionTest, ShareCopiesToTheBoundPatientWhoseNameIsASafeFolder)
         if (c.folder.isEmpty()) {
             EXPECT_TRUE(stored.m_strMedicalImage.isEmpty()) << c.id;
             EXPECT_FALSE(QFileInfo::exists(m_folder.FilePath(QStringLiteral("Escape/") + fileName)));
+            EXPECT_TRUE(session.InfoText().contains(c.name)) << qPrintable(session.InfoText());
+            EXPECT_TRUE(session.LogText().startsWith(QStringLiteral("Cam-J No patient copy: ")))
+                << qPrintable(session.LogText());
+            ASSERT_FALSE(failed.isEmpty()) << c.id;
+            EXPECT_EQ(failed.takeLast().at(1).toString(), QString::fromLatin1(c.id));
         } else {
+            EXPECT_TRUE(session.InfoText().isEmpty()) << qPrintable(session.InfoText());
             EXPECT_TRUE(QFileInfo::exists(m_folder.FilePath(c.folder + QLatin1Char('/') + fileName))) << c.id;
             EXPECT_EQ(stored.m_strMedicalImage, fileName + QLatin1Char(',')) << c.id;
         }
         EXPECT_TRUE(QFileInfo::exists(m_root + QStringLiteral("/Cam-J/") + fileName)) << c.id;
     }
-    ASSERT_TRUE(WaitFor([&] { return camera->m_pictures.size() == 3; }, 3000))
+    ASSERT_TRUE(WaitFor([&] { return camera->m_pictures.size() == qsizetype(std::size(cases)); }, 3000))
         << qPrintable(camera->m_pictures.join(QLatin1Char(' ')));
 }
 
@@ -519,13 +538,32 @@ TEST_F(SessionListTest, MergeKeepsMovesAddsAndRemovesSessions)
     EXPECT_EQ(session->State(), EState::Established);
     EXPECT_EQ(first->m_nSessions, 1);
 
-    // A new address: the connected session moves there.
+    // Another address answering with its code while the session stands is not followed: the row
+    // names it, the allow-list stays with the live session's address, and no session goes there.
     list.MergeSearchResults(Results({{"AB12", Address(13)}, {"ZZ9", Address(14)}}));
     EXPECT_EQ(list.Find(QStringLiteral("AB12")), session);
+    EXPECT_EQ(session->Ip(), Address(12));
+    EXPECT_EQ(session->Conflict(), Address(13));
+    EXPECT_TRUE(session->InfoText().contains(Address(13))) << qPrintable(session->InfoText());
+    EXPECT_EQ(session->State(), EState::Established);
+    EXPECT_TRUE(Data().Peers().IsDiscovered(QHostAddress(Address(12))));
+    EXPECT_FALSE(Data().Peers().IsDiscovered(QHostAddress(Address(13))));
+    // Also when the real camera answered first and the other one second.
+    list.MergeSearchResults(Results({{"AB12", Address(12)}, {"ZZ9", Address(14)}}),
+                            {{QStringLiteral("ab12"), {Address(13)}}});
+    EXPECT_EQ(session->Conflict(), Address(13));
+    list.MergeSearchResults(Results({{"AB12", Address(12)}, {"ZZ9", Address(14)}}));
+    EXPECT_TRUE(session->Conflict().isEmpty());
+    EXPECT_EQ(moved->m_nSessions, 0);
+
+    // A camera that really moved is followed once its old session has ended.
+    session->ToggleConnection();
+    list.MergeSearchResults(Results({{"AB12", Address(13)}, {"ZZ9", Address(14)}}));
     EXPECT_EQ(session->Ip(), Address(13));
+    EXPECT_TRUE(session->Conflict().isEmpty());
+    session->ToggleConnection();
     ASSERT_TRUE(Reached(*session, EState::Established));
     EXPECT_EQ(moved->m_nSessions, 1);
-
     EXPECT_TRUE(Data().Peers().IsDiscovered(QHostAddress(Address(13))));
     EXPECT_FALSE(Data().Peers().IsDiscovered(QHostAddress(Address(12)))) << "the old address is no longer listed";
 
@@ -558,15 +596,17 @@ TEST_F(SessionListTest, MergeOfOneKnownRow)
         const char* answeredCode; // null: the search misses the row
         int answeredAddress;      // 0: the row's own address
         bool rowStays;
+        int rowAddress;       // where the row stands afterwards
         int sessionsAtCamera; // sessions the camera at the answered address saw
     };
     const Case cases[] = {
-        {"same address", true, "MRG1", 0, true, 1},
-        {"case-only difference", true, "mrg1", 0, true, 1},
-        {"new address reconnects", true, "MRG1", 21, true, 1},
-        {"missed established row stays", true, nullptr, 0, true, 1},
-        {"missed idle row goes", false, nullptr, 0, false, 0},
-        {"idle row found again stays idle", false, "Mrg1", 0, true, 0},
+        {"same address", true, "MRG1", 0, true, 20, 1},
+        {"case-only difference", true, "mrg1", 0, true, 20, 1},
+        {"new address while connected is a conflict", true, "MRG1", 21, true, 20, 0},
+        {"idle row follows a new address", false, "MRG1", 21, true, 21, 0},
+        {"missed established row stays", true, nullptr, 0, true, 20, 1},
+        {"missed idle row goes", false, nullptr, 0, false, 20, 0},
+        {"idle row found again stays idle", false, "Mrg1", 0, true, 20, 0},
     };
     auto home = Camera("MRG1", 20);
     auto moved = Camera("MRG1", 21);
@@ -590,7 +630,9 @@ TEST_F(SessionListTest, MergeOfOneKnownRow)
             continue;
         EXPECT_EQ(list.At(0), session);
         EXPECT_EQ(session->Code(), QStringLiteral("MRG1"));
-        EXPECT_EQ(session->Ip(), Address(address));
+        EXPECT_EQ(session->Ip(), Address(c.rowAddress));
+        EXPECT_EQ(session->Conflict().isEmpty(), c.rowAddress == address);
+        EXPECT_TRUE(Data().Peers().IsDiscovered(QHostAddress(Address(c.rowAddress))));
         if (c.established)
             ASSERT_TRUE(Reached(*session, EState::Established));
         else

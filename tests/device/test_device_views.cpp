@@ -482,6 +482,12 @@ TEST_F(MainWindowWithCameras, ScreenshotsOfTheDeviceList)
                        hall->State() == EState::Idle;
             },
             8000));
+        // Another device answering with the connected camera's code: named on its row, not followed.
+        list->Sessions().MergeSearchResults(Results({{QStringLiteral("QM-CHAIR1"), Address(20)},
+                                                     {QStringLiteral("QM-CHAIR2"), Address(21)},
+                                                     {QStringLiteral("QM-HALL"), Address(22)}}),
+                                            {{QStringLiteral("qm-chair1"), {Address(23)}}});
+        ASSERT_FALSE(chair1->Conflict().isEmpty());
         QTest::qWait(100);
         ASSERT_TRUE(frame.grab().save(folder + QStringLiteral("/device-list-cameras-%1.png").arg(QLatin1String(name))));
         frame.Shutdown();

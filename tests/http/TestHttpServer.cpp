@@ -1066,6 +1066,41 @@ TEST_F(HttpServer, DeleteOnBothSides)
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("Patient/Ann"))));
 }
 
+// Two patients of one name from an older database share one folder: the bound patient's camera
+// neither sees nor deletes what the other one lists there.
+TEST_F(HttpServer, TwinsOfOneFolderKeepEachOthersPhotos)
+{
+    BindPatient(QStringLiteral("Ann"));
+    CTablePatient ann = LoadPatient();
+    ann.m_strMedicalImage = QStringLiteral("20240131093015.jpg,");
+    ASSERT_TRUE(ann.Modify());
+    CTablePatient twin(Data().Database());
+    twin.m_strID = QStringLiteral("20240131002");
+    twin.m_strName = QStringLiteral("Ann");
+    twin.m_strMedicalImage = QStringLiteral("20240131080000.jpg,");
+    ASSERT_TRUE(twin.Add());
+    const QString mine = Path(QStringLiteral("Patient/Ann/20240131093015.jpg"));
+    const QString theirs = Path(QStringLiteral("Patient/Ann/20240131080000.jpg"));
+    Write(mine, "mine");
+    Write(theirs, "theirs");
+    Write(Path(QStringLiteral("Images/cam/20240131080000.jpg")), "camera");
+
+    const SReply listing = Get("/cam/");
+    EXPECT_TRUE(listing.body.contains("<Key>20240131093015.jpg</Key>")) << listing.body.constData();
+    EXPECT_FALSE(listing.body.contains("20240131080000")) << listing.body.constData();
+    EXPECT_EQ(Get("/cam/20240131080000.jpg").statusLine, "HTTP/1.1 404 Not Found");
+    EXPECT_EQ(Get("/cam/20240131093015.jpg").body, "mine");
+
+    // The camera's own copy goes; the twin's photo stays.
+    EXPECT_EQ(Delete("/cam/20240131080000.jpg").statusLine, "HTTP/1.1 200 OK");
+    EXPECT_EQ(Read(theirs), "theirs");
+    // The folder URL takes only this patient's photos along.
+    EXPECT_EQ(Delete("/cam").statusLine, "HTTP/1.1 200 OK");
+    EXPECT_FALSE(QFileInfo::exists(mine));
+    EXPECT_EQ(Read(theirs), "theirs");
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("Images/cam"))));
+}
+
 TEST_F(HttpServer, RootsAreNeverDeleted)
 {
     Write(Path(QStringLiteral("Images/cam/20240131093015.jpg")), "a");

@@ -113,13 +113,17 @@ TEST(HttpService, DefaultSequenceStartsAt80ThenAt8080)
     EXPECT_EQ(service.Port(), expected + 2);
 }
 
-TEST(HttpService, LeftoversOfCutUploadsAreRemovedAtStart)
+// Uploads and the patient copies of the photo road write beside their target under one kind of
+// name; what a kill left of either is gone before the service takes a photo.
+TEST(HttpService, LeftoversOfCutUploadsAndCopiesAreRemovedAtStart)
 {
     CTempDataFolder temp;
-    const QStringList ours = {QStringLiteral("Images/cam/.upload-Ab12Cd"), QStringLiteral("Images/.upload-zzzzzz"),
-                              QStringLiteral("Tmp/.upload-000000"), QStringLiteral("Images/cam/day/.upload-q1W2e3")};
+    const QStringList ours = {
+        QStringLiteral("Images/cam/.upload-Ab12Cd"), QStringLiteral("Images/.upload-zzzzzz"),
+        QStringLiteral("Tmp/.upload-000000"),        QStringLiteral("Images/cam/day/.upload-q1W2e3"),
+        QStringLiteral("Patient/.upload-Ab12Cd"),    QStringLiteral("Patient/Alice/.upload-SVYKlk")};
     const QStringList kept = {QStringLiteral("Images/cam/.upload-notes.txt"),
-                              QStringLiteral("Images/cam/upload-Ab12Cd"), QStringLiteral("Patient/.upload-Ab12Cd")};
+                              QStringLiteral("Images/cam/upload-Ab12Cd"), QStringLiteral("Patient/Alice/old0.jpg")};
     for (const QString& name : ours + kept) {
         QDir().mkpath(QFileInfo(temp.FilePath(name)).path());
         QFile file(temp.FilePath(name));

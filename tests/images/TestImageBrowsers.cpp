@@ -729,6 +729,7 @@ TEST_F(BrowserTest, Screenshots)
             QTest::keyClick(patients.ToothFilter(), Qt::Key_Return);
             ASSERT_EQ(patients.List()->Model()->rowCount(), 2);
             ASSERT_TRUE(QTest::qWaitFor([&] { return !patients.List()->Model()->Loader().IsBusy(); }, 10000));
+            SelectRows(patients, {QStringLiteral("20240131091500.jpg")});
             QTest::qWait(150);
             ASSERT_TRUE(patients.grab().save(out + QStringLiteral("/patient-photos-by-tooth-%1.png").arg(lang)));
             patients.SendCommand(CImageBrowserDialog::CmdDetails);

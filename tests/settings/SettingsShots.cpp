@@ -45,5 +45,15 @@ int main(int argc, char** argv)
         if (!sheet.grab().save(file))
             return 1;
     }
+    // The longest credentials make the largest code: drawn smaller on this page, whole.
+    sheet.GetTabs()->setCurrentIndex(CSettingsSheet::PageQRCode);
+    sheet.findChild<QLineEdit*>(QStringLiteral("wifiAccount"))
+        ->setText(QStringLiteral("Clinic-WiFi-Second-Floor-Room-12"));
+    sheet.findChild<QLineEdit*>(QStringLiteral("wifiPassword"))
+        ->setText(QStringLiteral("smile;2024:brush,floss\\twice-a-day;smile;2024:brush,floss+12345"));
+    sheet.findChild<QPushButton*>(QStringLiteral("generateCode"))->click();
+    QTest::qWait(200);
+    if (!sheet.grab().save(QDir(out).filePath(QStringLiteral("settings-qrcode-longest-%1.png").arg(lang))))
+        return 1;
     return 0;
 }

@@ -320,6 +320,50 @@ TEST(ImageStatic, WhiteAreaIsThePictureWithThirtyPixelsAroundCentred)
     EXPECT_EQ(CImageStatic::WhiteRect(area, QSize(100, 100)), QRect(120, 70, 160, 160));
 }
 
+// The longest credentials make the largest code: on a small screen it is drawn smaller, whole,
+// with its white margin, never cut at the frame's edges.
+TEST_F(SettingsSheetTest, TheLargestCodeIsDrawnWholeInASmallFrame)
+{
+    auto sheet = OpenSheet();
+    Child<QLineEdit>(*sheet, "wifiAccount")->setText(QString(32, QLatin1Char(';')));
+    Child<QLineEdit>(*sheet, "wifiPassword")->setText(QStringLiteral("\\;,:\"").repeated(16).left(63));
+    Child<QPushButton>(*sheet, "generateCode")->click();
+    EXPECT_TRUE(CMessageBox::TakeShownTexts().isEmpty());
+    const QImage code = sheet->GetQRCodePage()->GetPicture()->Image();
+    ASSERT_FALSE(code.isNull());
+    Cancel(*sheet);
+
+    struct SCase
+    {
+        QSize frame;
+    };
+    const SCase cases[] = {{code.size() + QSize(200, 200)}, {QSize(520, 397)}, {QSize(300, 240)}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(qPrintable(QStringLiteral("%1x%2").arg(c.frame.width()).arg(c.frame.height())));
+        CImageStatic frame;
+        frame.SetImage(code);
+        frame.resize(c.frame);
+        const QImage shot = frame.grab().toImage().convertToFormat(QImage::Format_Grayscale8);
+        // The dark modules, inside the one-pixel frame.
+        QRect dark;
+        for (int y = 2; y < shot.height() - 2; ++y) {
+            for (int x = 2; x < shot.width() - 2; ++x) {
+                if (shot.constScanLine(y)[x] < 100)
+                    dark |= QRect(x, y, 1, 1);
+            }
+        }
+        ASSERT_FALSE(dark.isEmpty());
+        EXPECT_EQ(dark.width(), dark.height()) << "a cut code is no longer square";
+        const QSize drawn = CImageStatic::DrawnSize(c.frame, code);
+        EXPECT_LE(drawn.height(), c.frame.height() - 2 * CImageStatic::Margin);
+        EXPECT_GE(dark.top(), (c.frame.height() - drawn.height()) / 2 - 1);
+        EXPECT_LE(dark.bottom(), (c.frame.height() + drawn.height()) / 2 + 1);
+        if (c.frame.height() > code.height() + 2 * CImageStatic::Margin + 2) {
+            EXPECT_EQ(drawn, code.size()) << "a code that fits is drawn as it is";
+        }
+    }
+}
+
 class MainFrameSettingsTest : public SettingsSheetTest
 {
 };
