@@ -48,12 +48,27 @@ for lib in libc6 libqt6core6 libqt6widgets6 libqt6sql6-sqlite libqt6svg6 libsodi
     [[ ", $depends," == *", $lib"[\ ,]* ]] || fail "Depends lacks $lib: $depends"
 done
 
+# Qt's own buttons and dialogs in Chinese come from Qt's translations; Chinese texts need a CJK font.
+recommends="$(dpkg-deb -f "$deb" Recommends)"
+for package in qt6-translations-l10n fonts-noto-cjk; do
+    [[ ", $recommends," == *", $package"[\ ,]* ]] || fail "Recommends lacks $package: $recommends"
+done
+
 lintian --fail-on error "$deb" >"$work/lintian" 2>&1 || { cat "$work/lintian" >&2; fail "lintian reports errors"; }
 
 dpkg-deb -x "$deb" "$work/root"
 desktop-file-validate "$work/root/usr/share/applications/quillmark.desktop" || fail "desktop entry is not valid"
 appstreamcli validate --no-net "$work/root/usr/share/metainfo/org.quillmark.quillmark.metainfo.xml" \
     >"$work/appstream" 2>&1 || { cat "$work/appstream" >&2; fail "AppStream metadata is not valid"; }
+# The man pages: the first login and the ports a firewall must pass; no command that is not installed.
+man_quillmark="$(zcat "$work/root/usr/share/man/man1/quillmark.1.gz")"
+man_simulator="$(zcat "$work/root/usr/share/man/man1/quillmark-simulator.1.gz")"
+for words in "FIRST LOGIN" "Admin" "FIREWALL" "21600"; do
+    [[ "$man_quillmark" == *"$words"* ]] || fail "quillmark(1) does not say $words"
+done
+for page in "$man_quillmark" "$man_simulator"; do
+    [[ "$page" != *"scripts/"* ]] || fail "a man page names a script that is not installed"
+done
 for size in "${sizes[@]}"; do
     file "$work/root/usr/share/icons/hicolor/${size}x${size}/apps/quillmark.png" |
         grep -q "PNG image data, $size x $size," || fail "the ${size}x${size} icon has another size"

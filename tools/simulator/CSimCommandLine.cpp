@@ -42,8 +42,9 @@ bool CSimCommandLine::Parse(const QStringList& arguments)
         "Each camera answers the discovery broadcast on UDP 21600 from its own address (127.0.0.2, 127.0.0.3, ...),\n"
         "accepts the session on TCP 6666, answers MSG_SET_INFO and keep-alives, uploads JPEG photos to the\n"
         "photo service it was told about, lists them, and fetches every picture pushed to it.\n"
-        "Run it and Quillmark inside one private network namespace, for example:\n"
-        "  scripts/netns.sh sh -c 'quillmark-simulator --cameras 2 --photos 3 & quillmark --headless --home /tmp/qm'"));
+        "Run it and Quillmark inside one private network namespace that has only loopback, for example:\n"
+        "  unshare -rn sh -c 'ip link set lo up; quillmark-simulator --cameras 2 --photos 3 &\n"
+        "    quillmark --headless --home /tmp/qm'"));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
     const QCommandLineOption cameras(QStringLiteral("cameras"), QStringLiteral("Ordinary cameras (default 1)."),
                                      QStringLiteral("N"));
