@@ -1,6 +1,7 @@
 #include "CAuditLog.h"
 
 #include "backup/CSha256.h"
+#include "base/CFolders.h"
 #include "db/CTableAuditLog.h"
 
 #include <QDateTime>
@@ -23,8 +24,7 @@ QString CAuditLog::PcName()
 
 QString CAuditLog::HeadPathFor(const QString& databasePath)
 {
-    const QFileInfo info(databasePath);
-    return info.dir().filePath(info.completeBaseName() + QStringLiteral(".audit-head"));
+    return CFolders::AuditHeadPath(databasePath);
 }
 
 bool CAuditLog::ReadHead(const QString& path, qint64& id, QString& hash)

@@ -6,7 +6,6 @@
 #include "backup/CTreeScan.h"
 #include "base/CClock.h"
 #include "base/CFolders.h"
-#include "audit/CAuditLog.h"
 #include "db/CDatabaseSnapshot.h"
 
 #include <QCoreApplication>
@@ -484,7 +483,7 @@ bool CBackup::Backup(const QString& dataFolder)
     // Read before the database: rows added meanwhile lie past this head, which the check accepts.
     QByteArray auditHead;
     {
-        QFile head(CAuditLog::HeadPathFor(database));
+        QFile head(CFolders::AuditHeadPath(database));
         if (head.open(QIODevice::ReadOnly))
             auditHead = head.read(256).trimmed();
     }
@@ -1084,7 +1083,7 @@ bool CBackup::Restore(const QString& generation, const QString& homeFolder)
     const QString restoredDatabase = work + QLatin1Char('/') + kDatabase;
     // The audit trail's head comes back with the database it belongs to.
     if (!manifest.m_auditHead.isEmpty()) {
-        QFile head(CAuditLog::HeadPathFor(restoredDatabase));
+        QFile head(CFolders::AuditHeadPath(restoredDatabase));
         if (!head.open(QIODevice::WriteOnly) || head.write(manifest.m_auditHead + '\n') < 0 || !head.flush())
             return undo(QCoreApplication::translate("CBackup", "Could not write %1.").arg(Native(head.fileName())));
     }

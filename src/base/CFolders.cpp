@@ -93,3 +93,9 @@ int CFolders::RemoveTempFiles(const QString& root)
     }
     return removed;
 }
+
+QString CFolders::AuditHeadPath(const QString& databasePath)
+{
+    const QFileInfo info(databasePath);
+    return info.dir().filePath(info.completeBaseName() + QStringLiteral(".audit-head"));
+}

@@ -29,4 +29,6 @@ public:
     // Removes the left temporary files anywhere below `root`; returns how many. Only while nothing
     // writes one there.
     static int RemoveTempFiles(const QString& root);
+    // The file beside a database that keeps its audit trail's head; backups carry it along.
+    static QString AuditHeadPath(const QString& databasePath);
 };

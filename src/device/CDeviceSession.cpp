@@ -123,7 +123,8 @@ QString CDeviceSession::InfoText() const
 {
     if (!m_strConflict.isEmpty())
         return tr("%1 also answers with this code: ignored").arg(m_strConflict);
-    if (m_nInfo == InfoNone && !m_strUnfiled.isEmpty())
+    // A sent picture whose patient copy failed says the failure: that is what staff must act on.
+    if ((m_nInfo == InfoNone || m_nInfo == InfoPushSent) && !m_strUnfiled.isEmpty())
         return tr("No patient copy: %1").arg(m_strUnfiled);
     return InfoText(m_nInfo);
 }

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 CTabPageSystemSet::CTabPageSystemSet(const CSystemSettings::SPieces& pieces, QWidget* parent)
@@ -56,7 +57,16 @@ CTabPageSystemSet::CTabPageSystemSet(const CSystemSettings::SPieces& pieces, QWi
     auto* notation = new QHBoxLayout(notationGroup);
     notation->addWidget(m_pNotation, 1);
 
-    m_pSections = new QVBoxLayout(this);
+    // Other folders add their sections below; on a small screen the page scrolls instead of growing.
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* content = new QWidget(scroll);
+    m_pSections = new QVBoxLayout(content);
+    scroll->setWidget(content);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
     m_pSections->addWidget(m_pAutoStart);
     m_pSections->addWidget(languageGroup);
     m_pSections->addWidget(m_pPathGroup);

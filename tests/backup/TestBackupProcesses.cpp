@@ -346,7 +346,8 @@ TEST(BackupCommand, BackupsBesideARunningCopyReceivingPhotosAreWholeAndRestoreEx
     photos.remove(QStringLiteral("appinfo.adb"));
     auto back = Snapshot(restored);
     back.remove(QStringLiteral("appinfo.adb"));
-    EXPECT_EQ(back.size(), 81);
+    // The photos and the audit trail's head beside the database.
+    EXPECT_EQ(back.size(), 82);
     EXPECT_EQ(back, photos);
     EXPECT_EQ(DumpRows(restored + QStringLiteral("/appinfo.adb")),
               DumpRows(home.filePath(QStringLiteral("appinfo.adb"))));

@@ -25,6 +25,8 @@ const QString kTop = QStringLiteral("app");
 const QMap<QString, QStringList>& Features()
 {
     static const QMap<QString, QStringList> features = {
+        // The audit trail's chain hashes with the backup's SHA-256.
+        {QStringLiteral("audit"), {QStringLiteral("backup")}},
         {QStringLiteral("backup"), {}},
         // The capture tool reads its picture on the one road of photos (upright by EXIF).
         {QStringLiteral("capture"), {QStringLiteral("images")}},
@@ -35,7 +37,7 @@ const QMap<QString, QStringList>& Features()
         // The browsers show and filter the photos' tooth tags.
         {QStringLiteral("images"), {QStringLiteral("teeth")}},
         // The record's strip: thumbnails, the photo windows, tags that follow a renamed folder.
-        {QStringLiteral("patients"), {QStringLiteral("images"), QStringLiteral("teeth")}},
+        {QStringLiteral("patients"), {QStringLiteral("audit"), QStringLiteral("images"), QStringLiteral("teeth")}},
         // The system page chooses the tooth notation.
         {QStringLiteral("settings"), {QStringLiteral("teeth")}},
         {QStringLiteral("teeth"), {}},

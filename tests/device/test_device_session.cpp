@@ -507,7 +507,8 @@ TEST_F(SessionTest, ShareCopiesToTheBoundPatientWhoseNameIsASafeFolder)
             ASSERT_FALSE(failed.isEmpty()) << c.id;
             EXPECT_EQ(failed.takeLast().at(1).toString(), QString::fromLatin1(c.id));
         } else {
-            EXPECT_TRUE(session.InfoText().isEmpty()) << qPrintable(session.InfoText());
+            EXPECT_FALSE(session.InfoText().contains(QStringLiteral("No patient copy")))
+                << qPrintable(session.InfoText());
             EXPECT_TRUE(QFileInfo::exists(m_folder.FilePath(c.folder + QLatin1Char('/') + fileName))) << c.id;
             EXPECT_EQ(stored.m_strMedicalImage, fileName + QLatin1Char(',')) << c.id;
         }

@@ -6,12 +6,12 @@
 #include "app/CMainView.h"
 #include "backup/CBackupScheduler.h"
 #include "core/CAutoStart.h"
-#include "widgets/CFolderPicker.h"
 #include "settings/CImageStatic.h"
 #include "settings/CSettingsSheet.h"
 #include "settings/CTabPageQRCode.h"
 #include "settings/CTabPageScreenPush.h"
 #include "settings/CTabPageSystemSet.h"
+#include "widgets/CFolderPicker.h"
 #include "widgets/CMessageBox.h"
 
 #include <QAbstractButton>
@@ -246,7 +246,7 @@ TEST_F(SettingsSheetTest, SectionsAddedToTheSystemPageJoinItsOk)
         ++calls;
         return true;
     });
-    EXPECT_EQ(section->parentWidget(), sheet->GetSystemPage());
+    EXPECT_TRUE(sheet->GetSystemPage()->isAncestorOf(section));
     ShowPage(*sheet, CSettingsSheet::PageSystemSet);
     CMessageBox::QueueAnswer(QMessageBox::Yes);
     Ok(*sheet);
