@@ -6,7 +6,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 kind="${1:-asan}"; shift || true
 dir="$here/build/$kind"
 case "$kind" in
-    asan) flags=(-DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=ON) ;;
+    asan) flags=(-DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=ON -DQM_SHARED=ON) ;;
     release) flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_SANITIZE=OFF) ;;
     fuzz) flags=(-DCMAKE_BUILD_TYPE=Debug -DQM_BUILD_FUZZ=ON -DQM_BUILD_TESTS=OFF -DQM_BUILD_BENCH=OFF
                  -DCMAKE_CXX_COMPILER=clang++) ;;
@@ -19,8 +19,7 @@ export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 lock="${QM_BUILD_LOCK:-/tmp/quillmark-build.lock}"
 (
     flock 9
-    if [ ! -f "$dir/build.ninja" ]; then
-        cmake -S "$here" -B "$dir" -G Ninja "${flags[@]}" >/dev/null
-    fi
+    # Configuring again is quick and keeps an older build folder on this kind's flags.
+    cmake -S "$here" -B "$dir" -G Ninja "${flags[@]}" >/dev/null
     cmake --build "$dir" -- "$@"
 ) 9>"$lock"
