@@ -313,10 +313,11 @@ int main(int argc, char** argv)
     for (int run = 0; run < 5; ++run) {
         QElapsedTimer timer;
         timer.start();
-        CDeviceImageDialog browser(CImageBrowserDialog::SPieces{data.Database(), data.Photos(), data.Desktop()},
-                                   data.DeviceNames(), QStringLiteral("cam1"),
-                                   data.Http().RootOrConfigured(data.Settings(), data.Folders()) + QStringLiteral("/") +
-                                       QStringLiteral("cam1"));
+        CDeviceImageDialog browser(
+            CImageBrowserDialog::SPieces{data.Database(), data.Photos(), data.Desktop(), data.TrashRecords()},
+            data.DeviceNames(), QStringLiteral("cam1"),
+            data.Http().RootOrConfigured(data.Settings(), data.Folders()) + QStringLiteral("/") +
+                QStringLiteral("cam1"));
         browser.show();
         WaitUntil([&] { return browser.IsRefreshed(); });
         // The first screen: rows laid out and painted.
@@ -335,9 +336,9 @@ int main(int argc, char** argv)
         return 1;
     const QString upCamera = QStringLiteral("cam2");
     QDir().mkpath(data.Http().DeviceFolder(upCamera));
-    CDeviceImageDialog browser(CImageBrowserDialog::SPieces{data.Database(), data.Photos(), data.Desktop()},
-                               data.DeviceNames(), upCamera,
-                               data.Http().RootOrConfigured(data.Settings(), data.Folders()));
+    CDeviceImageDialog browser(
+        CImageBrowserDialog::SPieces{data.Database(), data.Photos(), data.Desktop(), data.TrashRecords()},
+        data.DeviceNames(), upCamera, data.Http().RootOrConfigured(data.Settings(), data.Folders()));
     browser.List()->SetThumbnailMode(false);
     browser.show();
     WaitUntil([&] { return browser.IsRefreshed(); });
