@@ -145,8 +145,14 @@ void CDateImageView::AppendImageFile(const S_IMAGE_FILE& file)
     const bool atEnd = bar->value() >= bar->maximum();
     const bool chosen = view->selectionModel() && view->selectionModel()->hasSelection();
     m_model->AppendImageFile(file);
-    if (atEnd && !chosen)
-        view->scrollTo(m_model->index(m_model->rowCount() - 1, 0));
+    if (!atEnd || chosen)
+        return;
+    // Once the view has laid out the new row.
+    const QPersistentModelIndex added = m_model->index(m_model->rowCount() - 1, 0);
+    QTimer::singleShot(0, view, [view, added] {
+        if (added.isValid())
+            view->scrollTo(added);
+    });
 }
 
 bool CDateImageView::RemoveRowByName(const QString& name)

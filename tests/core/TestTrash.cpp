@@ -30,7 +30,7 @@ class Trash : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_now = QDateTime(QDate(2026, 12, 14), QTime(9, 0), QTimeZone::UTC);
+        m_now = QDateTime(QDate(2026, 12, 14), QTime(9, 0), Qt::UTC);
         CClock::SetNowOverride([this] { return m_now; });
         m_root = m_dir.path() + QStringLiteral("/Data");
         ASSERT_TRUE(QDir().mkpath(m_root + QStringLiteral("/Images/CAM1")));

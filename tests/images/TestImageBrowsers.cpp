@@ -35,6 +35,7 @@
 #include <QLineEdit>
 #include <QLinearGradient>
 #include <QListView>
+#include <QListWidget>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
@@ -852,8 +853,9 @@ TEST_F(BrowserTest, ArrivingPhotosLeaveTheUsersPlace)
         ++added;
         ASSERT_TRUE(QTest::qWaitFor([&] { return browser.List()->Model()->rowCount() == count + added; }, 5000));
         if (c.follows) {
-            EXPECT_EQ(bar->value(), bar->maximum());
+            EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == bar->maximum() && bar->value() > before; }, 5000));
         } else {
+            QTest::qWait(50);
             EXPECT_EQ(bar->value(), before);
         }
         if (c.choose) {
