@@ -130,10 +130,6 @@
     <context>
         <name>CTrashSettingsBox</name>
         <message>
-            <source>Trash</source>
-            <translation>回收站</translation>
-        </message>
-        <message>
             <source> days</source>
             <translation> 天</translation>
         </message>
@@ -144,10 +140,6 @@
         <message>
             <source>Empty now...</source>
             <translation>立即清空...</translation>
-        </message>
-        <message>
-            <source>Keep deletions for:</source>
-            <translation>删除内容保留：</translation>
         </message>
         <message numerus="yes">
             <source>The trash holds %n photo(s).</source>
@@ -164,6 +156,10 @@
         <message>
             <source>Empty the trash</source>
             <translation>清空回收站</translation>
+        </message>
+        <message>
+            <source>Keep deletions in the trash for:</source>
+            <translation>删除的内容在回收站中保留：</translation>
         </message>
     </context>
     <context>

@@ -39,6 +39,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
@@ -73,7 +74,15 @@ CMainFrame::CMainFrame(CMainData& data, int firstHttpPort, QWidget* parent)
     auto* outer = new QSplitter(Qt::Horizontal, this);
     outer->setObjectName(QStringLiteral("outerSplitter"));
     outer->setChildrenCollapsible(false);
-    outer->addWidget(CreateShortcutPanel());
+    // The panel scrolls rather than make the window taller than a laptop's screen.
+    auto* shortcuts = new QScrollArea(this);
+    shortcuts->setObjectName(QStringLiteral("shortcutScroll"));
+    shortcuts->setFrameShape(QFrame::NoFrame);
+    shortcuts->setWidgetResizable(true);
+    shortcuts->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    shortcuts->setWidget(CreateShortcutPanel());
+    shortcuts->setMinimumWidth(shortcuts->widget()->sizeHint().width() + 16);
+    outer->addWidget(shortcuts);
 
     auto* right = new QWidget(outer);
     right->setObjectName(QStringLiteral("rightColumn"));
@@ -215,7 +224,8 @@ QWidget* CMainFrame::CreateShortcutPanel()
     layout->addWidget(caption);
     m_pShortcuts = new QButtonGroup(this);
     m_pShortcuts->setExclusive(false);
-    const int iconSize = CHighDpi::IsOn() ? 72 : 48;
+    // Eight items fit a laptop's screen in either language.
+    const int iconSize = CHighDpi::IsOn() ? 60 : 40;
     for (const SShortcut& item : Shortcuts()) {
         auto* button = new QToolButton(panel);
         button->setObjectName(QStringLiteral("shortcut_%1").arg(item.command));

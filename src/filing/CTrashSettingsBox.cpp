@@ -5,14 +5,13 @@
 #include "db/CSettings.h"
 #include "widgets/CMessageBox.h"
 
-#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
 
 CTrashSettingsBox::CTrashSettingsBox(CSettings& settings, CTrash& trash, QWidget* parent)
-    : QGroupBox(tr("Trash"), parent), m_settings(settings), m_trash(trash)
+    : QWidget(parent), m_settings(settings), m_trash(trash)
 {
     setObjectName(QStringLiteral("trashBox"));
     m_pDays = new QSpinBox(this);
@@ -25,12 +24,13 @@ CTrashSettingsBox::CTrashSettingsBox(CSettings& settings, CTrash& trash, QWidget
     auto* empty = new QPushButton(tr("Empty now..."), this);
     empty->setObjectName(QStringLiteral("trashEmptyNow"));
     connect(empty, &QPushButton::clicked, this, &CTrashSettingsBox::EmptyNow);
-    auto* row = new QHBoxLayout;
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(8, 4, 8, 4);
+    row->addWidget(new QLabel(tr("Keep deletions in the trash for:"), this));
+    row->addWidget(m_pDays);
+    row->addSpacing(12);
     row->addWidget(m_pContents, 1);
     row->addWidget(empty);
-    auto* layout = new QFormLayout(this);
-    layout->addRow(tr("Keep deletions for:"), m_pDays);
-    layout->addRow(row);
     connect(&m_trash, &CTrash::changed, this, &CTrashSettingsBox::ShowContents);
     ShowContents();
 }

@@ -1,15 +1,15 @@
 #pragma once
 
-#include <QGroupBox>
+#include <QWidget>
 
 class CSettings;
 class CTrash;
 class QLabel;
 class QSpinBox;
 
-// The trash on the system page: how many days a deletion is kept, what it holds now, and "Empty
-// now", which asks once.
-class CTrashSettingsBox final : public QGroupBox
+// The trash on the system page, in one line (the page holds many sections and must fit a laptop's
+// screen): how many days a deletion is kept, what it holds now, and "Empty now", which asks once.
+class CTrashSettingsBox final : public QWidget
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CTrashSettingsBox)
