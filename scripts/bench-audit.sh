@@ -4,13 +4,13 @@
 #    rows without hashing, and the sqlite3 tool reading them as the peer.
 # 2. The photo service's PUT throughput (5 MiB bodies, one client) of the headless program with its
 #    audit trail and without it (QM_BENCH_AUDIT_OFF=1), rounds taking turns (goal: at most 5 % less).
-# Release build; everything runs inside the loopback-only namespace while holding the build lock.
+# Release build; everything runs inside the loopback-only namespace, outside the build lock.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 if [ "${1:-}" != "--inside" ]; then
     command -v sqlite3 >/dev/null || { echo "needs the sqlite3 command-line tool (package sqlite3)" >&2; exit 2; }
     "$here/scripts/build.sh" release quillmark bench_http_client bench_audit_verify
-    exec flock "${QM_BUILD_LOCK:-/tmp/quillmark-build.lock}" "$here/scripts/netns.sh" "$0" --inside "${1:-1000000}"
+    exec "$here/scripts/netns.sh" "$0" --inside "${1:-1000000}"
 fi
 rows="$2"
 bin="$here/build/release"
