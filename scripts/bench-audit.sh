@@ -34,7 +34,8 @@ rm -rf "$tmp/v"
 # Two headless copies, one without its audit trail, each on its own folder and port.
 start() { # name port env...
     local name=$1 port=$2; shift 2
-    mkdir -p "$tmp/$name"
+    # The service takes uploads only into a camera folder that exists.
+    mkdir -p "$tmp/$name/Images/cam"
     env "$@" "$bin/src/quillmark" --headless --home "$tmp/$name" --http-port "$port" > "$tmp/$name.log" 2>&1 &
     pids+=("$!")
     for _ in $(seq 100); do grep -q "Started Port: $port" "$tmp/$name.log" 2>/dev/null && return 0; sleep 0.1; done
@@ -48,7 +49,8 @@ for _ in 1 2 3; do
     for side in with without; do
         port=18180; [ $side = without ] && port=18182
         rm -f "$tmp/$side/Images/cam/"*.jpg; sync
-        figure=$("$bin/bench/http/bench_http_client" "$port" PUT /cam $((5 * mb)) 1 24 | awk '{print $4}')
+        figure=$("$bin/bench/http/bench_http_client" "$port" PUT /cam $((5 * mb)) 1 24 | awk '{print $4}') ||
+            { echo "uploads to the copy $side its audit trail failed:" >&2; cat "$tmp/$side.log" >&2; exit 1; }
         if [ $side = with ]; then
             best_with=$(awk -v a="$best_with" -v b="$figure" 'BEGIN { print (b > a ? b : a) }')
         else
