@@ -235,6 +235,10 @@ void CPhotoRoad::Finish(const std::shared_ptr<SJob>& job)
             Q_EMIT m_notifier.patientPhotoChanged(job->patientPath, id, EPhotoChange::Stored);
         }
     }
+    if (job->announceCamera) {
+        const bool filed = job->patient && job->patientError.isEmpty();
+        Q_EMIT arrived(job->code, job->cameraPath, filed ? job->patient->m_strID : QString());
+    }
     if (job->context.isNull())
         return;
     if (job->done)

@@ -6,6 +6,8 @@ list(APPEND QM_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/CDatabaseSnapshot.cpp ${CMAKE_CURRENT_LIST_DIR}/CDatabaseSnapshot.h
     ${CMAKE_CURRENT_LIST_DIR}/CDeviceNames.cpp ${CMAKE_CURRENT_LIST_DIR}/CDeviceNames.h
     ${CMAKE_CURRENT_LIST_DIR}/CJetSql.cpp ${CMAKE_CURRENT_LIST_DIR}/CJetSql.h
+    ${CMAKE_CURRENT_LIST_DIR}/CCameraBinding.cpp ${CMAKE_CURRENT_LIST_DIR}/CCameraBinding.h
+    ${CMAKE_CURRENT_LIST_DIR}/CPhotoFiling.cpp ${CMAKE_CURRENT_LIST_DIR}/CPhotoFiling.h
     ${CMAKE_CURRENT_LIST_DIR}/CPatientRowCache.cpp ${CMAKE_CURRENT_LIST_DIR}/CPatientRowCache.h
     ${CMAKE_CURRENT_LIST_DIR}/CPhotoList.cpp ${CMAKE_CURRENT_LIST_DIR}/CPhotoList.h
     ${CMAKE_CURRENT_LIST_DIR}/CSqliteBackend.cpp ${CMAKE_CURRENT_LIST_DIR}/CSqliteBackend.h

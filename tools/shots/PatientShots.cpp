@@ -108,9 +108,10 @@ int main(int argc, char** argv)
     // The pages as the main window shows them (the main window itself belongs to the program's top).
     QWidget frame;
     frame.resize(1180, 760);
-    CPatientListView patients(
-        data.Settings(),
-        CDialogPatient::SPieces{data.Database(), data.Folders(), data.Cameras(), data.Photos(), data.Http()}, &frame);
+    CPatientListView patients(data.Settings(),
+                              CDialogPatient::SPieces{data.Database(), data.Folders(), data.Cameras(), data.Photos(),
+                                                      data.Http(), data.TrashRecords()},
+                              &frame);
     patients.Create();
     patients.setGeometry(frame.rect());
     frame.show();
@@ -130,9 +131,9 @@ int main(int argc, char** argv)
 
     {
         // As large as it asks to be, as far as the screen allows.
-        CDialogPatient dialog(
-            CDialogPatient::SPieces{data.Database(), data.Folders(), data.Cameras(), data.Photos(), data.Http()},
-            firstId, &frame);
+        CDialogPatient dialog(CDialogPatient::SPieces{data.Database(), data.Folders(), data.Cameras(), data.Photos(),
+                                                      data.Http(), data.TrashRecords()},
+                              firstId, &frame);
         dialog.show();
         dialog.GetPicPanel()->GetStrip()->WaitForThumbnails();
         CShotsRun::Settle(500);
