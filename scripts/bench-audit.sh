@@ -4,13 +4,13 @@
 #    rows without hashing, and the sqlite3 tool reading them as the peer.
 # 2. The photo service's PUT throughput (5 MiB bodies, one client) of the headless program with its
 #    audit trail and without it (QM_BENCH_AUDIT_OFF=1), rounds taking turns (goal: at most 5 % less).
-# Release build; everything runs inside the loopback-only namespace while holding the build lock.
+# Release build; everything runs inside the loopback-only namespace, outside the build lock.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 if [ "${1:-}" != "--inside" ]; then
     command -v sqlite3 >/dev/null || { echo "needs the sqlite3 command-line tool (package sqlite3)" >&2; exit 2; }
     "$here/scripts/build.sh" release quillmark bench_http_client bench_audit_verify
-    exec flock "${QM_BUILD_LOCK:-/tmp/quillmark-build.lock}" "$here/scripts/netns.sh" "$0" --inside "${1:-1000000}"
+    exec "$here/scripts/netns.sh" "$0" --inside "${1:-1000000}"
 fi
 rows="$2"
 bin="$here/build/release"
@@ -34,7 +34,8 @@ rm -rf "$tmp/v"
 # Two headless copies, one without its audit trail, each on its own folder and port.
 start() { # name port env...
     local name=$1 port=$2; shift 2
-    mkdir -p "$tmp/$name"
+    # The service takes uploads only into a camera folder that exists.
+    mkdir -p "$tmp/$name/Images/cam"
     env "$@" "$bin/src/quillmark" --headless --home "$tmp/$name" --http-port "$port" > "$tmp/$name.log" 2>&1 &
     pids+=("$!")
     for _ in $(seq 100); do grep -q "Started Port: $port" "$tmp/$name.log" 2>/dev/null && return 0; sleep 0.1; done
@@ -48,7 +49,8 @@ for _ in 1 2 3; do
     for side in with without; do
         port=18180; [ $side = without ] && port=18182
         rm -f "$tmp/$side/Images/cam/"*.jpg; sync
-        figure=$("$bin/bench/http/bench_http_client" "$port" PUT /cam $((5 * mb)) 1 24 | awk '{print $4}')
+        figure=$("$bin/bench/http/bench_http_client" "$port" PUT /cam $((5 * mb)) 1 24 | awk '{print $4}') ||
+            { echo "uploads to the copy $side its audit trail failed:" >&2; cat "$tmp/$side.log" >&2; exit 1; }
         if [ $side = with ]; then
             best_with=$(awk -v a="$best_with" -v b="$figure" 'BEGIN { print (b > a ? b : a) }')
         else

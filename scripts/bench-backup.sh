@@ -12,8 +12,9 @@ rounds="${3:-3}"
 if [ "${QM_BENCH_INSIDE:-0}" != 1 ]; then
     command -v rsync >/dev/null || { echo "rsync is missing: QM_WITH_BENCH_TOOLS=1 scripts/deps.sh" >&2; exit 1; }
     "$here/scripts/build.sh" release quillmark bench_backup_fill
-    # Measures while holding the build lock, so no build on this machine competes for the cores.
-    QM_BENCH_INSIDE=1 exec flock "${QM_BUILD_LOCK:-/tmp/quillmark-build.lock}" "$here/scripts/netns.sh" "$0" "$@"
+    # Measures outside the build lock: holding it would keep every build on this machine waiting
+    # for the whole run. Builds running meanwhile show in the figures; the floors are measured alongside.
+    QM_BENCH_INSIDE=1 exec "$here/scripts/netns.sh" "$0" "$@"
 fi
 
 bin="$here/build/release"

@@ -4,9 +4,10 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$here/scripts/build.sh" release bench_browser bench_viewer
-# Measures while holding the build lock, so no build on this machine competes for the cores.
+# Measures outside the build lock: holding it would keep every build on this machine waiting
+# for the whole run. Builds running meanwhile show in the figures; the floors are measured alongside.
 run() {
-    flock "${QM_BUILD_LOCK:-/tmp/quillmark-build.lock}" env QT_QPA_PLATFORM=offscreen "$here/scripts/netns.sh" "$@"
+    env QT_QPA_PLATFORM=offscreen "$here/scripts/netns.sh" "$@"
 }
 run "$here/build/release/bench/images/bench_browser" "$@"
 run "$here/build/release/bench/viewer/bench_viewer"

@@ -10,8 +10,9 @@ photos="${1:-500}"
 rounds="${2:-3}"
 if [ "${QM_BENCH_INSIDE:-0}" != 1 ]; then
     "$here/scripts/build.sh" release quillmark bench_export_fill
-    # Measures while holding the build lock, so no build on this machine competes for the cores.
-    QM_BENCH_INSIDE=1 exec flock "${QM_BUILD_LOCK:-/tmp/quillmark-build.lock}" "$here/scripts/netns.sh" "$0" "$@"
+    # Measures outside the build lock: holding it would keep every build on this machine waiting
+    # for the whole run. Builds running meanwhile show in the figures; the floors are measured alongside.
+    QM_BENCH_INSIDE=1 exec "$here/scripts/netns.sh" "$0" "$@"
 fi
 
 bin="$here/build/release"

@@ -18,8 +18,9 @@ if [ "${1:-}" != "--inside" ]; then
         command -v "$tool" >/dev/null || { echo "$tool is missing: QM_WITH_BENCH_TOOLS=1 scripts/deps.sh" >&2; exit 1; }
     done
     "$here/scripts/build.sh" release quillmark bench_http_client bench_put_floor bench_put_receiver bench_image_scan
-    # Measures while holding the build lock, so no build on this machine competes for the cores.
-    exec flock "${QM_BUILD_LOCK:-/tmp/quillmark-build.lock}" "$here/scripts/netns.sh" "$0" --inside
+    # Measures outside the build lock: holding it would keep every build on this machine waiting
+    # for the whole run. Builds running meanwhile show in the figures; the floors are measured alongside.
+    exec "$here/scripts/netns.sh" "$0" --inside
 fi
 
 bin="$here/build/release"

@@ -5,6 +5,6 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 command -v sqlite3 >/dev/null || { echo "needs the sqlite3 command-line tool (package sqlite3)" >&2; exit 2; }
 "$here/scripts/build.sh" release BenchPatientList
-# Measures while holding the build lock, so no build on this machine competes for the cores.
-exec flock "${QM_BUILD_LOCK:-/tmp/quillmark-build.lock}" \
-    "$here/scripts/netns.sh" env QT_QPA_PLATFORM=offscreen "$here/build/release/bench/patients/BenchPatientList" "$@"
+# Measures outside the build lock: holding it would keep every build on this machine waiting
+# for the whole run. Builds running meanwhile show in the figures; the floors are measured alongside.
+exec "$here/scripts/netns.sh" env QT_QPA_PLATFORM=offscreen "$here/build/release/bench/patients/BenchPatientList" "$@"

@@ -388,6 +388,34 @@ Who did what, and when</source>
 谁在何时做了什么</translation>
         </message>
         <message>
+            <source>When Quillmark closed, the cameras were unbound from their patients: until a camera is bound again, its photos are not filed to a patient. Right-click a camera to bind it to the patient in the chair.</source>
+            <translation>Quillmark 关闭时已解除所有相机与患者的绑定：在相机重新绑定之前，它拍的照片不会归入任何患者。右键单击相机，把它绑定到正在就诊的患者。</translation>
+        </message>
+        <message>
+            <source>A photo from camera %1 arrived. It is not filed to a patient.</source>
+            <translation>收到相机 %1 的一张照片，未归入任何患者。</translation>
+        </message>
+        <message>
+            <source>A photo from camera %1 arrived and was filed to %2.</source>
+            <translation>收到相机 %1 的一张照片，已归入 %2。</translation>
+        </message>
+        <message>
+            <source>Move to another patient…</source>
+            <translation>移到其他患者…</translation>
+        </message>
+        <message>
+            <source>Unfiled photos
+Camera photos filed to no patient</source>
+            <translation>未归档照片
+未归入任何患者的相机照片</translation>
+        </message>
+        <message>
+            <source>Trash
+Deleted photos and patients, to restore</source>
+            <translation>回收站
+已删除的照片和患者，可以恢复</translation>
+        </message>
+        <message>
             <source>Practice server offline</source>
             <translation>诊所服务器离线</translation>
         </message>
@@ -484,6 +512,17 @@ Who did what, and when</source>
             <translation>无法打开数据库 %1。
 
 %2</translation>
+        </message>
+    </context>
+    <context>
+        <name>CWindowActions</name>
+        <message>
+            <source>Bind camera %1</source>
+            <translation>绑定相机 %1</translation>
+        </message>
+        <message>
+            <source>The photos camera %1 takes from now on are filed under this patient:</source>
+            <translation>相机 %1 今后拍的照片将归入此患者：</translation>
         </message>
     </context>
 </TS>

@@ -106,6 +106,26 @@ Exit</source>
             <source>No file manager on this desktop can show the folder %1.</source>
             <translation>此桌面上没有能显示文件夹 %1 的文件管理器。</translation>
         </message>
+        <message>
+            <source>Patient</source>
+            <translation>患者</translation>
+        </message>
+        <message>
+            <source>Not filed to a patient</source>
+            <translation>未归入患者</translation>
+        </message>
+        <message>
+            <source>OK</source>
+            <translation>确定</translation>
+        </message>
+        <message>
+            <source>Bind to a patient...</source>
+            <translation>绑定到患者...</translation>
+        </message>
+        <message>
+            <source>Unbind (file to no patient)</source>
+            <translation>解除绑定（不归入患者）</translation>
+        </message>
     </context>
     <context>
         <name>CDeviceSearchWnd</name>

@@ -56,6 +56,18 @@ Close</source>
             <translation>关闭
 关闭</translation>
         </message>
+        <message numerus="yes">
+            <source>Delete %n photo(s) of camera %1?</source>
+            <translation>
+                <numerusform>删除相机 %1 的 %n 张照片？</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%n photo(s) of camera %1 moved to the trash.</source>
+            <translation>
+                <numerusform>相机 %1 的 %n 张照片已移到回收站。</numerusform>
+            </translation>
+        </message>
     </context>
     <context>
         <name>CImageBrowserDialog</name>
@@ -70,10 +82,6 @@ Close</source>
         <message>
             <source>Total %d images</source>
             <translation>共 %d 张图片</translation>
-        </message>
-        <message>
-            <source>Confirm deletion of the current selection?</source>
-            <translation>确认删除当前选择项？</translation>
         </message>
         <message>
             <source>Open</source>
@@ -116,6 +124,42 @@ Teeth and findings of the chosen photo</source>
         <message>
             <source>The desktop has no viewer for this photo.</source>
             <translation>桌面没有可以打开此照片的查看器。</translation>
+        </message>
+        <message>
+            <source>Move to another patient…</source>
+            <translation>移到其他患者…</translation>
+        </message>
+        <message>
+            <source>Move
+Move the chosen photos to another patient</source>
+            <translation>移动
+把选中的照片移到其他患者</translation>
+        </message>
+        <message numerus="yes">
+            <source>Delete %n photo(s)?</source>
+            <translation>
+                <numerusform>删除 %n 张照片？</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%n photo(s) moved to the trash.</source>
+            <translation>
+                <numerusform>%n 张照片已移到回收站。</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>They stay in the trash for %n day(s).</source>
+            <translation>
+                <numerusform>它们会在回收站中保留 %n 天。</numerusform>
+            </translation>
+        </message>
+        <message>
+            <source>Delete</source>
+            <translation>删除</translation>
+        </message>
+        <message>
+            <source>Undo</source>
+            <translation>撤销</translation>
         </message>
     </context>
     <context>
@@ -175,6 +219,18 @@ Find</source>
         <message>
             <source>This patient has no photo of another day to compare with.</source>
             <translation>该患者没有其他日期的照片可供对比。</translation>
+        </message>
+        <message numerus="yes">
+            <source>Delete %n photo(s) of %1 (%2)?</source>
+            <translation>
+                <numerusform>删除 %1（%2）的 %n 张照片？</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%n photo(s) of %1 (%2) moved to the trash.</source>
+            <translation>
+                <numerusform>%1（%2）的 %n 张照片已移到回收站。</numerusform>
+            </translation>
         </message>
     </context>
 </TS>

@@ -414,6 +414,42 @@ Export the photos of the chosen patients</source>
             <translation>导出
 导出所选患者的照片</translation>
         </message>
+        <message numerus="yes">
+            <source>They stay in the trash for %n day(s).</source>
+            <translation>
+                <numerusform>它们会在回收站中保留 %n 天。</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>Delete patient %1 (%2) and their %n photo(s)?</source>
+            <translation>
+                <numerusform>删除患者 %1（%2）及其 %n 张照片？</numerusform>
+            </translation>
+        </message>
+        <message>
+            <source>Patient %1 (%2) moved to the trash.</source>
+            <translation>患者 %1（%2）已移到回收站。</translation>
+        </message>
+        <message numerus="yes">
+            <source>Delete %1 patients and their %n photo(s)?</source>
+            <translation>
+                <numerusform>删除 %1 位患者及其 %n 张照片？</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%n patient(s) moved to the trash.</source>
+            <translation>
+                <numerusform>%n 位患者已移到回收站。</numerusform>
+            </translation>
+        </message>
+        <message>
+            <source>Delete</source>
+            <translation>删除</translation>
+        </message>
+        <message>
+            <source>Undo</source>
+            <translation>撤销</translation>
+        </message>
     </context>
     <context>
         <name>CPatientRows</name>

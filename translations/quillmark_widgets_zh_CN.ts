@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
     <context>
+        <name>CPatientPicker</name>
+        <message>
+            <source>Type part of a name or a patient number</source>
+            <translation>输入姓名或患者编号的一部分</translation>
+        </message>
+        <message>
+            <source>Not filed to a patient</source>
+            <translation>不归入患者</translation>
+        </message>
+    </context>
+    <context>
         <name>CRecordListView</name>
         <message>
             <source>Confirm deletion of the current selection?</source>

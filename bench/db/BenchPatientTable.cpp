@@ -53,6 +53,12 @@ double TimeUs(int count, const std::function<void(int)>& f)
     return Median(times);
 }
 
+// One line per goal: "name: figure (goal < bound) ok" or "... MISSED".
+void Goal(const char* name, double figure, const char* unit, double bound)
+{
+    std::printf("%s: %.2f %s (goal < %.2f %s) %s\n", name, figure, unit, bound, unit, figure < bound ? "ok" : "MISSED");
+}
+
 QString IdOf(int index)
 {
     // kPerDay patients a day, the last of them on kToday.
@@ -267,6 +273,14 @@ int main(int argc, char** argv)
     }
     std::printf("ListIdNames, all rows     %8.1f ms  (by CreateDate; %.1f ms with an empty condition)\n",
                 Median(listAll), Median(listWhere));
+
+    // The list's select as the patient page's benchmark holds it (medians), and the per-photo
+    // look-ups, which must stay well under a millisecond on their indexes.
+    Goal("patient list select and read vs sqlite3", Median(openRead) / Median(cli), "x", 1.5);
+    Goal("MakeNewId", makeNewId, "us", 1000);
+    Goal("LoadLatestByDevice (key)", latestByKey, "us", 1000);
+    Goal("LoadLatestByDevice (code)", latestByCode, "us", 1000);
+    Goal("Load by ID", load, "us", 1000);
 
     return cells > 0 ? 0 : 1;
 }

@@ -60,7 +60,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: bench_export_fill HOME PHOTOS\n");
         return 2;
     }
-    CMainData data(QString::fromLocal8Bit(argv[1]));
+    // The program's start-up makes the data folder; opening the database alone does not.
+    const QString home = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(home);
+    CMainData data(home);
     if (!data.OpenDatabase() || !AddPatient(data, QStringLiteral("BIG"), std::atoi(argv[2]), 0) ||
         !AddPatient(data, QStringLiteral("SIX"), 6, 100000)) {
         std::fprintf(stderr, "could not make the data folder\n");

@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImageReader>
@@ -210,8 +211,9 @@ double ReadAllMs(const QString& folder)
     QElapsedTimer timer;
     timer.start();
     qint64 bytes = 0;
-    for (const QFileInfo& info : QDir(folder).entryInfoList(QDir::Files)) {
-        QFile file(info.filePath());
+    // The cache keeps its entries in subfolders named after the first digits of their hash.
+    for (QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        QFile file(it.next());
         if (file.open(QIODevice::ReadOnly))
             bytes += file.readAll().size();
     }
@@ -313,17 +315,19 @@ int main(int argc, char** argv)
     for (int run = 0; run < 5; ++run) {
         QElapsedTimer timer;
         timer.start();
-        CDeviceImageDialog browser(CImageBrowserDialog::SPieces{data.Database(), data.Photos(), data.Desktop()},
-                                   data.DeviceNames(), QStringLiteral("cam1"),
-                                   data.Http().RootOrConfigured(data.Settings(), data.Folders()) + QStringLiteral("/") +
-                                       QStringLiteral("cam1"));
+        // Given the photo root, as the window gives it; the browser finds the camera's folder there.
+        CDeviceImageDialog browser(
+            CImageBrowserDialog::SPieces{data.Database(), data.Photos(), data.Desktop(), data.TrashRecords()},
+            data.DeviceNames(), QStringLiteral("cam1"), data.Http().RootOrConfigured(data.Settings(), data.Folders()));
         browser.show();
         WaitUntil([&] { return browser.IsRefreshed(); });
         // The first screen: rows laid out and painted.
         browser.List()->ThumbnailView()->viewport()->repaint();
         const double ms = timer.nsecsElapsed() / 1e6;
-        if (browser.List()->Model()->rowCount() == 0)
+        if (browser.List()->Model()->rowCount() == 0) {
+            std::fprintf(stderr, "the camera browser shows no photos of %s\n", qUtf8Printable(camera));
             return 1;
+        }
         bestOpen = std::min(bestOpen, ms);
     }
     std::printf("camera folder of %d photos\n", folderPhotos);
@@ -331,13 +335,15 @@ int main(int argc, char** argv)
 
     // 3. Upload to row.
     CHttpService service(data.HttpPieces());
-    if (!service.Start(40000))
+    if (!service.Start(40000)) {
+        std::fprintf(stderr, "the photo service did not start\n");
         return 1;
+    }
     const QString upCamera = QStringLiteral("cam2");
     QDir().mkpath(data.Http().DeviceFolder(upCamera));
-    CDeviceImageDialog browser(CImageBrowserDialog::SPieces{data.Database(), data.Photos(), data.Desktop()},
-                               data.DeviceNames(), upCamera,
-                               data.Http().RootOrConfigured(data.Settings(), data.Folders()));
+    CDeviceImageDialog browser(
+        CImageBrowserDialog::SPieces{data.Database(), data.Photos(), data.Desktop(), data.TrashRecords()},
+        data.DeviceNames(), upCamera, data.Http().RootOrConfigured(data.Settings(), data.Folders()));
     browser.List()->SetThumbnailMode(false);
     browser.show();
     WaitUntil([&] { return browser.IsRefreshed(); });
@@ -358,8 +364,11 @@ int main(int argc, char** argv)
                     QStringLiteral("/%1/20240131%2.jpg").arg(upCamera).arg(130000 + i), small);
         WaitUntil([&] { return okAt != -1 && rowAt >= 0; }, 10000);
         QObject::disconnect(conn);
-        if (okAt < 0 || rowAt < 0 || browser.List()->Model()->rowCount() != before + 1)
+        if (okAt < 0 || rowAt < 0 || browser.List()->Model()->rowCount() != before + 1) {
+            std::fprintf(stderr, "upload %d: answer %s, row %s\n", i, okAt >= 0 ? "200" : "missing or failed",
+                         rowAt >= 0 ? "shown" : "missing");
             return 1;
+        }
         latencies.push_back(std::max<qint64>(0, rowAt - okAt) / 1e6);
         sentToRow.push_back(rowAt / 1e6);
     }

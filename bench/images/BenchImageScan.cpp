@@ -56,7 +56,8 @@ int main(int argc, char** argv)
         lines = out.count('\n');
     }
     std::printf("photos %d scanned %d find %lld\n", count, scanned, static_cast<long long>(lines));
-    std::printf("ScanImageFolder %.1f ms, find -printf %.1f ms, ratio %.2f (goal <= 2)\n", bestScan, bestFind,
-                bestScan / bestFind);
+    const double ratio = bestScan / bestFind;
+    std::printf("ScanImageFolder %.1f ms, find -printf %.1f ms\n", bestScan, bestFind);
+    std::printf("photo folder scan vs find -printf: %.2fx (goal <= 2x) %s\n", ratio, ratio <= 2 ? "ok" : "MISSED");
     return 0;
 }

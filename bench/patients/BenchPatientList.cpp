@@ -119,7 +119,7 @@ int main(int argc, char** argv)
                 runs);
 
     CPatientListView view(data.Settings(), CDialogPatient::SPieces{data.Database(), data.Folders(), data.Cameras(),
-                                                                   data.Photos(), data.Http()});
+                                                                   data.Photos(), data.Http(), data.TrashRecords()});
     view.Create();
     view.resize(1280, 760);
     view.show();

@@ -5,6 +5,7 @@
 #include "db/CDatabaseLocation.h"
 
 #include <QDir>
+#include <QDirIterator>
 
 namespace {
 QString PracticeFolderOf(const QString& dataFolder, const QString& option)
@@ -17,7 +18,8 @@ CMainData::CMainData(const QString& dataFolder, const QString& database, const Q
     : m_folders(dataFolder, PracticeFolderOf(dataFolder, practiceFolder)), m_location(m_folders.Root()),
       m_strDatabase(m_location.Resolve(database)), m_db(CDatabaseLocation::BackendFor(m_strDatabase)), m_settings(m_db),
       m_deviceNames(m_db), m_autoStart(m_folders.Root()), m_toothTags(m_db, m_folders.Practice()),
-      m_thumbnails(m_folders.Root() + QStringLiteral("Thumbnails")),
+      m_thumbnails(m_folders.Root() + QStringLiteral("Thumbnails")), m_trash(m_folders),
+      m_trashRecords(m_db, m_trash, m_folders, m_photos), m_mover(m_db, m_folders, m_photos, m_trashRecords),
       m_audit(m_db, CAuditLog::HeadPathFor(m_folders.DatabasePath())), m_feed(m_db), m_watch(m_db),
       m_backlog(m_folders.Root() + QStringLiteral("Backlog.tsv"))
 {
@@ -25,6 +27,31 @@ CMainData::CMainData(const QString& dataFolder, const QString& database, const Q
     // Events are recorded for whoever is logged in to the window.
     QObject::connect(&m_account, &CSessionAccount::changed, &m_audit, [this] { m_audit.SetAccount(m_account.Code()); });
     m_peers.SetAllowAny([this] { return m_settings.GetInt(EParam::HttpAllowAnyPeer, 0) == 1; });
+    // Tooth tags follow a photo into the trash and back, and go when it goes for good.
+    CTrash::SHooks hooks;
+    hooks.moved = [this](const QString& from, const QString& to, bool folder) {
+        if (folder)
+            m_toothTags.FolderMoved(from, to);
+        else
+            m_toothTags.PhotoPathChanged(from, to);
+    };
+    hooks.removed = [this](const QString& path, bool folder) {
+        if (!folder) {
+            m_toothTags.PhotoRemoved(path);
+            return;
+        }
+        QDirIterator it(path, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            m_toothTags.PhotoRemoved(it.next());
+    };
+    m_trash.SetHooks(std::move(hooks));
+    m_mover.SetHooks([this](const QString& from, const QString& to) { m_toothTags.PhotoPathChanged(from, to); },
+                     [this](const QString& from, const QString& to) {
+                         const SToothTags tags = m_toothTags.Tags(from);
+                         if (!tags.IsEmpty())
+                             m_toothTags.SetTags(to, tags);
+                     });
+    m_mover.SetPhotoRoot([this] { return m_http.RootOrConfigured(m_settings, m_folders); });
     m_road = std::make_unique<CPhotoRoad>(m_db, m_folders, m_http, m_photos);
     // Photos that came while the practice server was away are filed when it answers again, and
     // what the other PCs changed meanwhile is read.

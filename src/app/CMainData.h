@@ -10,7 +10,10 @@
 #include "core/CHttpState.h"
 #include "core/CPeerPolicy.h"
 #include "core/CPhotoBacklog.h"
+#include "core/CPhotoMover.h"
 #include "core/CPhotoNotifier.h"
+#include "core/CTrash.h"
+#include "core/CTrashRecords.h"
 #include "core/CUiLanguage.h"
 #include "db/CADODatabase.h"
 #include "db/CDatabaseLocation.h"
@@ -79,6 +82,11 @@ public:
     // Whether the practice server answers; photos wait in the backlog while it does not.
     CPracticeWatch& Watch() { return m_watch; }
     CThumbnailCache& Thumbnails() { return m_thumbnails; }
+    // Where deletions go, and what they do to the records.
+    CTrash& Trash() { return m_trash; }
+    CTrashRecords& TrashRecords() { return m_trashRecords; }
+    // Moves photos between patients, with one undo.
+    CPhotoMover& Mover() { return m_mover; }
     // What the viewer, compare and the photo lists get: tags, the notation the system page chose
     // (read now), the originals' folder, patients by folder and the thumbnail cache.
     SPhotoContext PhotoContext();
@@ -87,7 +95,7 @@ public:
     SDevicePieces DevicePieces() { return {m_deviceNames, m_http, m_cameras, *m_road, m_peers}; }
     CHttpService::SPieces HttpPieces()
     {
-        return {m_settings, m_folders, m_http, m_peers, *m_road, m_photos, m_cameras};
+        return {m_settings, m_folders, m_http, m_peers, *m_road, m_photos, m_cameras, m_trashRecords};
     }
     CSystemSettings::SPieces SystemPieces() { return {m_settings, m_autoStart, m_http, m_folders}; }
 
@@ -108,6 +116,9 @@ private:
     CDesktop m_desktop;
     CToothTagStore m_toothTags;
     CThumbnailCache m_thumbnails;
+    CTrash m_trash;
+    CTrashRecords m_trashRecords;
+    CPhotoMover m_mover;
     CAuditLog m_audit;
     CSessionAccount m_account;
     std::unique_ptr<CAuditPhotoEvents> m_auditPhotos;

@@ -9,11 +9,16 @@
 #include "backup/CBackupScheduler.h"
 #include "backup/CBackupSettingsBox.h"
 #include "base/CProductTitle.h"
+#include "core/CPhotoRoad.h"
 #include "db/CTablePatient.h"
 #include "device/CDeviceDirView.h"
 #include "device/CDeviceListView.h"
 #include "device/CDeviceSessionList.h"
 #include "export/CExportSettingsBox.h"
+#include "filing/CMoveFlow.h"
+#include "filing/CTrashDialog.h"
+#include "filing/CTrashSettingsBox.h"
+#include "filing/CUnfiledDialog.h"
 #include "patients/CAccountListView.h"
 #include "patients/CPatientListView.h"
 #include "settings/CPracticeSettingsBox.h"
@@ -23,6 +28,7 @@
 #include "widgets/CCommandGate.h"
 #include "widgets/CHighDpi.h"
 #include "widgets/CMessageBox.h"
+#include "widgets/CNotice.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -31,8 +37,11 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QScreen>
+#include <QScrollArea>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -66,7 +75,15 @@ CMainFrame::CMainFrame(CMainData& data, int firstHttpPort, QWidget* parent)
     auto* outer = new QSplitter(Qt::Horizontal, this);
     outer->setObjectName(QStringLiteral("outerSplitter"));
     outer->setChildrenCollapsible(false);
-    outer->addWidget(CreateShortcutPanel());
+    // The panel scrolls rather than make the window taller than a laptop's screen.
+    auto* shortcuts = new QScrollArea(this);
+    shortcuts->setObjectName(QStringLiteral("shortcutScroll"));
+    shortcuts->setFrameShape(QFrame::NoFrame);
+    shortcuts->setWidgetResizable(true);
+    shortcuts->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    shortcuts->setWidget(CreateShortcutPanel());
+    shortcuts->setMinimumWidth(shortcuts->widget()->sizeHint().width() + 16);
+    outer->addWidget(shortcuts);
 
     auto* right = new QWidget(outer);
     right->setObjectName(QStringLiteral("rightColumn"));
@@ -104,15 +121,59 @@ CMainFrame::CMainFrame(CMainData& data, int firstHttpPort, QWidget* parent)
             });
     StartHttpService(firstHttpPort);
     StartBackupSchedule();
+    // Deletions older than the kept days go for good: at the start, then every hour.
+    const auto expire = [this] { m_data.Trash().EmptyOlderThan(CTrashSettingsBox::Days(m_data.Settings())); };
+    expire();
+    auto* expiry = new QTimer(this);
+    expiry->setInterval(60 * 60 * 1000);
+    connect(expiry, &QTimer::timeout, this, expire);
+    expiry->start();
     if (QAbstractButton* first = m_pShortcuts->button(CmdDevices))
         first->setChecked(true);
     connect(&m_data.Account(), &CSessionAccount::changed, this, &CMainFrame::ApplyRights);
     ApplyRights();
+    // Each camera photo that arrives says where it was filed, with a way to file it elsewhere.
+    m_pArrival = new CNotice(this);
+    m_pArrival->setObjectName(QStringLiteral("arrivalNotice"));
+    connect(&m_data.PhotoRoad(), &CPhotoRoad::arrived, this, &CMainFrame::OnPhotoArrived);
+    auto* undo = new QShortcut(QKeySequence::Undo, this);
+    connect(undo, &QShortcut::activated, this, [this] { CMoveFlow::Undo(m_data.Mover(), this, m_pArrival); });
+    // Closing cleared the bindings: the camera page says so once.
+    if (m_data.Settings().GetInt(EParam::BindingsCleared, 0) == 1) {
+        m_data.Settings().SetInt(EParam::BindingsCleared, 0);
+        if (CDeviceListView* devices = m_pView->GetDeviceList())
+            devices->ShowNote(tr("When Quillmark closed, the cameras were unbound from their patients: until a "
+                                 "camera is bound again, its photos are not filed to a patient. Right-click a camera "
+                                 "to bind it to the patient in the chair."));
+    }
+}
+
+void CMainFrame::OnPhotoArrived(const QString& code, const QString& path, const QString& patientId)
+{
+    QString text;
+    if (patientId.isEmpty()) {
+        text = tr("A photo from camera %1 arrived. It is not filed to a patient.").arg(code);
+    } else {
+        text =
+            tr("A photo from camera %1 arrived and was filed to %2.").arg(code, m_data.Mover().PatientLabel(patientId));
+    }
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (size.isValid())
+        reader.setScaledSize(size.scaled(128, 96, Qt::KeepAspectRatio));
+    const QPixmap thumbnail = QPixmap::fromImage(reader.read());
+    m_pArrival->Show(text, thumbnail, 8000);
+    m_pArrival->AddButton(tr("Move to another patient…"), [this, path] {
+        CMoveFlow::Run(m_data.Mover(), m_data.Database(), {path}, this, m_pArrival);
+    });
 }
 
 CMainFrame::~CMainFrame()
 {
-    // Cameras are bound to patients for this run only.
+    // Cameras are bound to patients for this run only; the next start says they were unbound.
+    if (CTablePatient::AnyBinding(m_data.Database()))
+        m_data.Settings().SetInt(EParam::BindingsCleared, 1);
     CTablePatient(m_data.Database()).ClearBindingsAtClose(m_data.Cameras().All().keys());
     if (m_pHttp)
         m_pHttp->Stop();
@@ -144,6 +205,8 @@ QList<CMainFrame::SShortcut> CMainFrame::Shortcuts()
         {CmdAccounts, tr("Account\nAccount"), QStringLiteral("accounts")},
         {CmdSettings, tr("Settings\nSettings"), QStringLiteral("settings")},
         {CmdAudit, tr("Audit trail\nWho did what, and when"), QStringLiteral("audit")},
+        {CmdUnfiled, tr("Unfiled photos\nCamera photos filed to no patient"), QStringLiteral("unfiled")},
+        {CmdTrash, tr("Trash\nDeleted photos and patients, to restore"), QStringLiteral("trash")},
     };
 }
 
@@ -172,7 +235,8 @@ QWidget* CMainFrame::CreateShortcutPanel()
     layout->addWidget(caption);
     m_pShortcuts = new QButtonGroup(this);
     m_pShortcuts->setExclusive(false);
-    const int iconSize = CHighDpi::IsOn() ? 72 : 48;
+    // Eight items fit a laptop's screen in either language.
+    const int iconSize = CHighDpi::IsOn() ? 60 : 40;
     for (const SShortcut& item : Shortcuts()) {
         auto* button = new QToolButton(panel);
         button->setObjectName(QStringLiteral("shortcut_%1").arg(item.command));
@@ -184,7 +248,7 @@ QWidget* CMainFrame::CreateShortcutPanel()
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         button->setAutoRaise(true);
         // Settings opens a sheet and never becomes the marked item.
-        button->setCheckable(item.command != CmdSettings);
+        button->setCheckable(item.command != CmdSettings && item.command != CmdTrash && item.command != CmdUnfiled);
         m_pShortcuts->addButton(button, item.command);
         layout->addWidget(button);
     }
@@ -362,6 +426,12 @@ void CMainFrame::OnShortcut(int command)
     case CmdAudit:
         page = CMainView::PageAudit;
         break;
+    case CmdTrash:
+        OpenTrash();
+        return;
+    case CmdUnfiled:
+        OpenUnfiled();
+        return;
     case CmdSettings:
         OpenSettings();
         // The sheet leaves the marked item and the caption as they were.
@@ -422,6 +492,12 @@ std::unique_ptr<CSettingsSheet> CMainFrame::MakeSettingsSheet(CMainData& data, C
     // This PC's database (its own or the practice server) and the practice folder.
     auto* practice = new CPracticeSettingsBox(data.Location());
     sheet->GetSystemPage()->AddSection(practice, [practice] { return practice->Save(); });
+    // How long deletions stay in the trash, and Empty now.
+    auto* trashBox = new CTrashSettingsBox(data.Settings(), data.Trash());
+    sheet->GetSystemPage()->AddSection(trashBox, [trashBox] {
+        trashBox->Save();
+        return false;
+    });
     // The practice's name for reports and the PACS, with its Test connection.
     auto* exportBox = new CExportSettingsBox(data.Settings());
     sheet->GetSystemPage()->AddSection(exportBox, [exportBox] {
@@ -430,6 +506,19 @@ std::unique_ptr<CSettingsSheet> CMainFrame::MakeSettingsSheet(CMainData& data, C
     });
     sheet->resize(520, 560);
     return sheet;
+}
+
+void CMainFrame::OpenUnfiled()
+{
+    CUnfiledDialog dialog(m_data.Database(), m_data.Mover(),
+                          m_data.Http().RootOrConfigured(m_data.Settings(), m_data.Folders()), this);
+    CMessageBox::Exec(dialog);
+}
+
+void CMainFrame::OpenTrash()
+{
+    CTrashDialog dialog(m_data.TrashRecords(), m_data.Settings(), this);
+    CMessageBox::Exec(dialog);
 }
 
 void CMainFrame::OpenSettings()

@@ -14,6 +14,7 @@ class CWindowActions;
 class CDeviceSessionList;
 class CMainData;
 class CMainView;
+class CNotice;
 class QButtonGroup;
 class QLabel;
 class QToolButton;
@@ -34,7 +35,10 @@ public:
         CmdAccounts = 32780,
         CmdSettings = 32782,
         CmdSearchDevices = 32787,
-        CmdAudit = 32790
+        CmdAudit = 32790,
+        // Open windows rather than pages.
+        CmdUnfiled = 32856,
+        CmdTrash = 32857
     };
 
     // `firstHttpPort` 0 keeps the service's own port sequence.
@@ -53,6 +57,12 @@ public:
     CDeviceSessionList& GetSessions() const;
     // The command of the one checked shortcut item, 0 when none.
     int CheckedShortcut() const;
+    // The notice of the last photo a camera sent.
+    CNotice* ArrivalNotice() const { return m_pArrival; }
+    void OnPhotoArrived(const QString& code, const QString& path, const QString& patientId);
+    // The trash window and the unfiled photos (modal).
+    void OpenTrash();
+    void OpenUnfiled();
     // Runs a shortcut item's command as a click does.
     void OnShortcut(int command);
     // Disables what the logged-in account's role does not allow, each with a tooltip saying why.
@@ -127,6 +137,7 @@ private:
     QLabel* m_pBackupPane = nullptr;
 
     bool m_bShownOnce = false;
+    CNotice* m_pArrival = nullptr;
     enum class EClosing
     {
         Open,

@@ -3,13 +3,17 @@
 #include "app/CMainData.h"
 #include "app/CScreenPush.h"
 #include "audit/CAuditLog.h"
+#include "core/CPhotoRoad.h"
+#include "db/CCameraBinding.h"
 #include "export/CExportActions.h"
+#include "filing/CMoveFlow.h"
 #include "images/CDeviceImageDialog.h"
 #include "images/CPatientImageDialog.h"
 #include "patients/CDialogPatientFind.h"
 #include "patients/CPatientFiles.h"
 #include "teeth/IToothTagStore.h"
 #include "widgets/CCommandGate.h"
+#include "widgets/CPatientPicker.h"
 
 #include <QAction>
 #include <QDir>
@@ -17,7 +21,7 @@
 namespace {
 CImageBrowserDialog::SPieces BrowserPieces(CMainData& data)
 {
-    return {data.Database(), data.Photos(), data.Desktop()};
+    return {data.Database(), data.Photos(), data.Desktop(), data.TrashRecords()};
 }
 } // namespace
 
@@ -70,6 +74,7 @@ std::unique_ptr<CDeviceImageDialog> CWindowActions::MakeCameraBrowser(const QStr
     });
     LimitBrowser(*browser);
     browser->SetPhotoActions(*m_export);
+    GiveMove(*browser);
     return browser;
 }
 
@@ -83,6 +88,7 @@ std::unique_ptr<CPatientImageDialog> CWindowActions::MakePatientBrowser(QWidget*
     browser->SetAddFilesHandler([this](const QString& id, const QStringList& paths, QString& error) {
         return CPatientFiles::AddPhotos(m_data.Database(), m_data.Folders().Patient(), id, paths, error);
     });
+    GiveMove(*browser);
     return browser;
 }
 
@@ -110,4 +116,41 @@ void CWindowActions::ShareScreen(CDeviceSessionList& sessions, int row)
 bool CWindowActions::OpenFolder(const QString& path)
 {
     return m_data.Desktop().OpenFile(path);
+}
+
+void CWindowActions::GiveMove(CImageBrowserDialog& browser)
+{
+    browser.SetMoveHandler(
+        [this](QWidget* owner, CNotice* notice, const QStringList& paths) {
+            CMoveFlow::Run(m_data.Mover(), m_data.Database(), paths, owner, notice);
+        },
+        [this](QWidget* owner, CNotice* notice) { CMoveFlow::Undo(m_data.Mover(), owner, notice); });
+}
+
+bool CWindowActions::BindCamera(const QString& code, QWidget* parent)
+{
+    const std::optional<QString> chosen = CPatientPicker::Choose(
+        m_data.Database(), tr("Bind camera %1").arg(code),
+        tr("The photos camera %1 takes from now on are filed under this patient:").arg(code), false, parent);
+    if (!chosen || chosen->isEmpty())
+        return false;
+    if (!CCameraBinding(m_data.Database()).Bind(code, *chosen))
+        return false;
+    CAuditLog::SSubject subject;
+    subject.patient = *chosen;
+    subject.detail = code;
+    m_data.Audit().Record(CAuditAction::BindingMade, subject);
+    return true;
+}
+
+bool CWindowActions::UnbindCamera(const QString& code)
+{
+    const std::optional<CTablePatient> bound = m_data.PhotoRoad().BoundPatient(code);
+    if (!CCameraBinding(m_data.Database()).Unbind(code))
+        return false;
+    CAuditLog::SSubject subject;
+    subject.patient = bound ? bound->m_strID : QString();
+    subject.detail = code;
+    m_data.Audit().Record(CAuditAction::BindingCleared, subject);
+    return true;
 }

@@ -3,6 +3,7 @@
 #include "app/CPhotoWindows.h"
 #include "device/IDeviceActions.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <functional>
@@ -20,6 +21,8 @@ class CPatientImageDialog;
 // window's camera sessions and find through the patient query.
 class CWindowActions final : public IDeviceActions
 {
+    Q_DECLARE_TR_FUNCTIONS(CWindowActions)
+
 public:
     // `sessions` gives the window's camera sessions (the device list owns them).
     CWindowActions(CMainData& data, std::function<CDeviceSessionList&()> sessions);
@@ -37,6 +40,10 @@ public:
     void BrowsePatients(QWidget* parent) override;
     void ShareScreen(CDeviceSessionList& sessions, int row) override;
     bool OpenFolder(const QString& path) override;
+    bool BindCamera(const QString& code, QWidget* parent) override;
+    bool UnbindCamera(const QString& code) override;
+    // Gives a browser "Move to another patient..." and its undo.
+    void GiveMove(CImageBrowserDialog& browser);
 
     // The viewer, compare and tooth chart the photo lists open, and what each list is given.
     CPhotoWindows& PhotoWindows() { return m_photoWindows; }

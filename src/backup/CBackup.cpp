@@ -35,6 +35,8 @@ namespace {
 const QString kDatabase = QStringLiteral("appinfo.adb");
 const QString kImages = QStringLiteral("Images");
 const QString kPatient = QStringLiteral("Patient");
+// Deleted photos wait there for a restore; a backup keeps them too.
+const QString kTrash = QStringLiteral("Trash");
 const QString kPartialPrefix = QStringLiteral(".partial-");
 const QString kTrashPrefix = QStringLiteral(".trash-");
 const QString kLockName = QStringLiteral(".quillmark-backup.lock");
@@ -524,13 +526,24 @@ bool CBackup::Backup(const QString& dataFolder)
     const QByteArray patientPrefix = kPatient.toUtf8() + '/';
     const QByteArray nativePhotoRoot = CNativeFile::Encode(photoRoot);
     const QByteArray nativePatientRoot = CNativeFile::Encode(home + QLatin1Char('/') + kPatient);
+    const QByteArray trashPrefix = kTrash.toUtf8() + '/';
+    const QByteArray nativeTrashRoot = CNativeFile::Encode(home + QLatin1Char('/') + kTrash);
     CTreeScan::Scan(photoRoot, imagesPrefix, found, unreadable);
     CTreeScan::Scan(home + QLatin1Char('/') + kPatient, patientPrefix, found, unreadable);
+    if (QFileInfo(home + QLatin1Char('/') + kTrash).isDir())
+        CTreeScan::Scan(home + QLatin1Char('/') + kTrash, trashPrefix, found, unreadable);
+    // The folder an entry of the scan was found in, and the length of its prefix.
+    const auto rootOf = [&](const QByteArray& path) -> std::pair<QByteArray, qsizetype> {
+        if (path.startsWith(imagesPrefix))
+            return {nativePhotoRoot, imagesPrefix.size()};
+        if (path.startsWith(trashPrefix))
+            return {nativeTrashRoot, trashPrefix.size()};
+        return {nativePatientRoot, patientPrefix.size()};
+    };
     // Where an entry of the scan lies in the data folder (or the photo root).
     const auto original = [&](const QByteArray& path) {
-        const bool image = path.startsWith(imagesPrefix);
-        return Join(image ? nativePhotoRoot : nativePatientRoot,
-                    path.mid(image ? imagesPrefix.size() : patientPrefix.size()));
+        const auto [root, prefix] = rootOf(path);
+        return Join(root, path.mid(prefix));
     };
     if (!unreadable.isEmpty())
         return Fail(QCoreApplication::translate("CBackup", "%1 cannot be read: nothing was backed up.")
@@ -549,9 +562,9 @@ bool CBackup::Backup(const QString& dataFolder)
     qint64 newBytes = 0;
     for (const CTreeScan::SFile& file : std::as_const(found)) {
         SSource source;
-        const bool image = file.path.startsWith(imagesPrefix);
-        source.strRoot = image ? nativePhotoRoot : nativePatientRoot;
-        source.nPrefix = image ? imagesPrefix.size() : patientPrefix.size();
+        const auto [root, prefix] = rootOf(file.path);
+        source.strRoot = root;
+        source.nPrefix = prefix;
         source.entry.path = file.path;
         source.entry.nSize = file.nSize;
         source.entry.nModified = file.nModified;

@@ -197,8 +197,8 @@ void CPhotoRoad::FileBacklog()
         auto job = std::make_shared<SJob>();
         job->code = entry.code;
         job->cameraPath = entry.path;
+        // Announced when it arrived; the camera's notice still goes out (cameraCopied) for the other PCs.
         job->cameraCopied = true;
-        job->announceCamera = true;
         job->fileName = QFileInfo(entry.path).fileName();
         job->patient = PatientFor(entry.code, entry.path);
         job->filed = [this] {
@@ -288,6 +288,10 @@ void CPhotoRoad::Finish(const std::shared_ptr<SJob>& job)
             }
             Q_EMIT m_notifier.patientPhotoChanged(job->patientPath, id, EPhotoChange::Stored);
         }
+    }
+    if (job->announceCamera) {
+        const bool filed = job->patient && job->patientError.isEmpty();
+        Q_EMIT arrived(job->code, job->cameraPath, filed ? job->patient->m_strID : QString());
     }
     if (!job->context.isNull()) {
         if (job->done)

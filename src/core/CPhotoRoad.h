@@ -68,6 +68,9 @@ Q_SIGNALS:
     // A photo of camera `code` was stored or pushed: `problem` says why the patient bound to it gets
     // no copy (its name cannot be a folder), empty when it does or none is bound.
     void cameraFiled(const QString& code, const QString& problem);
+    // A camera's upload is on disk and filed: `patientId` is the patient it was filed under, empty
+    // when none (no patient bound, or the copy failed).
+    void arrived(const QString& code, const QString& cameraPath, const QString& patientId);
 
 private:
     struct SJob;

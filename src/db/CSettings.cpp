@@ -72,6 +72,10 @@ QString ISettingsReader::Key(EParam param)
         return QStringLiteral("AutoLogoffMinutes");
     case EParam::ToothNotation:
         return QStringLiteral("ToothNotation");
+    case EParam::TrashDays:
+        return QStringLiteral("TrashDays");
+    case EParam::BindingsCleared:
+        return QStringLiteral("BindingsCleared");
     }
     return QString();
 }

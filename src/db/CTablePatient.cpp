@@ -353,6 +353,23 @@ bool CTablePatient::Add()
     return true;
 }
 
+bool CTablePatient::SetCreateDate(const QDateTime& created)
+{
+    if (!EnsureTable(true) || m_strID.isEmpty() || !created.isValid())
+        return false;
+    CADORecordset rs(Database());
+    if (!rs.Open(QStringLiteral("Select * From [%1] Where [%2]=?").arg(GetTableName(), GetFieldName(FieldID)),
+                 {m_strID}) ||
+        rs.GetRecordCount() != 1)
+        return false;
+    rs.Edit();
+    rs.SetFieldValue(GetFieldName(FieldCreateDate), created);
+    if (!rs.Update())
+        return false;
+    m_dtCreate = created;
+    return true;
+}
+
 bool CTablePatient::Modify()
 {
     if (!EnsureTable(true) || m_strID.isEmpty())

@@ -75,6 +75,9 @@ public:
     bool Add();
     // Saves the record under m_strID; ID and CreateDate stay, ModfiyDate becomes now.
     bool Modify();
+    // A patient put back from the trash keeps the day it was first created (the list's order and
+    // the latest binding go by it).
+    bool SetCreateDate(const QDateTime& created);
     // Loads `id`, or m_strID when `id` is empty.
     bool Load(const QString& id = QString());
     // Loads the patient whose photos are in folder `folderName` under the patient root (the stored

@@ -39,6 +39,10 @@ enum class EParam
     AutoLogoffMinutes,
     // How teeth are written on screen: "FDI", "Universal" or "Palmer".
     ToothNotation,
+    // Days a deletion stays in the trash before it goes for good.
+    TrashDays,
+    // Set when closing cleared the cameras' bindings: the next start says so once.
+    BindingsCleared,
 };
 
 // What reads the settings: the program's store (CSettings), or a database read without being

@@ -1,6 +1,7 @@
 #include "CDeviceListView.h"
 
 #include "core/CHttpState.h"
+#include "core/CPhotoRoad.h"
 #include "device/CDeviceCodec.h"
 #include "device/CDeviceSearchWnd.h"
 #include "device/CDeviceSession.h"
@@ -8,10 +9,12 @@
 #include "device/CDeviceSetDlg.h"
 #include "device/IDeviceActions.h"
 #include "widgets/CMessageBox.h"
+#include "widgets/CNotice.h"
 #include "widgets/CReportModel.h"
 
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
 #include <QTableView>
 #include <QTimer>
@@ -36,6 +39,14 @@ CDeviceListView::CDeviceListView(CSettings& settings, const SDevicePieces& piece
         if (GetModel())
             GetModel()->RefreshRow(RowOf(session));
     });
+    connect(m_sessions, &CDeviceSessionList::sessionAdded, this, &CDeviceListView::RefreshBindings);
+    // A patient record bound elsewhere (its dialog) shows here within a few seconds; every photo
+    // filed says which camera it came from, and reads the binding again too.
+    auto* bindings = new QTimer(this);
+    bindings->setInterval(3000);
+    connect(bindings, &QTimer::timeout, this, &CDeviceListView::RefreshBindings);
+    bindings->start();
+    connect(&pieces.road, &CPhotoRoad::cameraFiled, this, &CDeviceListView::RefreshBindings);
 }
 
 CDeviceListView::~CDeviceListView()
@@ -60,6 +71,7 @@ SListPage CDeviceListView::Page() const
         {tr("Status"), ItemStatus, 100, 120, 0, 0},
         {tr("ID"), ItemCode, 100, 150, 1, 0},
         {tr("Name"), ItemName, 100, 150, 0, 0},
+        {tr("Patient"), ItemPatient, 150, 200, 0, 0},
         {tr("Auto Connect"), ItemAutoConnect, 80, 100, 1, 0},
         {tr("Operation"), ItemOperation, 80, 100, 1, 0},
         {tr("Browse photos"), ItemBrowse, 80, 100, 1, 0},
@@ -177,9 +189,75 @@ QString CDeviceListView::GetItemText(int row, int item) const
         return session->IsUsable() ? tr("Directory") : QString();
     case ItemInfo:
         return session->InfoText();
+    case ItemPatient:
+        return PatientText(session->Code());
     default:
         return QString();
     }
+}
+
+QString CDeviceListView::PatientText(const QString& code) const
+{
+    const auto it = m_bound.constFind(code.toUpper());
+    if (it != m_bound.cend())
+        return it.value();
+    return tr("Not filed to a patient");
+}
+
+void CDeviceListView::RefreshBindings()
+{
+    QHash<QString, QString> bound;
+    for (int row = 0; row < m_sessions->Count(); ++row) {
+        const CDeviceSession* session = m_sessions->At(row);
+        if (!session || session->Code().isEmpty())
+            continue;
+        if (const std::optional<CTablePatient> patient = m_pieces.road.BoundPatient(session->Code()))
+            bound.insert(session->Code().toUpper(),
+                         QStringLiteral("%1 (%2)").arg(patient->m_strName, patient->m_strID));
+    }
+    if (bound == m_bound)
+        return;
+    m_bound = bound;
+    RedrawReport();
+}
+
+void CDeviceListView::ShowNote(const QString& text)
+{
+    if (!m_pNotice)
+        m_pNotice = new CNotice(this);
+    m_pNotice->Show(text, QPixmap(), 30000);
+    m_pNotice->AddButton(tr("OK"), {});
+}
+
+void CDeviceListView::FillRowMenu(QMenu& menu, int row)
+{
+    const CDeviceSession* session = m_sessions->At(row);
+    if (!session || !session->IsUsable())
+        return;
+    const QString code = session->Code();
+    QAction* bind = menu.addAction(tr("Bind to a patient..."));
+    bind->setObjectName(QStringLiteral("bindCamera"));
+    connect(bind, &QAction::triggered, this, [this, code] {
+        if (m_actions.BindCamera(code, this))
+            RefreshBindings();
+    });
+    QAction* unbind = menu.addAction(tr("Unbind (file to no patient)"));
+    unbind->setObjectName(QStringLiteral("unbindCamera"));
+    unbind->setEnabled(m_bound.contains(code.toUpper()));
+    connect(unbind, &QAction::triggered, this, [this, code] {
+        if (m_actions.UnbindCamera(code))
+            RefreshBindings();
+    });
+}
+
+void CDeviceListView::OnRowRightClick(int row, const QPoint& globalPos)
+{
+    if (row < 0)
+        return;
+    QMenu menu(this);
+    FillRowMenu(menu, row);
+    if (!menu.isEmpty())
+        menu.exec(globalPos);
 }
 
 QIcon CDeviceListView::Icon(EIcon icon)

@@ -3,10 +3,14 @@
 #include "device/SDevicePieces.h"
 #include "widgets/CToolBarTableView.h"
 
+#include <QHash>
+
 class CDeviceSession;
 class CDeviceSessionList;
 class IDeviceActions;
+class CNotice;
 class QLabel;
+class QMenu;
 
 // Workspace page 0: the cameras found on the network. Each row is one camera's session; the page
 // runs the search window, merges its answers into the rows and routes the cells' clicks.
@@ -32,7 +36,9 @@ public:
         ItemBrowse,
         ItemDirectory,
         ItemShare,
-        ItemInfo
+        ItemInfo,
+        // The patient the camera's photos are filed under.
+        ItemPatient
     };
     // Requests that run after the list has finished handling the click.
     enum ERequest
@@ -76,6 +82,15 @@ public:
     void OnCellClicked(int row, int item);
     void OnItemButtonClick(int row, int item) override;
     void OnHyperlinkClick(int row, int item) override;
+    // The bound patient shown for camera `code`: "Name (ID)", or that none is bound.
+    QString PatientText(const QString& code) const;
+    // Reads the cameras' bound patients again (after a bind elsewhere, or from a timer).
+    void RefreshBindings();
+    // A note over the list that goes by itself (the bindings cleared at the last close).
+    void ShowNote(const QString& text);
+    CNotice* Notice() const { return m_pNotice; }
+    // The right-click menu of a camera's row.
+    void FillRowMenu(QMenu& menu, int row);
 
 Q_SIGNALS:
     // A search starts (toolbar, or the main window when it is first shown).
@@ -88,6 +103,7 @@ protected:
     bool OnToolCommand(int id) override;
     void OnViewDestroy() override;
     void InitReportControl() override;
+    void OnRowRightClick(int row, const QPoint& globalPos) override;
 
 private:
     void Search();
@@ -102,4 +118,7 @@ private:
     bool m_bSearching = false;
     bool m_bSearchedEmpty = false;
     QLabel* m_pNoCamera = nullptr;
+    CNotice* m_pNotice = nullptr;
+    // Camera code (upper-cased) -> its bound patient's text, read at most every few seconds.
+    QHash<QString, QString> m_bound;
 };

@@ -21,6 +21,10 @@ public:
     virtual void ShareScreen(CDeviceSessionList& sessions, int row) = 0;
     // Shows a folder in the desktop's file manager; false when the desktop has none.
     virtual bool OpenFolder(const QString& path) = 0;
+    // Binds camera `code` to a patient the user chooses; false when none was chosen.
+    virtual bool BindCamera(const QString& code, QWidget* parent) = 0;
+    // Files the camera's next photos under no patient.
+    virtual bool UnbindCamera(const QString& code) = 0;
 
 protected:
     IDeviceActions() = default;

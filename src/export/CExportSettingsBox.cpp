@@ -32,7 +32,17 @@ CExportSettingsBox::CExportSettingsBox(CSettings& settings, QWidget* parent)
     m_pAeTitle = new QLineEdit(peer.strAeTitle, this);
     m_pAeTitle->setObjectName(QStringLiteral("pacsAeTitle"));
     m_pAeTitle->setValidator(aeTitle);
-    form->addRow(tr("PACS AE title:"), m_pAeTitle);
+    m_pOurAeTitle = new QLineEdit(peer.strOurAeTitle, this);
+    m_pOurAeTitle->setObjectName(QStringLiteral("ourAeTitle"));
+    m_pOurAeTitle->setValidator(aeTitle);
+    // Both titles of the association on one row, as host and port are.
+    auto* ourLabel = new QLabel(tr("Our AE title:"), this);
+    ourLabel->setBuddy(m_pOurAeTitle);
+    auto* aeRow = new QHBoxLayout;
+    aeRow->addWidget(m_pAeTitle, 1);
+    aeRow->addWidget(ourLabel);
+    aeRow->addWidget(m_pOurAeTitle, 1);
+    form->addRow(tr("PACS AE title:"), aeRow);
 
     m_pHost = new QLineEdit(peer.strHost, this);
     m_pHost->setObjectName(QStringLiteral("pacsHost"));
@@ -45,11 +55,6 @@ CExportSettingsBox::CExportSettingsBox(CSettings& settings, QWidget* parent)
     hostRow->addWidget(new QLabel(tr("Port:"), this));
     hostRow->addWidget(m_pPort);
     form->addRow(tr("PACS host:"), hostRow);
-
-    m_pOurAeTitle = new QLineEdit(peer.strOurAeTitle, this);
-    m_pOurAeTitle->setObjectName(QStringLiteral("ourAeTitle"));
-    m_pOurAeTitle->setValidator(aeTitle);
-    form->addRow(tr("Our AE title:"), m_pOurAeTitle);
 
     m_pStatus = new QLabel(this);
     m_pStatus->setObjectName(QStringLiteral("pacsStatus"));
@@ -70,14 +75,20 @@ CExportSettingsBox::~CExportSettingsBox()
         m_pEcho->wait();
 }
 
-bool CExportSettingsBox::Save()
+CPacsPeer CExportSettingsBox::FieldsPeer() const
 {
-    CExportSettings settings(m_settings);
     CPacsPeer peer;
     peer.strAeTitle = m_pAeTitle->text();
     peer.strHost = m_pHost->text().trimmed();
     peer.nPort = m_pPort->value();
     peer.strOurAeTitle = m_pOurAeTitle->text();
+    return peer;
+}
+
+bool CExportSettingsBox::Save()
+{
+    CExportSettings settings(m_settings);
+    const CPacsPeer peer = FieldsPeer();
     QString error;
     // An empty PACS is no PACS; a named one must be complete.
     if ((!peer.strAeTitle.isEmpty() || !peer.strHost.isEmpty()) && !peer.Check(error)) {
@@ -93,11 +104,7 @@ bool CExportSettingsBox::Save()
 
 void CExportSettingsBox::TestConnection()
 {
-    CPacsPeer peer;
-    peer.strAeTitle = m_pAeTitle->text();
-    peer.strHost = m_pHost->text().trimmed();
-    peer.nPort = m_pPort->value();
-    peer.strOurAeTitle = m_pOurAeTitle->text();
+    const CPacsPeer peer = FieldsPeer();
     QString error;
     if (!peer.Check(error)) {
         m_pStatus->setText(error);

@@ -3,6 +3,7 @@
 #include <QGroupBox>
 
 class CSettings;
+struct CPacsPeer;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -28,6 +29,8 @@ Q_SIGNALS:
     void echoFinished(bool ok, const QString& text);
 
 private:
+    // The PACS as the fields give it, unchecked.
+    CPacsPeer FieldsPeer() const;
     void TestConnection();
 
     CSettings& m_settings;

@@ -73,7 +73,7 @@ bool CHttpService::Start(int firstPort)
         SetStatus(RootFailed, 0);
         return false;
     }
-    m_pHandler = std::make_unique<CRequestHandler>(m_pieces.road, m_pieces.photos, m_pieces.cameras);
+    m_pHandler = std::make_unique<CRequestHandler>(m_pieces.road, m_pieces.photos, m_pieces.cameras, m_pieces.trash);
     CHttpFolders& folders = m_pHandler->Folders();
     folders.Configure(m_pieces.folders.Patient(), root, m_pieces.folders.Tmp());
     folders.m_strServerName = QHostInfo::localHostName();

@@ -12,6 +12,7 @@ class CDataFolder;
 class CHttpState;
 class CPhotoNotifier;
 class CPhotoRoad;
+class CTrashRecords;
 class CRequestHandler;
 class CSettings;
 class IPeerPolicy;
@@ -44,6 +45,8 @@ public:
         CPhotoRoad& road;
         CPhotoNotifier& photos;
         const CConnectedCameras& cameras;
+        // Where a camera's deletions go.
+        CTrashRecords& trash;
     };
 
     explicit CHttpService(const SPieces& pieces, QObject* parent = nullptr);

@@ -6,6 +6,7 @@
 #include "core/CConnectedCameras.h"
 #include "core/CPhotoNotifier.h"
 #include "core/CPhotoRoad.h"
+#include "core/CTrashRecords.h"
 #include "db/CPhotoList.h"
 #include "db/CTablePatient.h"
 #include "http/CHttpDate.h"
@@ -73,8 +74,9 @@ EKind KindOf(const QString& path)
 }
 } // namespace
 
-CRequestHandler::CRequestHandler(CPhotoRoad& road, CPhotoNotifier& photos, const CConnectedCameras& cameras)
-    : m_road(road), m_photos(photos), m_cameras(cameras)
+CRequestHandler::CRequestHandler(CPhotoRoad& road, CPhotoNotifier& photos, const CConnectedCameras& cameras,
+                                 CTrashRecords& trash)
+    : m_road(road), m_photos(photos), m_cameras(cameras), m_trash(trash)
 {
 }
 
@@ -386,7 +388,7 @@ void CRequestHandler::FinishUpload(const CRequest& request, const QString& targe
     m_road.Stored(segments.first(), target, context, std::move(ready));
 }
 
-bool CRequestHandler::DeletePath(const QString& path, bool patientSide)
+bool CRequestHandler::DeletePath(const QString& path, bool patientSide, QStringList& going)
 {
     // Never a whole root: "DELETE /" would otherwise wipe every camera's photos.
     if (m_folders.IsRoot(path))
@@ -397,7 +399,8 @@ bool CRequestHandler::DeletePath(const QString& path, bool patientSide)
         // did (the folder of that name was made and removed again).
         return patientSide && QFileInfo(info.path()).isDir();
     }
-    return CFolders::Delete(path);
+    going << path;
+    return true;
 }
 
 void CRequestHandler::Delete(const CRequest& request, CResponse& response)
@@ -412,6 +415,9 @@ void CRequestHandler::Delete(const CRequest& request, CResponse& response)
     }
     const QStringList segments = CHttpFolders::SplitSegments(request.m_strURL);
     const std::optional<CTablePatient> bound = BoundPatient(segments.first());
+    // Everything the request deletes goes into the trash as one entry, so one restore brings the
+    // camera's photo and the patient's copy back together.
+    QStringList going;
     if (bound) {
         const CTablePatient& patient = *bound;
         // With three or more segments the patient side would be the patient's whole folder: leave it.
@@ -426,14 +432,11 @@ void CRequestHandler::Delete(const CRequest& request, CResponse& response)
                 const QDir folder(path);
                 for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
                     const QString key = name.toLower();
-                    const QString file = folder.filePath(name);
-                    if (shared.own.contains(key) && !shared.theirs.contains(key) && CFolders::Delete(file))
-                        Q_EMIT m_photos.patientPhotoChanged(file, patient.m_strID, EPhotoChange::Deleted);
+                    if (shared.own.contains(key) && !shared.theirs.contains(key))
+                        going << folder.filePath(name);
                 }
             } else if (!shared.shared || !shared.theirs.contains(segments[1].toLower())) {
-                if (DeletePath(path, true))
-                    Q_EMIT m_photos.patientPhotoChanged(path, patient.m_strID, EPhotoChange::Deleted);
-                else
+                if (!DeletePath(path, true, going))
                     fail(kNotSave);
             }
             // What another patient lists there (also when both do) stays.
@@ -442,8 +445,14 @@ void CRequestHandler::Delete(const CRequest& request, CResponse& response)
     QString path;
     if (!m_folders.URLtoPath(request.m_strURL, false, path))
         fail(kBadRequest);
-    else if (DeletePath(path, false))
-        Q_EMIT m_photos.cameraPhotoChanged(path, EPhotoChange::Deleted);
-    else
+    else if (!DeletePath(path, false, going))
+        fail(kNotSave);
+    if (going.isEmpty())
+        return;
+    QStringList failed;
+    m_trash.PutCameraPhotos(segments.first(), going,
+                            segments.size() == 1 ? CTrash::EKind::CameraFolder : CTrash::EKind::CameraPhotos,
+                            bound ? bound->m_strID : QString(), &failed);
+    if (!failed.isEmpty())
         fail(kNotSave);
 }

@@ -14,6 +14,7 @@
 class CConnectedCameras;
 class CPhotoNotifier;
 class CPhotoRoad;
+class CTrashRecords;
 
 // Turns a parsed request into its response: the dispatch by method, the mapping of URLs onto the
 // three folders with the redirect of a camera bound to a patient, listings, files, uploads with
@@ -21,9 +22,9 @@ class CPhotoRoad;
 class CRequestHandler : public IRequestHandler
 {
 public:
-    // Uploads take `road`; deletions are told through `photos`; a connected camera in `cameras`
-    // gets its deleted folder made again.
-    CRequestHandler(CPhotoRoad& road, CPhotoNotifier& photos, const CConnectedCameras& cameras);
+    // Uploads take `road`; deletions go into `trash` and are told through `photos`; a connected
+    // camera in `cameras` gets its deleted folder made again.
+    CRequestHandler(CPhotoRoad& road, CPhotoNotifier& photos, const CConnectedCameras& cameras, CTrashRecords& trash);
 
     // The folders URLs map onto; configured before the service starts.
     CHttpFolders& Folders() { return m_folders; }
@@ -61,7 +62,8 @@ private:
     bool FindTarget(const CRequest& request, bool post, CResponse& response, STarget& target);
     void SendTarget(const CRequest& request, STarget& target, CResponse& response, bool head);
     void Delete(const CRequest& request, CResponse& response);
-    bool DeletePath(const QString& path, bool patientSide);
+    // Whether `path` may go; when it is there it is added to `going`.
+    bool DeletePath(const QString& path, bool patientSide, QStringList& going);
     // Makes the missing folder of a camera that has a session, when `path` lies directly in it.
     bool MakeLiveCameraFolder(const QString& url, const QString& path) const;
     // The latest patient bound to the camera of `code`, with a name that can be a folder.
@@ -84,5 +86,6 @@ private:
     CPhotoRoad& m_road;
     CPhotoNotifier& m_photos;
     const CConnectedCameras& m_cameras;
+    CTrashRecords& m_trash;
     CHttpFolders m_folders;
 };

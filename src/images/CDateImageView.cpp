@@ -137,8 +137,22 @@ void CDateImageView::FillFromVectors(const QList<const QList<S_IMAGE_FILE>*>& da
 
 void CDateImageView::AppendImageFile(const S_IMAGE_FILE& file)
 {
+    // A photo arriving never takes the user's place: the list follows the newest photos only
+    // while nothing is chosen and the user has not scrolled away from the end. Rows are added after
+    // the others, so the chosen ones and the one under the cursor stay where they are.
+    QAbstractItemView* view = CurrentView();
+    const QScrollBar* bar = view->verticalScrollBar();
+    const bool atEnd = bar->value() >= bar->maximum();
+    const bool chosen = view->selectionModel() && view->selectionModel()->hasSelection();
     m_model->AppendImageFile(file);
-    CurrentView()->scrollTo(m_model->index(m_model->rowCount() - 1, 0));
+    if (!atEnd || chosen)
+        return;
+    // Once the view has laid out the new row.
+    const QPersistentModelIndex added = m_model->index(m_model->rowCount() - 1, 0);
+    QTimer::singleShot(0, view, [view, added] {
+        if (added.isValid())
+            view->scrollTo(added);
+    });
 }
 
 bool CDateImageView::RemoveRowByName(const QString& name)

@@ -5,6 +5,7 @@
 #include "CDateTreeView.h"
 #include "base/CClock.h"
 #include "base/CFolders.h"
+#include "base/CPlural.h"
 #include "db/CDeviceNames.h"
 
 #include <QAction>
@@ -162,4 +163,16 @@ void CDeviceImageDialog::ApplyNotice(int serial, EPhotoChange change)
         if (CImageStore::RemoveImageFile(m_index, day, name) && shown)
             m_list->RemoveRowByName(name);
     }
+}
+
+QString CDeviceImageDialog::DeleteQuestion(int count) const
+{
+    return CPlural::English(tr("Delete %n photo(s) of camera %1?", "", count), count)
+        .arg(DeviceTitle(m_strName, m_strCode));
+}
+
+QString CDeviceImageDialog::DeletedText(int count) const
+{
+    return CPlural::English(tr("%n photo(s) of camera %1 moved to the trash.", "", count), count)
+        .arg(DeviceTitle(m_strName, m_strCode));
 }

@@ -42,6 +42,8 @@ public:
 protected:
     void OnCommand(int id) override;
     bool IsCommandAvailable(int id) const override;
+    QString DeleteQuestion(int count) const override;
+    QString DeletedText(int count) const override;
 
 private:
     bool AcceptsNotice(const QString& path) const;

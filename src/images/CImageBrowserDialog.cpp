@@ -5,8 +5,13 @@
 #include "CDateTreeModel.h"
 #include "CDateTreeView.h"
 #include "IPhotoWindows.h"
+#include "base/CPlural.h"
+#include "core/CTrash.h"
+#include "core/CTrashRecords.h"
+#include "db/CSettings.h"
 #include "teeth/IToothTagStore.h"
 #include "widgets/CMessageBox.h"
+#include "widgets/CNotice.h"
 #include "widgets/IPhotoActions.h"
 
 #include <QAction>
@@ -17,6 +22,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStatusBar>
@@ -74,6 +80,13 @@ CImageBrowserDialog::CImageBrowserDialog(const SPieces& pieces, QWidget* parent)
     m_splitter->setStretchFactor(1, 1);
     m_splitter->setSizes({kTreeWidth, kInitialSize.width() - kTreeWidth});
 
+    m_notice = new CNotice(this);
+    // The last move comes back with Ctrl+Z, as the notice's Undo does.
+    auto* undo = new QShortcut(QKeySequence::Undo, this);
+    connect(undo, &QShortcut::activated, this, [this] {
+        if (m_undo)
+            m_undo(this, m_notice);
+    });
     m_statusBar = new QStatusBar(this);
     m_statusBar->setSizeGripEnabled(true);
     m_countLabel = new QLabel(this);
@@ -157,6 +170,7 @@ void CImageBrowserDialog::FillMenu(QMenu& menu)
     add(CmdCompare, tr("Compare"));
     add(CmdBeforeAfter, tr("Before and after"));
     add(CmdTeeth, tr("Teeth and findings…"));
+    add(CmdMove, tr("Move to another patient…"));
 }
 
 void CImageBrowserDialog::ComparePhotos(QStringList paths)
@@ -225,6 +239,14 @@ void CImageBrowserDialog::AddPhotoCommands(bool beforeAfter)
                    QStringLiteral(":/images/before-after.svg"));
     }
     AddCommand(CmdTeeth, tr("Teeth\nTeeth and findings of the chosen photo"), QStringLiteral(":/images/teeth.svg"));
+    AddCommand(CmdMove, tr("Move\nMove the chosen photos to another patient"), QStringLiteral(":/images/move.svg"));
+}
+
+void CImageBrowserDialog::SetMoveHandler(MoveHandler move, UndoHandler undo)
+{
+    m_move = std::move(move);
+    m_undo = std::move(undo);
+    UpdateCommandUi();
 }
 
 void CImageBrowserDialog::SendCommand(int id)
@@ -266,6 +288,10 @@ void CImageBrowserDialog::OnCommand(int id)
     case CmdDelete:
         DeleteSelected();
         break;
+    case CmdMove:
+        if (m_move)
+            m_move(this, m_notice, m_list->SelectedPaths());
+        break;
     case CmdDetails:
     case CmdThumbnail:
         m_detailsButton->setChecked(id == CmdDetails);
@@ -298,6 +324,8 @@ void CImageBrowserDialog::UpdateCommandUi()
             enabled = enabled && (selected == 1 || selected == 2) && windows;
         else if (it.key() == CmdDelete)
             enabled = enabled && selected >= 1;
+        else if (it.key() == CmdMove)
+            enabled = enabled && selected >= 1 && m_move;
         it.value()->setEnabled(enabled);
     }
     for (QAction* action : std::as_const(m_selectionActions))
@@ -353,30 +381,76 @@ bool CImageBrowserDialog::IsDayShown(const QString& key) const
     return TreeModel()->KeyOf(selected) == key;
 }
 
+int CImageBrowserDialog::TrashDays() const
+{
+    const int days = CSettings(m_pieces.db).GetInt(EParam::TrashDays, CTrash::kDefaultDays);
+    return days > 0 ? days : CTrash::kDefaultDays;
+}
+
+QString CImageBrowserDialog::DeleteQuestion(int count) const
+{
+    return CPlural::English(tr("Delete %n photo(s)?", "", count), count);
+}
+
+QString CImageBrowserDialog::DeletedText(int count) const
+{
+    return CPlural::English(tr("%n photo(s) moved to the trash.", "", count), count);
+}
+
 void CImageBrowserDialog::DeleteSelected()
 {
-    if (m_list->SelectedRows().isEmpty())
+    const QList<int> rows = m_list->SelectedRows();
+    if (rows.isEmpty())
         return;
-    if (!CMessageBox::Question(this, tr("Confirm deletion of the current selection?")))
+    CDateImageModel* model = m_list->Model();
+    const QString folder = m_list->Folder();
+    QStringList names;
+    for (const int row : rows)
+        names << model->Record(row).strName;
+    const QString question =
+        DeleteQuestion(int(names.size())) + QLatin1Char('\n') +
+        CPlural::English(tr("They stay in the trash for %n day(s).", "", TrashDays()), TrashDays());
+    if (!CMessageBox::Confirm(this, question, tr("Delete")))
         return;
     CWaitCursor wait;
-    CDateImageModel* model = m_list->Model();
-    QItemSelectionModel* selection = m_list->SelectionModel();
-    const QString folder = m_list->Folder();
     const QString prefix = DeleteKeyPrefix();
-    // Until nothing is selected: a deleted row goes, a row that could not be deleted is deselected.
-    for (QList<int> rows = m_list->SelectedRows(); !rows.isEmpty(); rows = m_list->SelectedRows()) {
-        const int row = rows.first();
-        const QString name = model->Record(row).strName;
-        if (CImageStore::DeleteImageFile(m_pieces.db, folder, name, m_index, prefix)) {
-            if (m_context.tags)
-                m_context.tags->PhotoRemoved(folder + name);
-            model->RemoveRowAt(row);
-        } else {
-            selection->select(model->index(row, 0), QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
-        }
+    // A whole day shown and chosen goes as that day.
+    const QModelIndex node = m_tree->SelectedNode();
+    const bool wholeDay = node.isValid() && !CDateTreeModel::IsTop(node) && names.size() == model->rowCount();
+    // Only photo files go; whatever stands in a photo's place otherwise (a folder) stays listed.
+    QStringList files;
+    for (const QString& name : std::as_const(names)) {
+        const QFileInfo info(folder + name);
+        if (!info.isDir())
+            files << name;
     }
+    QString entry;
+    if (!prefix.isEmpty()) {
+        entry = m_pieces.trash.PutPatientPhotos(prefix.chopped(1), QDir::cleanPath(folder), files,
+                                                wholeDay ? CTrash::EKind::Day : CTrash::EKind::Photos);
+    } else {
+        QStringList paths;
+        for (const QString& name : std::as_const(files))
+            paths << QDir::cleanPath(folder + name);
+        entry = m_pieces.trash.PutCameraPhotos(QFileInfo(QDir::cleanPath(folder)).fileName(), paths,
+                                               CTrash::EKind::CameraPhotos);
+    }
+    // The rows whose files went leave the list now; the notices that follow find nothing left.
+    int gone = 0;
+    for (int row = model->rowCount() - 1; row >= 0; --row) {
+        const QString name = model->Record(row).strName;
+        if (!files.contains(name) || QFileInfo::exists(folder + name))
+            continue;
+        CImageStore::RemoveImageFile(m_index, prefix + name.left(8), name);
+        model->RemoveRowAt(row);
+        ++gone;
+    }
+    m_list->SelectionModel()->clearSelection();
     UpdateCommandUi();
+    if (entry.isEmpty())
+        return;
+    m_notice->Show(DeletedText(gone));
+    m_notice->AddButton(tr("Undo"), [this, entry] { m_pieces.trash.Restore(entry); });
 }
 
 QString CImageBrowserDialog::FindOnDisk(const QString& folder, const QString& name)

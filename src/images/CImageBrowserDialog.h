@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class CADODatabase;
@@ -16,8 +17,10 @@ class CDateImageView;
 class CDateTreeModel;
 class CDateTreeView;
 class CDesktop;
+class CNotice;
 class IPhotoActions;
 class CPhotoNotifier;
+class CTrashRecords;
 class QAction;
 class QLabel;
 class QMenu;
@@ -50,7 +53,9 @@ public:
         CmdCompare = 32851,
         CmdTeeth = 32852,
         CmdBeforeAfter = 32853,
-        CmdOpenDesktop = 32854
+        CmdOpenDesktop = 32854,
+        // File the chosen photos under another patient (or none).
+        CmdMove = 32855
     };
 
     // What a browser touches: the patients' photo lists (a deleted photo leaves them), the notices
@@ -60,6 +65,8 @@ public:
         CADODatabase& db;
         CPhotoNotifier& photos;
         CDesktop& desktop;
+        // Where deleted photos go.
+        CTrashRecords& trash;
     };
 
     ~CImageBrowserDialog() override;
@@ -72,6 +79,12 @@ public:
     const CImageIndex& Index() const { return m_index; }
     // Runs a command as its toolbar button would (disabled commands do nothing).
     void SendCommand(int id);
+    // What "Move to another patient..." and its undo (Ctrl+Z) run: the chosen photos' paths, and the
+    // browser's notice to say what was done; without them the command is disabled.
+    using MoveHandler = std::function<void(QWidget* owner, CNotice* notice, const QStringList& paths)>;
+    using UndoHandler = std::function<void(QWidget* owner, CNotice* notice)>;
+    void SetMoveHandler(MoveHandler move, UndoHandler undo);
+    CNotice* Notice() const { return m_notice; }
     // Adds Export... and Print... on the chosen photos (before Close); without it the browser has neither.
     void SetPhotoActions(IPhotoActions& actions);
     // The chosen photos' paths, in list order.
@@ -104,6 +117,11 @@ protected:
     void SetTotal(int count);
     // "" for a camera, the patient's ID and "-" for a patient.
     virtual QString DeleteKeyPrefix() const { return QString(); }
+    // What the delete question asks and the notice after says, naming whose photos they are.
+    virtual QString DeleteQuestion(int count) const;
+    virtual QString DeletedText(int count) const;
+    // The days the system page keeps deletions in the trash.
+    int TrashDays() const;
     void DeleteSelected();
     void UpdateCommandUi();
     // A command whose other end is missing (no screen push, no patient query) stays disabled.
@@ -133,6 +151,8 @@ protected:
     CDateTreeView* m_tree = nullptr;
     CDateImageView* m_list = nullptr;
     QStatusBar* m_statusBar = nullptr;
+    // Says what was deleted, with Undo.
+    CNotice* m_notice = nullptr;
     QLabel* m_countLabel = nullptr;
     QToolButton* m_detailsButton = nullptr;
     QToolButton* m_thumbButton = nullptr;
@@ -140,6 +160,8 @@ protected:
     // Commands that need at least one chosen photo, besides Delete.
     QList<QAction*> m_selectionActions;
     SPhotoListContext m_context;
+    MoveHandler m_move;
+    UndoHandler m_undo;
     std::optional<QSet<QString>> m_pathFilter;
     bool m_bRefreshPosted = false;
     bool m_bRefreshed = false;

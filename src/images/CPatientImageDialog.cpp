@@ -3,6 +3,7 @@
 #include "CDateImageView.h"
 #include "CDateTreeModel.h"
 #include "CDateTreeView.h"
+#include "base/CPlural.h"
 #include "db/CTablePatient.h"
 #include "teeth/CToothFindings.h"
 #include "teeth/CToothNotation.h"
@@ -292,6 +293,26 @@ QString CPatientImageDialog::DeleteKeyPrefix() const
     const QString label = m_list->PatientLabel();
     const qsizetype dash = label.indexOf(QLatin1Char('-'));
     return (dash < 0 ? label : label.left(dash)) + QLatin1Char('-');
+}
+
+QString CPatientImageDialog::DeleteQuestion(int count) const
+{
+    const QString label = m_list->PatientLabel();
+    const qsizetype dash = label.indexOf(QLatin1Char('-'));
+    if (dash < 0)
+        return CImageBrowserDialog::DeleteQuestion(count);
+    return CPlural::English(tr("Delete %n photo(s) of %1 (%2)?", "", count), count)
+        .arg(label.mid(dash + 1), label.left(dash));
+}
+
+QString CPatientImageDialog::DeletedText(int count) const
+{
+    const QString label = m_list->PatientLabel();
+    const qsizetype dash = label.indexOf(QLatin1Char('-'));
+    if (dash < 0)
+        return CImageBrowserDialog::DeletedText(count);
+    return CPlural::English(tr("%n photo(s) of %1 (%2) moved to the trash.", "", count), count)
+        .arg(label.mid(dash + 1), label.left(dash));
 }
 
 int CPatientImageDialog::FindLabel(const QString& id, const QString& name) const

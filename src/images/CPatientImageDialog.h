@@ -66,6 +66,8 @@ protected:
     bool IsCommandAvailable(int id) const override;
     void OnNodeSelected(const QModelIndex& node) override;
     QString DeleteKeyPrefix() const override;
+    QString DeleteQuestion(int count) const override;
+    QString DeletedText(int count) const override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;

@@ -33,6 +33,12 @@ void CThumbnailLoader::SetDiskCache(CThumbnailCache* cache)
     m_disk = cache;
 }
 
+void CThumbnailLoader::SetBeforeDecode(std::function<void(const QString&)> call)
+{
+    QMutexLocker lock(&m_mutex);
+    m_beforeDecode = std::move(call);
+}
+
 void CThumbnailLoader::SetCacheLimitKB(int kb)
 {
     QMutexLocker lock(&m_mutex);
@@ -138,6 +144,7 @@ void CThumbnailLoader::Drain()
         SJob job;
         QImage fallback;
         CThumbnailCache* disk = nullptr;
+        std::function<void(const QString&)> beforeDecode;
         quint64 generation = 0;
         {
             QMutexLocker lock(&m_mutex);
@@ -149,9 +156,12 @@ void CThumbnailLoader::Drain()
             m_pending.pop_front();
             fallback = m_fallbackIcon;
             disk = m_disk;
+            beforeDecode = m_beforeDecode;
             generation = m_generation;
             ++m_nRunning;
         }
+        if (beforeDecode)
+            beforeDecode(job.path);
         // Only the decode runs here; the view draws the white framed cell around the picture. A file
         // that is no picture gets its whole cell with the icon, drawn once.
         QImage thumb = CThumbnailCache::Fitted(disk, job.path, m_cell);

@@ -11,6 +11,7 @@
 #include <QThreadPool>
 
 #include <deque>
+#include <functional>
 
 class CThumbnailCache;
 
@@ -44,6 +45,9 @@ public:
     // Cache size in kilobytes of pixels.
     void SetCacheLimitKB(int kb);
     int ThreadCount() const { return m_pool.maxThreadCount(); }
+    // Called on the worker with each job's path just before its decode; a test holds chosen jobs
+    // here to see which job was taken when.
+    void SetBeforeDecode(std::function<void(const QString& path)> call);
 
     // Queues the jobs whose thumbnails are not cached, in order; cached ones are left to Cached().
     void Request(const QList<SJob>& jobs);
@@ -77,6 +81,7 @@ private:
     QCache<QString, QImage> m_cache;
     QImage m_fallbackIcon;
     CThumbnailCache* m_disk = nullptr;
+    std::function<void(const QString&)> m_beforeDecode;
     quint64 m_generation = 0;
     int m_nWorkers = 0;
     int m_nRunning = 0;

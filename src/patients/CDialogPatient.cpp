@@ -9,6 +9,7 @@
 #include "core/CConnectedCameras.h"
 #include "core/CDataFolder.h"
 #include "core/CHttpState.h"
+#include "core/CTrashRecords.h"
 #include "widgets/CMessageBox.h"
 #include "widgets/IPhotoActions.h"
 
@@ -394,7 +395,14 @@ void CDialogPatient::OnOK()
     const QString root = m_pieces.folders.Patient();
     QDir().mkpath(root);
     const QString folderBefore = m_bNew ? QString() : m_patient.GetFolder(root);
-    switch (CPatientFiles::Save(m_patient, m_bNew, root, strip->IsModified() ? &images : nullptr)) {
+    QStringList removed;
+    const CPatientFiles::EResult result =
+        CPatientFiles::Save(m_patient, m_bNew, root, strip->IsModified() ? &images : nullptr, &removed);
+    // Photos taken off the record go into the trash, where a restore lists them again.
+    if (!removed.isEmpty() &&
+        (result == CPatientFiles::EResult::Saved || result == CPatientFiles::EResult::SavedFolderKept))
+        m_pieces.trash.PutPatientPhotos(m_patient.m_strID, m_patient.GetFolder(root), removed);
+    switch (result) {
     case CPatientFiles::EResult::Saved: {
         // A renamed patient's photos moved with the folder; their teeth go with them.
         const QString folderAfter = m_patient.GetFolder(root);

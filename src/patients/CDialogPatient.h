@@ -11,6 +11,7 @@ class CADODatabase;
 class CAuditLog;
 class CConnectedCameras;
 class CDataFolder;
+class CTrashRecords;
 class IPhotoActions;
 class CHttpState;
 class CPicPanel;
@@ -39,6 +40,8 @@ public:
         const CConnectedCameras& cameras;
         CPhotoNotifier& photos;
         const CHttpState& http;
+        // Where deleted patients and photos go.
+        CTrashRecords& trash;
         // Where the patient list records what is done to patients; none in tools and tests.
         CAuditLog* audit = nullptr;
     };

@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QSet>
 #include <QTemporaryFile>
 
 QStringList CPatientFiles::SplitImageList(const QString& list)
@@ -105,7 +104,8 @@ bool CPatientFiles::MoveFolder(const CTablePatient& stored, const QString& from,
     return true;
 }
 
-QString CPatientFiles::SaveImages(const QString& folder, const QList<SImage>& images, const QString& oldList)
+QString CPatientFiles::SaveImages(const QString& folder, const QList<SImage>& images, const QString& oldList,
+                                  QStringList* removed)
 {
     CPhotoList list;
     for (const SImage& image : images) {
@@ -120,14 +120,18 @@ QString CPatientFiles::SaveImages(const QString& folder, const QList<SImage>& im
         list.Add(stored);
     }
     for (const QString& name : CPhotoList(oldList)) {
-        if (!list.Contains(name) && CFolderName::IsSafe(name, CFolderName::kMaxNameLength))
+        if (list.Contains(name) || !CFolderName::IsSafe(name, CFolderName::kMaxNameLength))
+            continue;
+        if (removed)
+            removed->append(name);
+        else
             QFile::remove(folder + QLatin1Char('/') + name);
     }
     return list.ToString();
 }
 
 CPatientFiles::EResult CPatientFiles::Save(CTablePatient& record, bool isNew, const QString& patientRoot,
-                                           const QList<SImage>* images)
+                                           const QList<SImage>* images, QStringList* removed)
 {
     if (!CFolderName::IsSafe(record.m_strName, CTablePatient::kMaxNameLength))
         return EResult::NameInvalid;
@@ -182,38 +186,10 @@ CPatientFiles::EResult CPatientFiles::Save(CTablePatient& record, bool isNew, co
     if (images) {
         const QString folder = record.GetFolder(patientRoot);
         if (!folder.isEmpty() && QDir().mkpath(folder))
-            record.m_strMedicalImage = SaveImages(folder, *images, isNew ? QString() : stored.m_strMedicalImage);
+            record.m_strMedicalImage =
+                SaveImages(folder, *images, isNew ? QString() : stored.m_strMedicalImage, removed);
     }
     if (!(isNew ? record.Add() : record.Modify()))
         return EResult::SaveFailed;
     return folderKept ? EResult::SavedFolderKept : EResult::Saved;
-}
-
-bool CPatientFiles::DeletePatient(CADODatabase& db, const QString& id, const QString& patientRoot)
-{
-    CTablePatient patient(db);
-    const bool loaded = patient.Load(id);
-    if (!patient.Delete(id))
-        return false;
-    if (!loaded)
-        return true;
-    const QString folder = patient.GetFolder(patientRoot);
-    // A patient without a name has no folder of its own.
-    if (folder.isEmpty() || folder == patientRoot)
-        return true;
-    QString theirs;
-    if (!patient.FolderUsedByOther(QFileInfo(folder).fileName(), &theirs)) {
-        QDir(folder).removeRecursively();
-        return true;
-    }
-    // Others file photos here too: only the ones this patient lists and no other does go.
-    // `theirs` holds one list after another.
-    QSet<QString> others;
-    for (const QString& name : theirs.split(QLatin1Char(','), Qt::SkipEmptyParts))
-        others.insert(name.toLower());
-    for (const QString& name : CPhotoList(patient.m_strMedicalImage)) {
-        if (!others.contains(name.toLower()) && CFolderName::IsSafe(name, CFolderName::kMaxNameLength))
-            QFile::remove(folder + QLatin1Char('/') + name);
-    }
-    return true;
 }

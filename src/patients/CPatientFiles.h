@@ -37,11 +37,10 @@ public:
 
     // Saves `record` (a new one when its ID is empty, or `isNew`), with the OK steps of the record
     // dialog: folder rename, binding, number, images (only when `images` is given), then the row.
-    static EResult Save(CTablePatient& record, bool isNew, const QString& patientRoot, const QList<SImage>* images);
-    // Deletes patient `id` and its photos. The folder goes as a whole unless another patient files
-    // photos there too (two patients of one name from before each got a folder of its own): then
-    // only the files this patient lists go.
-    static bool DeletePatient(CADODatabase& db, const QString& id, const QString& patientRoot);
+    // With `removed`, photos no longer listed stay on disk and their names are given there (the
+    // window moves them into the trash); without, they are deleted.
+    static EResult Save(CTablePatient& record, bool isNew, const QString& patientRoot, const QList<SImage>* images,
+                        QStringList* removed = nullptr);
 
     // Files pictures into patient `id` in one step (files dropped on the patient): each is copied
     // into the patient's folder beside its name and renamed when whole (a name already there gets
@@ -57,5 +56,6 @@ public:
 
 private:
     static bool MoveFolder(const CTablePatient& stored, const QString& from, const QString& to);
-    static QString SaveImages(const QString& folder, const QList<SImage>& images, const QString& oldList);
+    static QString SaveImages(const QString& folder, const QList<SImage>& images, const QString& oldList,
+                              QStringList* removed);
 };

@@ -4,8 +4,15 @@
 #include "CDialogPatientFind.h"
 #include "CPatientFiles.h"
 #include "audit/CAuditLog.h"
+#include "base/CPlural.h"
 #include "core/CDataFolder.h"
+#include "core/CTrash.h"
+#include "core/CTrashRecords.h"
+#include "db/CPhotoList.h"
+#include "db/CSettings.h"
+#include "db/CTablePatient.h"
 #include "widgets/CMessageBox.h"
+#include "widgets/CNotice.h"
 #include "widgets/IPhotoActions.h"
 
 #include <QAction>
@@ -83,11 +90,59 @@ QString CPatientListView::EditRecord(const QString& id)
     return dialog.GetPatient().m_strID;
 }
 
+bool CPatientListView::ConfirmDelete(const QStringList& keys)
+{
+    const int days = CSettings(m_pieces.db).GetInt(EParam::TrashDays, CTrash::kDefaultDays);
+    const QString kept =
+        CPlural::English(tr("They stay in the trash for %n day(s).", "", days > 0 ? days : CTrash::kDefaultDays),
+                         days > 0 ? days : CTrash::kDefaultDays);
+    int photos = 0;
+    QString name;
+    for (const QString& id : keys) {
+        CTablePatient patient(m_pieces.db);
+        if (patient.Load(id)) {
+            photos += int(CPhotoList(patient.m_strMedicalImage).Names().size());
+            name = patient.m_strName;
+        }
+    }
+    QString question;
+    if (keys.size() == 1) {
+        question = CPlural::English(tr("Delete patient %1 (%2) and their %n photo(s)?", "", photos), photos)
+                       .arg(name, keys.first());
+        m_deletedText = tr("Patient %1 (%2) moved to the trash.").arg(name, keys.first());
+    } else {
+        question =
+            CPlural::English(tr("Delete %1 patients and their %n photo(s)?", "", photos), photos).arg(keys.size());
+        m_deletedText =
+            CPlural::English(tr("%n patient(s) moved to the trash.", "", int(keys.size())), int(keys.size()));
+    }
+    m_deletedEntries.clear();
+    return CMessageBox::Confirm(this, question + QLatin1Char(' ') + kept, tr("Delete"));
+}
+
 bool CPatientListView::DeleteRecord(const QString& id)
 {
-    const bool done = CPatientFiles::DeletePatient(m_pieces.db, id, m_pieces.folders.Patient());
+    QString entry;
+    const bool done = m_pieces.trash.PutPatient(id, &entry);
+    if (!entry.isEmpty())
+        m_deletedEntries << entry;
     Record(CAuditAction::PatientDeleted, id, done);
     return done;
+}
+
+void CPatientListView::AfterDelete(int deleted)
+{
+    if (deleted == 0 || m_deletedEntries.isEmpty())
+        return;
+    if (!m_notice)
+        m_notice = new CNotice(this);
+    m_notice->Show(m_deletedText);
+    const QStringList entries = m_deletedEntries;
+    m_notice->AddButton(tr("Undo"), [this, entries] {
+        for (const QString& entry : entries)
+            m_pieces.trash.Restore(entry);
+        Refresh();
+    });
 }
 
 void CPatientListView::RecordBinding(const QString& before, const CTablePatient& after)

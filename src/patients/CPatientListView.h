@@ -5,7 +5,11 @@
 #include "db/CSqlCondition.h"
 #include "widgets/CRecordListView.h"
 
+#include <QStringList>
+
 #include <functional>
+
+class CNotice;
 
 class IPhotoActions;
 
@@ -50,6 +54,8 @@ protected:
     int RowOfKey(const QString& key) override { return m_rows.FindRow(key); }
     QString EditRecord(const QString& key) override;
     bool DeleteRecord(const QString& key) override;
+    bool ConfirmDelete(const QStringList& keys) override;
+    void AfterDelete(int deleted) override;
     void OnFind() override;
     void UpdateCommands() override;
     bool OnToolCommand(int id) override;
@@ -65,4 +71,8 @@ private:
     CSqlCondition m_where;
     IPhotoActions* m_pActions = nullptr;
     std::function<SPhotoListContext()> m_context;
+    // The trash entries of the last delete, for its Undo.
+    QStringList m_deletedEntries;
+    QString m_deletedText;
+    CNotice* m_notice = nullptr;
 };

@@ -21,6 +21,8 @@ list(APPEND QM_RES_FILES
     ${CMAKE_CURRENT_LIST_DIR}/icons/minimize.svg
     ${CMAKE_CURRENT_LIST_DIR}/icons/patient-add.svg
     ${CMAKE_CURRENT_LIST_DIR}/icons/patient-delete.svg
+    ${CMAKE_CURRENT_LIST_DIR}/icons/trash.svg
+    ${CMAKE_CURRENT_LIST_DIR}/icons/unfiled.svg
     ${CMAKE_CURRENT_LIST_DIR}/icons/patient-folder.svg
     ${CMAKE_CURRENT_LIST_DIR}/icons/patient-photos.svg
     ${CMAKE_CURRENT_LIST_DIR}/icons/patients.svg

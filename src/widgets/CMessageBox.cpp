@@ -2,6 +2,7 @@
 
 #include "base/CProductTitle.h"
 
+#include <QPushButton>
 #include <QQueue>
 
 namespace {
@@ -53,6 +54,22 @@ bool CMessageBox::Question(QWidget* parent, const QString& text)
 {
     return Show(parent, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
            QMessageBox::Yes;
+}
+
+bool CMessageBox::Confirm(QWidget* parent, const QString& text, const QString& action)
+{
+    Seam().shownTexts.append(text);
+    if (!Seam().answers.isEmpty()) {
+        const QMessageBox::StandardButton answer = Seam().answers.dequeue();
+        return answer == QMessageBox::Yes || answer == QMessageBox::Ok;
+    }
+    QMessageBox box(QMessageBox::Question, CProductTitle::Text(), text, QMessageBox::NoButton, parent);
+    QPushButton* act = box.addButton(action, QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == act;
 }
 
 int CMessageBox::Exec(QDialog& dialog)

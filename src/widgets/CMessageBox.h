@@ -20,6 +20,9 @@ public:
     static void Critical(QWidget* parent, const QString& text);
     // Yes/No with the question icon; true for Yes.
     static bool Question(QWidget* parent, const QString& text);
+    // A question whose yes-button says what it does (`action`, "Delete"); Cancel is the default, so
+    // Enter never deletes by accident. A queued Yes or Ok answers it with the action.
+    static bool Confirm(QWidget* parent, const QString& text, const QString& action);
 
     // Runs a dialog modally, or hands it to the next queued dialog answer.
     static int Exec(QDialog& dialog);

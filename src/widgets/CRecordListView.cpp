@@ -128,10 +128,16 @@ void CRecordListView::OnModify()
         ShowRecord(saved);
 }
 
+bool CRecordListView::ConfirmDelete(const QStringList& keys)
+{
+    Q_UNUSED(keys)
+    return CMessageBox::Question(this, tr("Confirm deletion of the current selection?"));
+}
+
 void CRecordListView::OnDelete()
 {
     const QList<int> rows = GetSelectedRows();
-    if (rows.isEmpty() || !CMessageBox::Question(this, tr("Confirm deletion of the current selection?")))
+    if (rows.isEmpty())
         return;
     // Keys first: deleting changes what the rows show.
     QStringList keys;
@@ -140,9 +146,12 @@ void CRecordListView::OnDelete()
         if (!key.isEmpty())
             keys << key;
     }
+    if (!ConfirmDelete(keys))
+        return;
     int deleted = 0;
     for (const QString& key : std::as_const(keys))
         deleted += DeleteRecord(key) ? 1 : 0;
     if (deleted > 0)
         Refresh();
+    AfterDelete(deleted);
 }

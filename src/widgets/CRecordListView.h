@@ -46,6 +46,10 @@ protected:
     // when nothing was.
     virtual QString EditRecord(const QString& key) = 0;
     virtual bool DeleteRecord(const QString& key) = 0;
+    // Asks before `keys` are deleted; true to go ahead.
+    virtual bool ConfirmDelete(const QStringList& keys);
+    // After a delete of `deleted` records (the list is refreshed already).
+    virtual void AfterDelete(int deleted) { Q_UNUSED(deleted) }
     virtual void OnFind() {}
     // Enables the commands for the selection; pages with more commands add theirs.
     virtual void UpdateCommands();

@@ -5,6 +5,8 @@ list(APPEND QM_GUI_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/CListPage.h
     ${CMAKE_CURRENT_LIST_DIR}/IPhotoActions.h
     ${CMAKE_CURRENT_LIST_DIR}/CMessageBox.cpp ${CMAKE_CURRENT_LIST_DIR}/CMessageBox.h
+    ${CMAKE_CURRENT_LIST_DIR}/CNotice.cpp ${CMAKE_CURRENT_LIST_DIR}/CNotice.h
+    ${CMAKE_CURRENT_LIST_DIR}/CPatientPicker.cpp ${CMAKE_CURRENT_LIST_DIR}/CPatientPicker.h
     ${CMAKE_CURRENT_LIST_DIR}/CPictureEx.cpp ${CMAKE_CURRENT_LIST_DIR}/CPictureEx.h
     ${CMAKE_CURRENT_LIST_DIR}/CRecordListView.cpp ${CMAKE_CURRENT_LIST_DIR}/CRecordListView.h
     ${CMAKE_CURRENT_LIST_DIR}/CReportItemDelegate.cpp ${CMAKE_CURRENT_LIST_DIR}/CReportItemDelegate.h

@@ -1,5 +1,6 @@
 // Start-up behaviour seen from outside: real quillmark processes on a temporary data folder.
 #include "CTempDataFolder.h"
+#include "TestFiles.h"
 #include "app/CMainData.h"
 #include "app/CSingleInstance.h"
 #include "db/CADORecordset.h"
@@ -21,12 +22,7 @@
 namespace {
 const QString kQuillmark = QStringLiteral(QM_BINARY_DIR "/src/quillmark");
 
-bool WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
+using test_files::WriteFile;
 
 // A headless run searches for cameras at once (a broadcast): only where nothing but loopback is up.
 bool OnlyLoopbackIsUp()

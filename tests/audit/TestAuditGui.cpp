@@ -8,6 +8,8 @@
 #include "audit/CAuditPage.h"
 #include "db/CTableAuditLog.h"
 #include "db/CTableUserInfo.h"
+#include "patients/CAccountListView.h"
+#include "patients/CDialogPatient.h"
 #include "patients/CDialogUser.h"
 #include "patients/CPatientListView.h"
 #include "widgets/CMessageBox.h"
@@ -24,6 +26,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 class AuditGuiTest : public ::testing::Test
@@ -53,6 +57,22 @@ protected:
     }
 
     QList<SAuditRow> Rows() { return CTableAuditLog(Data().Database()).Select({}); }
+
+    // The events recorded after row `after`, oldest first, as "action result patient detail account".
+    QStringList EventsAfter(qint64 after)
+    {
+        QStringList events;
+        for (const SAuditRow& row : Rows()) {
+            if (row.id > after)
+                events.prepend(QStringList{row.action, row.result, row.patient, row.detail, row.account}.join(u' '));
+        }
+        return events;
+    }
+    qint64 LastId()
+    {
+        const QList<SAuditRow> rows = Rows();
+        return rows.isEmpty() ? 0 : rows.first().id;
+    }
 
     std::unique_ptr<CMainFrame> MakeFrame()
     {
@@ -114,6 +134,69 @@ TEST_F(AuditGuiTest, TheWindowFollowsTheRole)
     // Back to an assistant: the page it may not see is left.
     Data().Account().LogIn(QStringLiteral("amy"), QStringLiteral("amy"), CRights::Assistant);
     EXPECT_EQ(frame->CheckedShortcut(), CMainFrame::CmdDevices);
+}
+
+// Adding, changing and deleting a patient and an account on the window's pages each leave their row.
+TEST_F(AuditGuiTest, ThePagesOfTheWindowRecordAddsChangesAndDeletes)
+{
+    Data().Account().LogIn(QStringLiteral("Admin"), QStringLiteral("Admin"), CRights::Administrator);
+    auto frame = MakeFrame();
+    // A dialog answer that types into its boxes and presses OK.
+    using SBoxes = QList<std::pair<const char*, QString>>;
+    const auto fill = [](const SBoxes& boxes) {
+        return [boxes](QDialog& d) {
+            for (const auto& [box, text] : boxes)
+                d.findChild<QLineEdit*>(QString::fromLatin1(box))->setText(text);
+            if (auto* patient = qobject_cast<CDialogPatient*>(&d))
+                patient->OnOK();
+            else
+                static_cast<CDialogUser&>(d).OnOK();
+            return d.result();
+        };
+    };
+    const auto chosenKey = [](CRecordListView* page) {
+        const QList<int> rows = page->GetSelectedRows();
+        return rows.size() == 1 ? page->RowKey(rows.first()) : QString();
+    };
+
+    frame->OnShortcut(CMainFrame::CmdPatients);
+    CPatientListView* patients = frame->GetMainView()->GetPatientList();
+    qint64 mark = LastId();
+    CMessageBox::QueueDialogAnswer(fill({{"patientName", QStringLiteral("Ann")}}));
+    patients->SendCommand(CPatientListView::CmdAdd);
+    const QString id = chosenKey(patients);
+    ASSERT_FALSE(id.isEmpty());
+    CMessageBox::QueueDialogAnswer(fill({{"patientName", QStringLiteral("Ann Lee")}}));
+    patients->SendCommand(CPatientListView::CmdModify);
+    ASSERT_EQ(chosenKey(patients), id);
+    CMessageBox::QueueAnswer(QMessageBox::Yes);
+    patients->SendCommand(CPatientListView::CmdDelete);
+    EXPECT_EQ(patients->GetRowCount(), 0);
+    EXPECT_EQ(EventsAfter(mark),
+              QStringList({"patient.added done " + id + "  Admin", "patient.opened done " + id + "  Admin",
+                           "patient.changed done " + id + "  Admin", "patient.deleted done " + id + "  Admin"}));
+
+    frame->OnShortcut(CMainFrame::CmdAccounts);
+    CAccountListView* accounts = frame->GetMainView()->GetAccountList();
+    mark = LastId();
+    CMessageBox::QueueDialogAnswer(
+        fill({{"accountCode", QStringLiteral("nurse")}, {"accountName", QStringLiteral("Nurse")}}));
+    accounts->SendCommand(CAccountListView::CmdAdd);
+    ASSERT_EQ(chosenKey(accounts), QStringLiteral("nurse"));
+    CMessageBox::QueueDialogAnswer(fill({{"accountName", QStringLiteral("Nurse Kim")}}));
+    accounts->SendCommand(CAccountListView::CmdModify);
+    // Both chosen: the new account goes, the administrator is refused and stays.
+    accounts->GetReportControl()->selectAll();
+    CMessageBox::QueueAnswer(QMessageBox::Yes);
+    accounts->SendCommand(CAccountListView::CmdDelete);
+    ASSERT_EQ(accounts->GetRowCount(), 1);
+    QStringList events = EventsAfter(mark);
+    // The order of the two deletes follows the rows' order; compare them as a set.
+    ASSERT_EQ(events.size(), 4);
+    std::sort(events.begin() + 2, events.end());
+    EXPECT_EQ(events, QStringList({"account.added done  nurse Admin", "account.changed done  nurse Admin",
+                                   "account.deleted done  nurse Admin", "account.deleted refused  Admin Admin"}));
+    EXPECT_TRUE(Data().Audit().Verify().Ok());
 }
 
 TEST_F(AuditGuiTest, TheAccountDialogStoresTheRoleAndKeepsOneAdministrator)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestFiles.h"
+
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QDir>
@@ -25,18 +27,8 @@ inline void PrintTo(const QByteArray& bytes, std::ostream* os)
 
 namespace backup_test {
 
-inline bool WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-inline QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using test_files::ReadFile;
+using test_files::WriteFile;
 
 // Bytes that differ per seed, so a mixed-up file is noticed.
 inline QByteArray Bytes(int seed, int size)

@@ -64,10 +64,12 @@ void Walk(const QByteArray& root, const QByteArray& prefix, QMap<QByteArray, QBy
     ::closedir(dir);
 }
 
+// Every entry below `root` but the database, which a restore writes as a copy of its own.
 QMap<QByteArray, QByteArray> Tree(const QString& root)
 {
     QMap<QByteArray, QByteArray> out;
     Walk(Native(root), QByteArray(), out);
+    out.remove("appinfo.adb");
     return out;
 }
 
@@ -185,12 +187,9 @@ TEST_F(BackupDamageTest, RestoreTakesIntactCopiesFromOtherGenerationsAndNamesThe
     EXPECT_EQ(ReadFile(restored + QLatin1Char('/') + Photo(3)), Bytes(3, 200000));
     EXPECT_FALSE(QFileInfo::exists(restored + QStringLiteral("/Images/CAM1/new.jpg")));
     auto expected = Tree(m_home.Path());
-    expected.remove("appinfo.adb");
     expected.remove("Images/CAM1/new.jpg");
-    auto back = Tree(restored);
-    EXPECT_TRUE(back.contains("appinfo.adb"));
-    back.remove("appinfo.adb");
-    EXPECT_EQ(back, expected);
+    EXPECT_TRUE(QFileInfo::exists(restored + QStringLiteral("/appinfo.adb")));
+    EXPECT_EQ(Tree(restored), expected);
     EXPECT_EQ(backup.FilesCopied(), 6);
 }
 
@@ -226,11 +225,7 @@ TEST_F(BackupDamageTest, NamesOfEveryByteComeBackExactly)
     QTemporaryDir parent;
     const QString restored = parent.filePath(QStringLiteral("home"));
     ASSERT_TRUE(backup.Restore(QString(), restored)) << qPrintable(Report(backup));
-    auto expected = Tree(m_home.Path());
-    expected.remove("appinfo.adb");
-    auto back = Tree(restored);
-    back.remove("appinfo.adb");
-    EXPECT_EQ(back, expected);
+    EXPECT_EQ(Tree(restored), Tree(m_home.Path()));
 }
 
 // Links are kept as links (never followed), names beginning ".upload-" are files like any other,
@@ -260,11 +255,8 @@ TEST_F(BackupDamageTest, LinksAndHiddenNamesAreKeptAndOtherKindsAreNamed)
     QTemporaryDir parent;
     const QString restored = parent.filePath(QStringLiteral("home"));
     ASSERT_TRUE(backup.Restore(QString(), restored)) << qPrintable(Report(backup));
-    auto expected = Tree(m_home.Path());
-    expected.remove("appinfo.adb");
-    auto back = Tree(restored);
-    back.remove("appinfo.adb");
-    EXPECT_EQ(back, expected);
+    const auto back = Tree(restored);
+    EXPECT_EQ(back, Tree(m_home.Path()));
     EXPECT_EQ(back.value("Images/CAM2"), "link CAM1");
 
     ASSERT_EQ(::mkfifo(Native(m_home.FilePath(QStringLiteral("Images/CAM1/pipe.jpg"))).constData(), 0600), 0);

@@ -33,6 +33,9 @@ const QMap<QString, QStringList>& Features()
         {QStringLiteral("device"), {}},
         // The ZIP archive hashes with the backup's SHA-256.
         {QStringLiteral("export"), {QStringLiteral("backup")}},
+        // Filing photos (trash, moves between patients, the unfiled ones) shows them with their
+        // thumbnails and moves their tooth tags along.
+        {QStringLiteral("filing"), {QStringLiteral("images"), QStringLiteral("teeth")}},
         {QStringLiteral("http"), {}},
         // The browsers show and filter the photos' tooth tags.
         {QStringLiteral("images"), {QStringLiteral("teeth")}},

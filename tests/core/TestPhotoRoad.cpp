@@ -33,7 +33,8 @@ protected:
         ASSERT_TRUE(QDir().mkpath(m_root + QStringLiteral("/Images/CAM1")));
         m_data = std::make_unique<CMainData>(m_root);
         ASSERT_TRUE(m_data->OpenDatabase());
-        m_handler = std::make_unique<CRequestHandler>(m_data->PhotoRoad(), m_data->Photos(), m_data->Cameras());
+        m_handler = std::make_unique<CRequestHandler>(m_data->PhotoRoad(), m_data->Photos(), m_data->Cameras(),
+                                                      m_data->TrashRecords());
         m_handler->Folders().Configure(m_data->Folders().Patient(), m_data->Folders().Images(),
                                        m_data->Folders().Tmp());
         m_listen = std::make_unique<CListenSocket>(*m_handler, m_data->Peers());

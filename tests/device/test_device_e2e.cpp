@@ -2,6 +2,7 @@
 
 #include "CSimHttpClient.h"
 #include "CTempDataFolder.h"
+#include "TestFiles.h"
 #include "core/CPeerPolicy.h"
 #include "db/CTablePatient.h"
 #include "device/CDeviceSession.h"
@@ -18,17 +19,8 @@
 #include <gtest/gtest.h>
 
 namespace {
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
+using test_files::ReadFile;
+using test_files::WriteFile;
 
 QStringList Jpegs(const QString& folder)
 {

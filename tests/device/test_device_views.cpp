@@ -5,6 +5,7 @@
 #include "app/CMainFrame.h"
 #include "app/CMainView.h"
 #include "base/CClock.h"
+#include "db/CCameraBinding.h"
 #include "db/CTablePatient.h"
 #include "device/CDeviceDirView.h"
 #include "device/CDeviceListView.h"
@@ -12,6 +13,7 @@
 #include "device/CDeviceSessionList.h"
 #include "device/CDeviceSetDlg.h"
 #include "widgets/CMessageBox.h"
+#include "widgets/CNotice.h"
 #include "widgets/CReportModel.h"
 
 #include <QCheckBox>
@@ -19,8 +21,10 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStyleOptionViewItem>
@@ -442,6 +446,60 @@ TEST_F(DeviceViews, ASearchThatFindsNoCameraSaysWhatToCheck)
     EXPECT_FALSE(view.NoCameraHint()->isVisible());
 }
 
+// Each camera's row names the patient its photos are filed under; its menu binds and unbinds, and
+// a binding made from there leaves every other patient.
+TEST_F(DeviceViews, ACameraRowShowsItsPatientAndBindsFromItsMenu)
+{
+    ASSERT_TRUE(Data().DeviceNames().Set(QStringLiteral("BIND-1"), QStringLiteral("Chair 1"), false));
+    for (const auto& [id, name] : {std::pair{"20261214001", "Wang Wei"}, std::pair{"20261214002", "Li Na"}}) {
+        CTablePatient patient(Data().Database());
+        patient.m_strID = QString::fromLatin1(id);
+        patient.m_strName = QString::fromLatin1(name);
+        ASSERT_TRUE(patient.Add());
+    }
+    CDeviceListView view(Data().Settings(), Data().DevicePieces(), m_actions);
+    view.Create();
+    view.Sessions().MergeSearchResults(
+        Results({{QStringLiteral("BIND-1"), Address(40)}, {QStringLiteral("BIND-2"), Address(41)}}));
+    ASSERT_EQ(view.GetRowCount(), 2);
+    const int row = view.Sessions().At(0)->Code() == QStringLiteral("BIND-1") ? 0 : 1;
+    EXPECT_EQ(view.GetItemText(row, CDeviceListView::ItemPatient), QStringLiteral("Not filed to a patient"));
+
+    CCameraBinding binding(Data().Database());
+    ASSERT_TRUE(binding.Bind(QStringLiteral("bind-1"), QStringLiteral("20261214001")));
+    view.RefreshBindings();
+    EXPECT_EQ(view.GetItemText(row, CDeviceListView::ItemPatient), QStringLiteral("Wang Wei (20261214001)"));
+    EXPECT_EQ(view.GetItemText(1 - row, CDeviceListView::ItemPatient), QStringLiteral("Not filed to a patient"));
+    // Bound to the next patient: the first is free again, under the camera's stored name.
+    ASSERT_TRUE(binding.Bind(QStringLiteral("BIND-1"), QStringLiteral("20261214002")));
+    CTablePatient first(Data().Database());
+    ASSERT_TRUE(first.Load(QStringLiteral("20261214001")));
+    EXPECT_TRUE(first.m_strBindDevice.isEmpty());
+    CTablePatient second(Data().Database());
+    ASSERT_TRUE(second.Load(QStringLiteral("20261214002")));
+    EXPECT_EQ(second.m_strBindDevice, QStringLiteral("Chair 1"));
+    view.RefreshBindings();
+    EXPECT_EQ(view.GetItemText(row, CDeviceListView::ItemPatient), QStringLiteral("Li Na (20261214002)"));
+
+    // The row's menu: bind, and unbind while bound.
+    QMenu menu;
+    view.FillRowMenu(menu, row);
+    auto* bind = menu.findChild<QAction*>(QStringLiteral("bindCamera"));
+    auto* unbind = menu.findChild<QAction*>(QStringLiteral("unbindCamera"));
+    ASSERT_TRUE(bind && unbind);
+    EXPECT_TRUE(unbind->isEnabled());
+    bind->trigger();
+    unbind->trigger();
+    EXPECT_EQ(m_opened, (QStringList{QStringLiteral("bind:BIND-1"), QStringLiteral("unbind:BIND-1")}));
+    QMenu other;
+    view.FillRowMenu(other, 1 - row);
+    EXPECT_FALSE(other.findChild<QAction*>(QStringLiteral("unbindCamera"))->isEnabled());
+
+    ASSERT_TRUE(binding.Unbind(QStringLiteral("BIND-1")));
+    view.RefreshBindings();
+    EXPECT_EQ(view.GetItemText(row, CDeviceListView::ItemPatient), QStringLiteral("Not filed to a patient"));
+}
+
 // The real main window, offscreen, with simulated cameras in the private network namespace.
 class MainWindowWithCameras : public DeviceViews
 {
@@ -520,11 +578,21 @@ TEST_F(MainWindowWithCameras, ScreenshotsOfTheDeviceList)
     auto busy = Camera("QM-CHAIR2", Address(21), EBehaviour::Busy);
     for (const auto& [language, name] : {std::pair{ELanguage::English, "en"}, std::pair{ELanguage::Chinese, "zh"}}) {
         Data().Language().Apply(language);
+        // The patient in the first chair: the camera page shows the binding; closing clears it.
+        CTablePatient patient(Data().Database());
+        if (!patient.Load(QStringLiteral("20261214001"))) {
+            patient.m_strID = QStringLiteral("20261214001");
+            patient.m_strName = QStringLiteral("Wang Wei");
+            ASSERT_TRUE(patient.Add());
+        }
+        patient.m_strBindDevice = QStringLiteral("Chair 1");
+        ASSERT_TRUE(patient.Modify());
+        Data().Settings().SetInt(EParam::BindingsCleared, 0);
         CMainFrame frame(Data(), FreeEvenPort());
         CDeviceListView* list = frame.GetMainView()->GetDeviceList();
         list->SetSearchPort(21699);
         QSignalSpy merged(list, &CDeviceListView::searchMerged);
-        frame.resize(1180, 560);
+        frame.resize(1340, 580);
         frame.show();
         ASSERT_TRUE(merged.wait(10000));
         // Nothing answers on that port: the empty list says what to check.
@@ -553,7 +621,20 @@ TEST_F(MainWindowWithCameras, ScreenshotsOfTheDeviceList)
                                             {{QStringLiteral("qm-chair1"), {Address(23)}}});
         ASSERT_FALSE(chair1->Conflict().isEmpty());
         QTest::qWait(100);
+        list->RefreshBindings();
+        ASSERT_TRUE(WaitFor(
+            [&] { return list->PatientText(QStringLiteral("QM-CHAIR1")).contains(QStringLiteral("Wang Wei")); }));
+        QTest::qWait(100);
         ASSERT_TRUE(frame.grab().save(folder + QStringLiteral("/device-list-cameras-%1.png").arg(QLatin1String(name))));
+        // A photo arriving from the bound camera: the notice names camera and patient.
+        const QString photo = m_root + QStringLiteral("/QM-CHAIR1/20261214093000.jpg");
+        QDir().mkpath(m_root + QStringLiteral("/QM-CHAIR1"));
+        QImage picture(320, 240, QImage::Format_RGB32);
+        picture.fill(QColor(236, 200, 190));
+        ASSERT_TRUE(picture.save(photo, "JPG"));
+        frame.OnPhotoArrived(QStringLiteral("QM-CHAIR1"), photo, QStringLiteral("20261214001"));
+        QTest::qWait(150);
+        ASSERT_TRUE(frame.grab().save(folder + QStringLiteral("/photo-arrived-%1.png").arg(QLatin1String(name))));
         frame.Shutdown();
     }
 }

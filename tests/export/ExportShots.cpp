@@ -10,6 +10,7 @@
 #include "export/CExportActions.h"
 #include "export/CExportDialog.h"
 #include "export/CExportSettings.h"
+#include "export/CExportSettingsBox.h"
 #include "export/CReportPainter.h"
 #include "export/CReportPrinter.h"
 #include "images/CDateImageModel.h"
@@ -24,6 +25,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -87,6 +89,11 @@ int main(int argc, char** argv)
         sheet.GetTabs()->setCurrentWidget(sheet.GetSystemPage());
         sheet.show();
         QTest::qWait(300);
+        // The page scrolls: the export's part is brought into view, as a person would scroll to it.
+        auto* box = sheet.GetSystemPage()->findChild<CExportSettingsBox*>();
+        if (auto* scroll = sheet.GetSystemPage()->findChild<QScrollArea*>(); scroll && box)
+            scroll->ensureWidgetVisible(box);
+        QTest::qWait(100);
         sheet.grab().save(out + QStringLiteral("/export-settings-") + lang + QStringLiteral(".png"));
         sheet.hide();
     }
@@ -99,7 +106,8 @@ int main(int argc, char** argv)
                                 data.Folders().Patient(),
                                 [&data] { return data.Folders().Images(); },
                                 {}});
-        CPatientImageDialog browser({data.Database(), data.Photos(), data.Desktop()}, data.Folders().Patient());
+        CPatientImageDialog browser({data.Database(), data.Photos(), data.Desktop(), data.TrashRecords()},
+                                    data.Folders().Patient());
         browser.SetPhotoActions(actions);
         browser.resize(1000, 600);
         browser.show();

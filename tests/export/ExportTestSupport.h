@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TestFiles.h"
 #include "db/CTablePatient.h"
 
 #include <QBuffer>
@@ -77,18 +78,8 @@ inline QByteArray WithOrientation(const QByteArray& jpeg, int orientation)
     return jpeg.left(2) + segment + body + jpeg.mid(2);
 }
 
-inline bool WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-inline QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using test_files::ReadFile;
+using test_files::WriteFile;
 
 // Adds a patient with `photos` photos (named after their time, a day apart from `firstDay` on
 // every second photo) to the data folder's database; returns the photos' paths.

@@ -112,7 +112,8 @@ protected:
         QDir app(m_temp.Path());
         app.mkpath(QStringLiteral("Images/cam"));
         app.mkpath(QStringLiteral("Tmp"));
-        m_handler = std::make_unique<CTestHandler>(Data().PhotoRoad(), Data().Photos(), Data().Cameras());
+        m_handler = std::make_unique<CTestHandler>(Data().PhotoRoad(), Data().Photos(), Data().Cameras(),
+                                                   Data().TrashRecords());
         m_handler->Folders().Configure(Path(QStringLiteral("Patient")), Path(QStringLiteral("Images")),
                                        Path(QStringLiteral("Tmp")));
         m_handler->Folders().m_strServerName = QStringLiteral("testhost");

@@ -5,6 +5,9 @@
 #include "app/CPhotoWindows.h"
 #include "base/CClock.h"
 #include "db/CTablePatient.h"
+#include "filing/CMoveFlow.h"
+#include "filing/CTrashDialog.h"
+#include "filing/CUnfiledDialog.h"
 #include "http/CHttpService.h"
 #include "images/CDateImageModel.h"
 #include "images/CDateImageView.h"
@@ -17,6 +20,8 @@
 #include "viewer/CCompareWindow.h"
 #include "viewer/CPhotoViewer.h"
 #include "widgets/CMessageBox.h"
+#include "widgets/CNotice.h"
+#include "widgets/CPatientPicker.h"
 #include "widgets/CPictureEx.h"
 
 #include <QAction>
@@ -26,18 +31,22 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
 #include <QListView>
+#include <QListWidget>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
 #include <QRandomGenerator>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -322,7 +331,8 @@ TEST_F(BrowserTest, DeleteAsksThenLeavesALockedPhotoSelected)
     CMessageBox::QueueAnswer(QMessageBox::No);
     browser.SendCommand(CImageBrowserDialog::CmdDelete);
     EXPECT_EQ(browser.List()->Model()->rowCount(), 3);
-    EXPECT_EQ(CMessageBox::TakeShownTexts(), QStringList{QStringLiteral("Confirm deletion of the current selection?")});
+    EXPECT_EQ(CMessageBox::TakeShownTexts(),
+              QStringList{QStringLiteral("Delete 3 photos of camera CamA1?\nThey stay in the trash for 30 days.")});
 
     // One photo cannot be removed (a folder now stands in its place, as a locked file would).
     const QString locked = DeviceFolder() + QStringLiteral("/20240131090000.jpg");
@@ -686,6 +696,176 @@ TEST_F(BrowserTest, AFolderMadeAgainInOtherCapitalsIsTheCamerasFolder)
 }
 
 // With QM_SCREENSHOT_DIR set, saves both browsers (thumbnails and details, English and Chinese).
+// A deletion in the window goes into the trash: the notice says what went, its Undo brings the
+// photos back byte for byte, and so does the trash window.
+TEST_F(BrowserTest, DeletedPhotosComeBackFromTheTrash)
+{
+    const QByteArray bytes = JpegBytes({200, 150});
+    const QStringList names{QStringLiteral("20240131080000.jpg"), QStringLiteral("20240131090000.jpg")};
+    WritePhotos(DeviceFolder(), names, bytes);
+    CDeviceImageDialog browser(BrowserPieces(*m_data, m_desktop), m_data->DeviceNames(), kCode, PhotoRoot(*m_data));
+    m_data->Photos().connect(&m_data->Photos(), &CPhotoNotifier::cameraPhotoChanged, &browser,
+                             &CDeviceImageDialog::OnImageChanged);
+    ShowAndRefresh(browser);
+    const QString first = DeviceFolder() + QLatin1Char('/') + names[0];
+
+    SelectRows(browser, {names[0]});
+    CMessageBox::QueueAnswer(QMessageBox::Yes);
+    browser.SendCommand(CImageBrowserDialog::CmdDelete);
+    EXPECT_EQ(CMessageBox::TakeShownTexts(),
+              QStringList{QStringLiteral("Delete 1 photo of camera CamA1?\nThey stay in the trash for 30 days.")});
+    EXPECT_EQ(Rows(browser), QStringList{names[1]});
+    EXPECT_FALSE(QFileInfo::exists(first));
+    EXPECT_EQ(browser.Notice()->Text(), QStringLiteral("1 photo of camera CamA1 moved to the trash."));
+    ASSERT_TRUE(browser.Notice()->Click(QStringLiteral("Undo")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return browser.List()->Model()->rowCount() == 2; }, 5000));
+    QFile back(first);
+    ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+    EXPECT_EQ(back.readAll(), bytes);
+    back.close();
+
+    // Both at once, then back from the trash window.
+    SelectRows(browser, names);
+    CMessageBox::QueueAnswer(QMessageBox::Yes);
+    browser.SendCommand(CImageBrowserDialog::CmdDelete);
+    EXPECT_EQ(browser.List()->Model()->rowCount(), 0);
+    CTrashDialog trash(m_data->TrashRecords(), m_data->Settings());
+    ASSERT_EQ(trash.List()->topLevelItemCount(), 1);
+    EXPECT_EQ(trash.List()->topLevelItem(0)->text(1), QStringLiteral("2 photos of camera CamA1"));
+    trash.List()->topLevelItem(0)->setSelected(true);
+    trash.RestoreSelected();
+    EXPECT_EQ(trash.List()->topLevelItemCount(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return browser.List()->Model()->rowCount() == 2; }, 5000));
+    for (const QString& name : names) {
+        QFile file(DeviceFolder() + QLatin1Char('/') + name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), bytes) << name.toStdString();
+    }
+}
+
+// Move to another patient from the patient browser: the patient is chosen in the picker, both
+// patients' lists follow, and Ctrl+Z puts the photo back.
+TEST_F(BrowserTest, PhotosMoveToAnotherPatientAndCtrlZUndoes)
+{
+    CTablePatient wang(m_data->Database());
+    wang.m_strID = QStringLiteral("20240131001");
+    wang.m_strName = QStringLiteral("Wang Wei");
+    wang.m_strMedicalImage = QStringLiteral("20240131093015.jpg,");
+    ASSERT_TRUE(wang.Add());
+    CTablePatient li(m_data->Database());
+    li.m_strID = QStringLiteral("20240131002");
+    li.m_strName = QStringLiteral("Li Na");
+    ASSERT_TRUE(li.Add());
+    WritePhotos(m_data->Folders().PatientSub(QStringLiteral("Wang Wei")), {QStringLiteral("20240131093015.jpg")});
+
+    CPatientImageDialog browser(BrowserPieces(*m_data, m_desktop), m_data->Folders().Patient());
+    m_data->Photos().connect(&m_data->Photos(), &CPhotoNotifier::patientPhotoChanged, &browser,
+                             [&browser](const QString& path, const QString& id, EPhotoChange change) {
+                                 browser.OnImageChanged(path, id, QString(), change);
+                             });
+    browser.SetMoveHandler(
+        [this](QWidget* owner, CNotice* notice, const QStringList& paths) {
+            CMoveFlow::Run(m_data->Mover(), m_data->Database(), paths, owner, notice);
+        },
+        [this](QWidget* owner, CNotice* notice) { CMoveFlow::Undo(m_data->Mover(), owner, notice); });
+    ShowAndRefresh(browser);
+    CDateTreeModel* tree = browser.TreeModel();
+    int wangRow = -1;
+    for (int row = 0; row < tree->TopCount(); ++row) {
+        if (tree->TopIndex(row).data().toString().startsWith(wang.m_strID))
+            wangRow = row;
+    }
+    ASSERT_GE(wangRow, 0);
+    browser.Tree()->SelectNode(tree->TopIndex(wangRow));
+    SelectRows(browser, {QStringLiteral("20240131093015.jpg")});
+    ASSERT_TRUE(browser.Action(CImageBrowserDialog::CmdMove)->isEnabled());
+
+    QString prompt;
+    CMessageBox::QueueDialogAnswer([&prompt](QDialog& d) {
+        auto& picker = static_cast<CPatientPicker&>(d);
+        prompt = picker.findChild<QLabel*>()->text();
+        // Typing narrows the list to the one patient.
+        picker.Filter()->setText(QStringLiteral("Li"));
+        EXPECT_TRUE(picker.Select(QStringLiteral("20240131002")));
+        return int(QDialog::Accepted);
+    });
+    browser.SendCommand(CImageBrowserDialog::CmdMove);
+    EXPECT_EQ(prompt, QStringLiteral("Move 1 photo of Wang Wei (20240131001) to which patient?"));
+    const QString moved = m_data->Folders().PatientSub(QStringLiteral("Li Na")) + QStringLiteral("/20240131093015.jpg");
+    EXPECT_TRUE(QFileInfo::exists(moved));
+    EXPECT_EQ(browser.Notice()->Text(), QStringLiteral("1 photo moved to Li Na (20240131002)."));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return browser.List()->Model()->rowCount() == 0; }, 5000));
+    CTablePatient reloaded(m_data->Database());
+    ASSERT_TRUE(reloaded.Load(li.m_strID));
+    EXPECT_EQ(reloaded.m_strMedicalImage, QStringLiteral("20240131093015.jpg,"));
+
+    QTest::keyClick(&browser, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(QFileInfo::exists(moved));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return browser.List()->Model()->rowCount() == 1; }, 5000));
+    ASSERT_TRUE(reloaded.Load(wang.m_strID));
+    EXPECT_EQ(reloaded.m_strMedicalImage, QStringLiteral("20240131093015.jpg,"));
+    ASSERT_TRUE(reloaded.Load(li.m_strID));
+    EXPECT_TRUE(reloaded.m_strMedicalImage.isEmpty());
+}
+
+// A photo arriving while the user works never takes the chosen row or the place the user scrolled
+// to; with nothing chosen at the end of the list, the list follows the newest photo.
+TEST_F(BrowserTest, ArrivingPhotosLeaveTheUsersPlace)
+{
+    QStringList names;
+    for (int n = 0; n < 60; ++n)
+        names << QStringLiteral("20240131%1.jpg").arg(100000 + n);
+    WritePhotos(DeviceFolder(), names);
+    CDeviceImageDialog browser(BrowserPieces(*m_data, m_desktop), m_data->DeviceNames(), kCode, PhotoRoot(*m_data));
+    browser.resize(700, 400);
+    ShowAndRefresh(browser);
+    browser.SendCommand(CImageBrowserDialog::CmdDetails);
+    QAbstractItemView* view = browser.List()->DetailsView();
+    QScrollBar* bar = view->verticalScrollBar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->maximum() > 0; }, 5000));
+    const int count = browser.List()->Model()->rowCount();
+
+    struct SCase
+    {
+        const char* what;
+        bool choose;
+        bool scrollAway;
+        bool follows;
+    };
+    const QList<SCase> cases = {{"a row chosen", true, false, false},
+                                {"scrolled away", false, true, false},
+                                {"at the end with nothing chosen", false, false, true}};
+    int added = 0;
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        browser.List()->SelectionModel()->clearSelection();
+        bar->setValue(c.scrollAway ? 0 : bar->maximum());
+        QString chosen;
+        if (c.choose) {
+            const int row = browser.List()->Model()->rowCount() - 2;
+            chosen = browser.List()->Model()->Record(row).strName;
+            SelectRows(browser, {chosen});
+        }
+        const int before = bar->value();
+        const QString name = QStringLiteral("2024013112%1.jpg").arg(added, 4, 10, QLatin1Char('0'));
+        WritePhotos(DeviceFolder(), {name});
+        browser.OnImageChanged(DeviceFolder() + QLatin1Char('/') + name, EPhotoChange::Stored);
+        ++added;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return browser.List()->Model()->rowCount() == count + added; }, 5000));
+        if (c.follows) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == bar->maximum() && bar->value() > before; }, 5000));
+        } else {
+            QTest::qWait(50);
+            EXPECT_EQ(bar->value(), before);
+        }
+        if (c.choose) {
+            const QList<int> rows = browser.List()->SelectedRows();
+            ASSERT_EQ(rows.size(), 1);
+            EXPECT_EQ(browser.List()->Model()->Record(rows.first()).strName, chosen);
+        }
+    }
+}
+
 TEST_F(BrowserTest, Screenshots)
 {
     const QString out = qEnvironmentVariable("QM_SCREENSHOT_DIR");
@@ -799,4 +979,106 @@ TEST_F(BrowserTest, Screenshots)
         QCoreApplication::removeTranslator(&teeth);
         QCoreApplication::removeTranslator(&translator);
     }
+}
+
+// Not a check: with QM_SCREENSHOT_DIR set, the move dialog, the trash, the unfiled photos and the
+// notice after a delete are saved there in English and Chinese (docs/screenshots).
+TEST_F(BrowserTest, FilingScreenshots)
+{
+    const QString out = qEnvironmentVariable("QM_SCREENSHOT_DIR");
+    if (out.isEmpty())
+        GTEST_SKIP() << "QM_SCREENSHOT_DIR not set";
+    const auto photo = [](int seed) {
+        QImage image(640, 480, QImage::Format_RGB32);
+        image.fill(QColor::fromHsv((seed * 53) % 360, 60, 235));
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(QColor(250, 246, 236));
+        painter.setPen(QPen(QColor(190, 120, 110), 5));
+        for (int tooth = 0; tooth < 3; ++tooth)
+            painter.drawRoundedRect(QRectF(90 + tooth * 170, 120 + (seed % 3) * 10, 130, 240), 50, 50);
+        painter.end();
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPEG", 85);
+        return bytes;
+    };
+    const auto addPatient = [this](const QString& id, const QString& name, const QString& images) {
+        CTablePatient patient(m_data->Database());
+        patient.m_strID = id;
+        patient.m_strName = name;
+        patient.m_strMedicalImage = images;
+        ASSERT_TRUE(patient.Add());
+    };
+    addPatient(QStringLiteral("20240131001"), QStringLiteral("Wang Wei"),
+               QStringLiteral("20240131091500.jpg,20240131093010.jpg,20240130150312.jpg,"));
+    addPatient(QStringLiteral("20240131002"), QStringLiteral("Li Na"), QString());
+    addPatient(QStringLiteral("20240131003"), QStringLiteral("Zhang Min"), QStringLiteral("20240129100000.jpg,"));
+    int seed = 0;
+    for (const QString& name : {QStringLiteral("20240131091500.jpg"), QStringLiteral("20240131093010.jpg"),
+                                QStringLiteral("20240130150312.jpg")})
+        WritePhotos(m_data->Folders().PatientSub(QStringLiteral("Wang Wei")), {name}, photo(++seed));
+    WritePhotos(m_data->Folders().PatientSub(QStringLiteral("Zhang Min")), {QStringLiteral("20240129100000.jpg")},
+                photo(++seed));
+    for (const QString& name : {QStringLiteral("20240131101010.jpg"), QStringLiteral("20240131102030.jpg"),
+                                QStringLiteral("20240131103040.jpg"), QStringLiteral("20240130110000.jpg"),
+                                QStringLiteral("20240129120000.jpg"), QStringLiteral("20240128130000.jpg")})
+        WritePhotos(DeviceFolder(), {name}, photo(++seed));
+    // What the trash holds: a patient, a day of another, two photos a camera deleted.
+    ASSERT_TRUE(m_data->TrashRecords().PutPatient(QStringLiteral("20240131003")));
+    ASSERT_FALSE(m_data->TrashRecords()
+                     .PutPatientPhotos(QStringLiteral("20240131001"),
+                                       m_data->Folders().PatientSub(QStringLiteral("Wang Wei")),
+                                       {QStringLiteral("20240130150312.jpg")}, CTrash::EKind::Day)
+                     .isEmpty());
+    ASSERT_FALSE(m_data->TrashRecords()
+                     .PutCameraPhotos(kCode, {DeviceFolder() + QStringLiteral("/20240128130000.jpg")})
+                     .isEmpty());
+
+    for (const auto& [language, lang] :
+         {std::pair{ELanguage::English, QStringLiteral("en")}, std::pair{ELanguage::Chinese, QStringLiteral("zh")}}) {
+        m_data->Language().Apply(language);
+        {
+            const QStringList paths{m_data->Folders().PatientSub(QStringLiteral("Wang Wei")) +
+                                    QStringLiteral("/20240131091500.jpg")};
+            CPatientPicker picker(m_data->Database(),
+                                  QCoreApplication::translate("CMoveFlow", "Move to another patient"),
+                                  CMoveFlow::Prompt(m_data->Mover(), paths), true);
+            picker.show();
+            picker.Select(QStringLiteral("20240131002"));
+            QTest::qWait(150);
+            ASSERT_TRUE(picker.grab().save(out + QStringLiteral("/move-dialog-%1.png").arg(lang)));
+        }
+        {
+            CTrashDialog trash(m_data->TrashRecords(), m_data->Settings());
+            trash.resize(960, 360);
+            trash.show();
+            trash.List()->topLevelItem(0)->setSelected(true);
+            QTest::qWait(150);
+            ASSERT_TRUE(trash.grab().save(out + QStringLiteral("/trash-%1.png").arg(lang)));
+        }
+        {
+            CUnfiledDialog unfiled(m_data->Database(), m_data->Mover(), PhotoRoot(*m_data));
+            unfiled.resize(820, 460);
+            unfiled.show();
+            unfiled.List()->item(0)->setSelected(true);
+            QTest::qWait(400);
+            ASSERT_TRUE(unfiled.grab().save(out + QStringLiteral("/unfiled-%1.png").arg(lang)));
+        }
+        {
+            CDeviceImageDialog browser(BrowserPieces(*m_data, m_desktop), m_data->DeviceNames(), kCode,
+                                       PhotoRoot(*m_data));
+            browser.resize(900, 600);
+            ShowAndRefresh(browser);
+            SelectRows(browser, {QStringLiteral("20240131103040.jpg")});
+            CMessageBox::QueueAnswer(QMessageBox::Yes);
+            browser.SendCommand(CImageBrowserDialog::CmdDelete);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !browser.List()->Model()->Loader().IsBusy(); }, 10000));
+            QTest::qWait(150);
+            ASSERT_TRUE(browser.grab().save(out + QStringLiteral("/deleted-notice-%1.png").arg(lang)));
+            ASSERT_TRUE(browser.Notice()->Click(QCoreApplication::translate("CImageBrowserDialog", "Undo")));
+        }
+    }
+    m_data->Language().Apply(ELanguage::English);
 }

@@ -7,6 +7,9 @@
 #include <QAbstractItemModelTester>
 #include <QFile>
 #include <QImage>
+#include <QMutex>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -194,27 +197,54 @@ TEST(ThumbnailLoader, PrioritizedJobsRunFirstAndCancelDropsTheRest)
         const QString path = WriteJpeg(dir, QStringLiteral("p%1.jpg").arg(i), {640, 480});
         jobs.append({path, path});
     }
+    // The one worker says which job it took and waits for a word before decoding it, so the test
+    // decides what has been taken when the queue is reordered or cancelled.
+    QMutex takenMutex;
+    QStringList taken;
+    QSemaphore tookOne;
+    QSemaphore mayDecode;
     CThumbnailLoader loader(nullptr, 1);
+    const auto releaseWorker = qScopeGuard([&mayDecode] { mayDecode.release(1000); });
+    loader.SetBeforeDecode([&](const QString& path) {
+        {
+            QMutexLocker lock(&takenMutex);
+            taken.append(path);
+        }
+        tookOne.release();
+        mayDecode.acquire();
+    });
+    const auto takenSoFar = [&] {
+        QMutexLocker lock(&takenMutex);
+        return taken;
+    };
     QStringList order;
     QObject::connect(&loader, &CThumbnailLoader::thumbnailReady,
                      [&order](const QString& key, const QImage&) { order.append(key); });
+
     loader.Request(jobs);
+    ASSERT_TRUE(tookOne.tryAcquire(1, 10000)); // the first job is taken before the reordering
     loader.Prioritize({jobs[30].key, jobs[31].key});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return order.size() >= 4; }, 10000));
-    // At most one job had been taken before the reordering.
-    const int at30 = int(order.indexOf(jobs[30].key));
-    EXPECT_GE(at30, 0);
-    EXPECT_LE(at30, 1);
-    EXPECT_EQ(order.indexOf(jobs[31].key), at30 + 1);
+    for (int step = 0; step < 3; ++step) {
+        mayDecode.release();
+        ASSERT_TRUE(tookOne.tryAcquire(1, 10000));
+    }
+    // The worker now holds the fourth job; the three before it are reported in the order taken.
+    EXPECT_EQ(takenSoFar(), QStringList({jobs[0].path, jobs[30].path, jobs[31].path, jobs[1].path}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return order.size() >= 3; }, 10000));
+    EXPECT_EQ(order, QStringList({jobs[0].key, jobs[30].key, jobs[31].key}));
 
     loader.Cancel();
-    const qsizetype reported = order.size();
-    loader.WaitForDone();
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-    EXPECT_LE(order.size(), reported);
     EXPECT_EQ(loader.PendingCount(), 0);
-    EXPECT_LT(order.size(), jobs.size());
+    mayDecode.release(1000);
+    loader.WaitForDone();
+    // A delivery the running decode posted would be handled here.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(order.size(), 3);                       // the decode running at the cancel is not reported
+    EXPECT_TRUE(loader.Cached(jobs[1].key, nullptr)); // but it fills the cache
+    EXPECT_EQ(takenSoFar().size(), 4);                // and nothing queued was taken after it
+    EXPECT_FALSE(loader.Cached(jobs[2].key, nullptr));
+    EXPECT_FALSE(loader.IsBusy());
 }
 
 TEST(DateImageModel, FillsAppendsRemovesAndSortsWhileTheTesterWatches)

@@ -77,7 +77,7 @@ TEST_F(PatientFiles, PatientsOfOneNameKeepTheirPhotosApart)
     EXPECT_EQ(reloaded.GetFolder(m_root), second.GetFolder(m_root));
 
     // Deleting one keeps the other's photos.
-    ASSERT_TRUE(CPatientFiles::DeletePatient(m_folder.Data().Database(), first.m_strID, m_root));
+    ASSERT_TRUE(m_folder.Data().TrashRecords().PutPatient(first.m_strID));
     EXPECT_FALSE(QFileInfo::exists(first.GetFolder(m_root)));
     EXPECT_EQ(Files(second.GetFolder(m_root)), QStringList{"b.jpg"});
     // The name is free again for a third.
@@ -198,6 +198,6 @@ TEST_F(PatientFiles, AnOlderTableGetsTheFolderColumnAndSharedFoldersLoseOnlyTheD
     rs.GetFieldValue(0, count);
     EXPECT_EQ(count, QStringLiteral("2"));
 
-    ASSERT_TRUE(CPatientFiles::DeletePatient(m_folder.Data().Database(), QStringLiteral("20200101001"), m_root));
+    ASSERT_TRUE(m_folder.Data().TrashRecords().PutPatient(QStringLiteral("20200101001")));
     EXPECT_EQ(Files(shared), QStringList{"two.jpg"});
 }

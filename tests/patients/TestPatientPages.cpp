@@ -10,6 +10,7 @@
 #include "patients/CPatientFiles.h"
 #include "patients/CPatientListView.h"
 #include "widgets/CMessageBox.h"
+#include "widgets/CNotice.h"
 #include "widgets/CReportModel.h"
 
 #include <QAction>
@@ -90,12 +91,30 @@ TEST_F(Pages, ThePatientPageListsNewestFirstFindsAndDeletes)
     EXPECT_TRUE(view.GetToolAction(CPatientListView::CmdModify)->isEnabled());
     CMessageBox::QueueAnswer(QMessageBox::Yes);
     view.SendCommand(CPatientListView::CmdDelete);
-    EXPECT_EQ(CMessageBox::TakeShownTexts(), QStringList{"Confirm deletion of the current selection?"});
+    // The question names the patient and what happens to the photos.
+    EXPECT_EQ(
+        CMessageBox::TakeShownTexts(),
+        QStringList{QStringLiteral("Delete patient Ann (%1) and their 0 photos? They stay in the trash for 30 days.")
+                        .arg(ann.m_strID)});
     ASSERT_EQ(view.GetRowCount(), 2);
     const QString root = m_folder.Data().Folders().Patient();
     EXPECT_FALSE(QFileInfo::exists(ann.GetFolder(root)));
     EXPECT_TRUE(QFileInfo::exists(ann2.GetFolder(root)));
     EXPECT_NE(ann.GetFolder(root), ann2.GetFolder(root));
+    // The notice says what went; its Undo brings the patient back with its folder, in its place.
+    CNotice* notice = view.findChild<CNotice*>();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->Text(), QStringLiteral("Patient Ann (%1) moved to the trash.").arg(ann.m_strID));
+    ASSERT_TRUE(notice->Click(QStringLiteral("Undo")));
+    ASSERT_EQ(view.GetRowCount(), 3);
+    EXPECT_EQ(view.GetRowID(2), ann.m_strID);
+    EXPECT_TRUE(QFileInfo::exists(ann.GetFolder(root)));
+    // Gone again for the rest.
+    ASSERT_TRUE(view.SelectRow(2));
+    CMessageBox::QueueAnswer(QMessageBox::Yes);
+    view.SendCommand(CPatientListView::CmdDelete);
+    CMessageBox::TakeShownTexts();
+    ASSERT_EQ(view.GetRowCount(), 2);
 
     // Sorting by name, then back to the number order on Refresh.
     view.Rows().OnSortOrderChanged(CPatientRows::ColName, Qt::AscendingOrder);
@@ -182,7 +201,10 @@ TEST_F(Pages, KeysReachTheCommandsAndRefreshClearsTheSortArrow)
     ASSERT_TRUE(view.SelectRow(0));
     CMessageBox::QueueAnswer(QMessageBox::No);
     QTest::keyClick(list, Qt::Key_Delete);
-    EXPECT_EQ(CMessageBox::TakeShownTexts(), QStringList{"Confirm deletion of the current selection?"});
+    EXPECT_EQ(
+        CMessageBox::TakeShownTexts(),
+        QStringList{QStringLiteral("Delete patient Bob (%1) and their 0 photos? They stay in the trash for 30 days.")
+                        .arg(bob.m_strID)});
     ASSERT_EQ(view.GetRowCount(), 1);
 
     // A click on Name sorts by it and shows the arrow; Refresh clears both.

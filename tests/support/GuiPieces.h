@@ -8,12 +8,12 @@
 
 inline CDialogPatient::SPieces PatientPieces(CMainData& data)
 {
-    return {data.Database(), data.Folders(), data.Cameras(), data.Photos(), data.Http()};
+    return {data.Database(), data.Folders(), data.Cameras(), data.Photos(), data.Http(), data.TrashRecords()};
 }
 
 inline CImageBrowserDialog::SPieces BrowserPieces(CMainData& data, CDesktop& desktop)
 {
-    return {data.Database(), data.Photos(), desktop};
+    return {data.Database(), data.Photos(), desktop, data.TrashRecords()};
 }
 
 inline CImageBrowserDialog::SPieces BrowserPieces(CMainData& data)

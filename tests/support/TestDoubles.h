@@ -34,6 +34,16 @@ public:
         m_calls.append(path);
         return m_bOpens;
     }
+    bool BindCamera(const QString& code, QWidget*) override
+    {
+        m_calls.append(QStringLiteral("bind:") + code);
+        return false;
+    }
+    bool UnbindCamera(const QString& code) override
+    {
+        m_calls.append(QStringLiteral("unbind:") + code);
+        return true;
+    }
     QStringList m_calls;
     // False plays a desktop without a file manager.
     bool m_bOpens = true;

@@ -2,9 +2,9 @@
 //   quillmark-shots-audit OUT_DIR en|zh
 // The account dialog with its role, a command an assistant may not use with its tooltip, and the
 // audit page. Runs on a throw-away data folder; run it under Xvfb inside the loopback-only namespace.
+#include "CShotsRun.h"
 #include "app/CMainData.h"
 #include "app/CMainFrame.h"
-#include "app/CQuillmarkApp.h"
 #include "audit/CAuditLog.h"
 #include "db/CTableUserInfo.h"
 #include "patients/CDialogUser.h"
@@ -12,43 +12,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDir>
-#include <QEventLoop>
-#include <QScreen>
-#include <QTemporaryDir>
-#include <QTimer>
 #include <QToolTip>
 
-#include <cstdio>
-
 namespace {
-void Settle(int ms = 400)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-bool Report(bool ok, const QString& path)
-{
-    std::printf("%s %s\n", ok ? "wrote" : "FAILED", qUtf8Printable(path));
-    return ok;
-}
-
-bool Save(QWidget& widget, const QString& path)
-{
-    Settle();
-    return Report(widget.window()->grab().save(path), path);
-}
-
-// The whole screen: a tooltip is a window of its own.
-bool SaveScreen(const QRect& area, const QString& path)
-{
-    Settle();
-    QScreen* screen = QGuiApplication::primaryScreen();
-    return Report(screen && screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).save(path), path);
-}
-
 CTableUserInfo Account(CADODatabase& db, const char* code, const char* name, int flag)
 {
     CTableUserInfo user(db);
@@ -64,21 +30,10 @@ CTableUserInfo Account(CADODatabase& db, const char* code, const char* name, int
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: quillmark-shots-audit OUT_DIR en|zh\n");
-        return 2;
-    }
-    const QString out = QString::fromLocal8Bit(argv[1]);
-    const bool zh = qstrcmp(argv[2], "zh") == 0;
-    QDir().mkpath(out);
-    const QString suffix = zh ? QStringLiteral("-zh.png") : QStringLiteral("-en.png");
-    CQuillmarkApp::ApplyStyle();
-
-    QTemporaryDir dir;
-    CMainData data(dir.path());
-    if (!data.OpenDatabase())
-        return 1;
-    data.Language().Apply(zh ? ELanguage::Chinese : ELanguage::English);
+    CShotsRun run(argc, argv, "quillmark-shots-audit");
+    if (run.Failure() != 0)
+        return run.Failure();
+    CMainData& data = run.Data();
     Account(data.Database(), "drchen", "Dr. Chen", CTableUserInfo::FlagUser);
     Account(data.Database(), "nurse", "Reception", CTableUserInfo::FlagAssistant);
 
@@ -96,7 +51,7 @@ int main(int argc, char** argv)
     log.SetAccount(QString());
     CAuditLog::SSubject photo;
     photo.patient = patient.patient;
-    photo.photoPath = dir.filePath(QStringLiteral("Images/cam01/20240312_091500.jpg"));
+    photo.photoPath = run.DataPath(QStringLiteral("Images/cam01/20240312_091500.jpg"));
     photo.photoSha256 = QStringLiteral("9f2c4e1d0b7a86c35e21f0d94a7b3c6e58d1a2b04c9e7f6a3d5b8c1e2f0a4d7b");
     photo.detail = QStringLiteral("camera cam01");
     log.Record(CAuditAction::PhotoStored, photo);
@@ -111,7 +66,7 @@ int main(int argc, char** argv)
     {
         CDialogUser dialog(data.Database(), QStringLiteral("nurse"));
         dialog.show();
-        Save(dialog, out + QStringLiteral("/account-role") + suffix);
+        CShotsRun::Save(dialog, run.ShotPath(QStringLiteral("account-role")));
     }
 
     // The device search that starts with the window is answered at once.
@@ -120,16 +75,16 @@ int main(int argc, char** argv)
     {
         CMainFrame frame(data);
         frame.show();
-        Settle(800);
+        CShotsRun::Settle(800);
         if (auto* accounts =
                 frame.findChild<QAbstractButton*>(QStringLiteral("shortcut_%1").arg(int(CMainFrame::CmdAccounts)))) {
             const QPoint at = accounts->mapToGlobal(accounts->rect().center());
             QToolTip::showText(at, accounts->toolTip(), accounts);
         }
-        SaveScreen(frame.frameGeometry(), out + QStringLiteral("/role-disabled-command") + suffix);
+        CShotsRun::SaveScreen(frame.frameGeometry(), run.ShotPath(QStringLiteral("role-disabled-command")));
         QToolTip::hideText();
         frame.Shutdown();
-        Settle();
+        CShotsRun::Settle();
     }
 
     data.Account().LogIn(QStringLiteral("Admin"), QStringLiteral("Adminstrator"), CRights::Administrator);
@@ -138,11 +93,11 @@ int main(int argc, char** argv)
         CMessageBox::QueueDialogAnswer([](QDialog&) { return int(QDialog::Rejected); });
         CMainFrame frame(data);
         frame.show();
-        Settle(800);
+        CShotsRun::Settle(800);
         frame.OnShortcut(CMainFrame::CmdAudit);
-        Save(frame, out + QStringLiteral("/audit-page") + suffix);
+        CShotsRun::Save(frame, run.ShotPath(QStringLiteral("audit-page")));
         frame.Shutdown();
-        Settle();
+        CShotsRun::Settle();
     }
     return 0;
 }

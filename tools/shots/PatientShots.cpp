@@ -2,8 +2,8 @@
 //   quillmark-shots-patients OUT_DIR en|zh
 // Runs on a throw-away data folder with a few patients, photos and accounts; run it under Xvfb
 // inside the loopback-only namespace.
+#include "CShotsRun.h"
 #include "app/CMainData.h"
-#include "app/CQuillmarkApp.h"
 #include "base/CClock.h"
 #include "core/CPhotoNotifier.h"
 #include "db/CTablePatient.h"
@@ -20,34 +20,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
 #include <QTableView>
-#include <QTemporaryDir>
-#include <QTimer>
-
-#include <cstdio>
 
 namespace {
-// Lets layouts, thumbnails and painting finish.
-void Settle(int ms = 300)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-bool Save(QWidget& widget, const QString& path)
-{
-    Settle();
-    const bool ok = widget.window()->grab().save(path);
-    std::printf("%s %s\n", ok ? "wrote" : "FAILED", qUtf8Printable(path));
-    return ok;
-}
-
 QString Photo(const QString& folder, int n)
 {
     QImage image(640, 480, QImage::Format_RGB32);
@@ -68,28 +47,16 @@ QString Photo(const QString& folder, int n)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: quillmark-shots-patients OUT_DIR en|zh\n");
-        return 2;
-    }
-    const QString out = QString::fromLocal8Bit(argv[1]);
-    const bool zh = qstrcmp(argv[2], "zh") == 0;
-    QDir().mkpath(out);
-    const QString suffix = zh ? QStringLiteral("-zh.png") : QStringLiteral("-en.png");
-
-    // The program's look, and its windows fitted to the screen as they are there.
-    CQuillmarkApp::ApplyStyle();
-
-    QTemporaryDir dir;
-    CMainData data(dir.path());
-    if (!data.OpenDatabase())
-        return 1;
-    data.Language().Apply(zh ? ELanguage::Chinese : ELanguage::English);
+    CShotsRun run(argc, argv, "quillmark-shots-patients");
+    if (run.Failure() != 0)
+        return run.Failure();
+    CMainData& data = run.Data();
+    const bool zh = run.Chinese();
     QDateTime now(QDate(2024, 3, 12), QTime(9, 15));
     CClock::SetNowOverride([&now] { return now; });
 
     // A few patients; two share a name and keep their photos apart.
-    const QString src = dir.filePath(QStringLiteral("src"));
+    const QString src = run.DataPath(QStringLiteral("src"));
     QDir().mkpath(src);
     QStringList photos;
     for (int i = 0; i < 5; ++i)
@@ -141,36 +108,37 @@ int main(int argc, char** argv)
     // The pages as the main window shows them (the main window itself belongs to the program's top).
     QWidget frame;
     frame.resize(1180, 760);
-    CPatientListView patients(
-        data.Settings(),
-        CDialogPatient::SPieces{data.Database(), data.Folders(), data.Cameras(), data.Photos(), data.Http()}, &frame);
+    CPatientListView patients(data.Settings(),
+                              CDialogPatient::SPieces{data.Database(), data.Folders(), data.Cameras(), data.Photos(),
+                                                      data.Http(), data.TrashRecords()},
+                              &frame);
     patients.Create();
     patients.setGeometry(frame.rect());
     frame.show();
     patients.OnViewActivated();
-    Settle(600);
+    CShotsRun::Settle(600);
     patients.SelectRow(4);
-    bool ok = Save(patients, out + QStringLiteral("/patients") + suffix);
+    bool ok = CShotsRun::Save(patients, run.ShotPath(QStringLiteral("patients")));
     patients.hide();
     CAccountListView accounts(data.Settings(), data.Database(), &frame);
     accounts.Create();
     accounts.setGeometry(frame.rect());
     accounts.show();
     accounts.OnViewActivated();
-    Settle(600);
-    ok = Save(accounts, out + QStringLiteral("/accounts") + suffix) && ok;
+    CShotsRun::Settle(600);
+    ok = CShotsRun::Save(accounts, run.ShotPath(QStringLiteral("accounts"))) && ok;
     accounts.hide();
 
     {
         // As large as it asks to be, as far as the screen allows.
-        CDialogPatient dialog(
-            CDialogPatient::SPieces{data.Database(), data.Folders(), data.Cameras(), data.Photos(), data.Http()},
-            firstId, &frame);
+        CDialogPatient dialog(CDialogPatient::SPieces{data.Database(), data.Folders(), data.Cameras(), data.Photos(),
+                                                      data.Http(), data.TrashRecords()},
+                              firstId, &frame);
         dialog.show();
         dialog.GetPicPanel()->GetStrip()->WaitForThumbnails();
-        Settle(500);
+        CShotsRun::Settle(500);
         dialog.GetPicPanel()->Select(1);
-        ok = Save(dialog, out + QStringLiteral("/patient-dialog") + suffix) && ok;
+        ok = CShotsRun::Save(dialog, run.ShotPath(QStringLiteral("patient-dialog"))) && ok;
     }
     {
         CDialogPatientFind dialog(&frame);
@@ -178,12 +146,12 @@ int main(int argc, char** argv)
             ->setText(zh ? QStringLiteral("王") : QStringLiteral("Wang"));
         dialog.findChild<QCheckBox*>(QStringLiteral("dateQuery"))->setChecked(true);
         dialog.show();
-        ok = Save(dialog, out + QStringLiteral("/query-dialog") + suffix) && ok;
+        ok = CShotsRun::Save(dialog, run.ShotPath(QStringLiteral("query-dialog"))) && ok;
     }
     {
         CDialogUser dialog(data.Database(), QStringLiteral("nurse"), &frame);
         dialog.show();
-        ok = Save(dialog, out + QStringLiteral("/account-dialog") + suffix) && ok;
+        ok = CShotsRun::Save(dialog, run.ShotPath(QStringLiteral("account-dialog"))) && ok;
     }
     patients.Destroy();
     accounts.Destroy();

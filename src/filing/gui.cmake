@@ -1,0 +1,6 @@
+list(APPEND QM_GUI_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/CMoveFlow.cpp ${CMAKE_CURRENT_LIST_DIR}/CMoveFlow.h
+    ${CMAKE_CURRENT_LIST_DIR}/CTrashDialog.cpp ${CMAKE_CURRENT_LIST_DIR}/CTrashDialog.h
+    ${CMAKE_CURRENT_LIST_DIR}/CTrashSettingsBox.cpp ${CMAKE_CURRENT_LIST_DIR}/CTrashSettingsBox.h
+    ${CMAKE_CURRENT_LIST_DIR}/CUnfiledDialog.cpp ${CMAKE_CURRENT_LIST_DIR}/CUnfiledDialog.h
+)
