@@ -154,16 +154,4 @@ QImage MouthPhoto(const QSize& size, int seed)
     p.fillRect(image.rect(), vignette);
     return image;
 }
-
-bool WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 } // namespace ViewerTest

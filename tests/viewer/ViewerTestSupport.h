@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestFiles.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
@@ -18,6 +20,6 @@ QByteArray JpegWithExifWithoutTag(const QSize& size, bool littleEndian);
 // Something like an intraoral camera's photo (gum, a row of teeth, a dark spot on one), drawn, for
 // screenshots and benchmarks; `seed` moves and varies it.
 QImage MouthPhoto(const QSize& size, int seed);
-bool WriteFile(const QString& path, const QByteArray& bytes);
-QByteArray ReadFile(const QString& path);
+using test_files::ReadFile;
+using test_files::WriteFile;
 } // namespace ViewerTest
