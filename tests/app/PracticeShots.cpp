@@ -52,7 +52,9 @@ int main(int argc, char** argv)
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
     const QString uri = server.Uri(QStringLiteral("practice"));
-    CMainData data(home.path(), uri, QStringLiteral("/mnt/practice"));
+    // The window works on a real folder; the page shows the path a practice would choose.
+    QDir().mkpath(home.filePath(QStringLiteral("practice")));
+    CMainData data(home.path(), uri, home.filePath(QStringLiteral("practice")));
     data.Location().SetServer(uri, why);
     data.Location().SetPracticeFolder(QStringLiteral("/mnt/practice"));
     if (!data.OpenDatabase()) {
