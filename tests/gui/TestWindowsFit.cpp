@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -71,6 +72,14 @@ protected:
         for (const QAbstractButton* button : buttons) {
             if (!button->isVisibleTo(&window) || button->window() != &window)
                 continue;
+            // A page that scrolls (the system page with every folder's section) brings the button
+            // into view first: it must then be on the screen.
+            for (QWidget* up = button->parentWidget(); up && up != &window; up = up->parentWidget()) {
+                if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
+                    scroll->ensureWidgetVisible(const_cast<QAbstractButton*>(button));
+                    QCoreApplication::processEvents();
+                }
+            }
             const QRect place(button->mapToGlobal(QPoint(0, 0)), button->size());
             EXPECT_TRUE(available.contains(place))
                 << qPrintable(button->objectName() + QLatin1Char(' ') + button->text()) << " at " << Text(place);
