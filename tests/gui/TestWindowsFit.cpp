@@ -72,15 +72,13 @@ protected:
         for (const QAbstractButton* button : buttons) {
             if (!button->isVisibleTo(&window) || button->window() != &window)
                 continue;
-            // A page that scrolls (the system page with every folder's section) brings the button
-            // into view first: it must then be on the screen.
-            for (QWidget* up = button->parentWidget(); up && up != &window; up = up->parentWidget()) {
-                if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
-                    scroll->ensureWidgetVisible(const_cast<QAbstractButton*>(button));
-                    QCoreApplication::processEvents();
-                }
+            // A button on a scrolling page is reached by scrolling: its page's visible part must fit.
+            const QWidget* shown = button;
+            for (const QWidget* up = button->parentWidget(); up && up != &window; up = up->parentWidget()) {
+                if (qobject_cast<const QScrollArea*>(up))
+                    shown = up;
             }
-            const QRect place(button->mapToGlobal(QPoint(0, 0)), button->size());
+            const QRect place(shown->mapToGlobal(QPoint(0, 0)), shown->size());
             EXPECT_TRUE(available.contains(place))
                 << qPrintable(button->objectName() + QLatin1Char(' ') + button->text()) << " at " << Text(place);
         }
