@@ -64,12 +64,12 @@ public:
     // SHA-256 of a file's contents (64 hex digits); empty when it cannot be read.
     static QString FileSha256(const QString& path);
 
-Q_SIGNALS:
-    void recorded();
-
     // How long a queued row may wait, and how many rows are added at once at most.
     static constexpr int kQueueMsecs = 100;
     static constexpr qsizetype kQueueRows = 64;
+
+Q_SIGNALS:
+    void recorded();
 
 private:
     bool LoadLast();
