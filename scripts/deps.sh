@@ -7,7 +7,7 @@ PACKAGES=(
     build-essential cmake ninja-build ccache pkg-config clang
     qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libqt6sql6-sqlite qt6-svg-dev
     libzint-dev libsodium-dev libsqlite3-dev libssl-dev libgtest-dev libgmock-dev qt6-translations-l10n
-    libdcmtk-dev libzip-dev
+    libdcmtk-dev libzip-dev postgresql libqt6sql6-psql
     xvfb xauth fonts-noto-cjk fonts-dejavu-core iproute2 curl sqlite3 zbar-tools
     dcmtk dicom3tools poppler-utils unzip
     file help2man librsvg2-bin lintian desktop-file-utils appstream

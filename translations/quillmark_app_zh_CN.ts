@@ -170,8 +170,24 @@
             <translation>检查数据文件夹的审计日志；指出第一处被破坏的行。</translation>
         </message>
         <message>
-            <source>Give only one of --backup, --verify, --restore, --export, --dicom-send, --verify-audit and --headless.</source>
-            <translation>--backup、--verify、--restore、--export、--dicom-send、--verify-audit 和 --headless 只能给出其中一个。</translation>
+            <source>Use this practice server for this run (postgresql://user@server:5432/database; the password comes from ~/.pgpass).</source>
+            <translation>本次运行使用此诊所服务器（postgresql://用户@服务器:5432/数据库；密码取自 ~/.pgpass）。</translation>
+        </message>
+        <message>
+            <source>Use this folder, shared by every PC, for the photos and Patient/ in this run.</source>
+            <translation>本次运行将照片和 Patient/ 放在此文件夹中（供所有电脑共享）。</translation>
+        </message>
+        <message>
+            <source>Copy the data folder's database into the empty practice server database URI and report what was copied.</source>
+            <translation>将数据文件夹的数据库复制到空的诊所服务器数据库 URI，并报告复制的内容。</translation>
+        </message>
+        <message>
+            <source>Give only one of --backup, --verify, --restore, --export, --dicom-send, --verify-audit, --migrate-to and --headless.</source>
+            <translation>--backup、--verify、--restore、--export、--dicom-send、--verify-audit、--migrate-to 和 --headless 只能给出一个。</translation>
+        </message>
+        <message>
+            <source>--practice-folder needs a folder.</source>
+            <translation>--practice-folder 需要一个文件夹。</translation>
         </message>
     </context>
     <context>
@@ -269,6 +285,20 @@
         <message>
             <source>The photo %1 could not be filed for patient %2: %3</source>
             <translation>照片 %1 无法归入患者 %2：%3</translation>
+        </message>
+        <message>
+            <source>Practice server back</source>
+            <translation>诊所服务器已恢复</translation>
+        </message>
+        <message>
+            <source>Practice server offline: photos are kept and filed later</source>
+            <translation>诊所服务器离线：照片已保留，稍后归档</translation>
+        </message>
+        <message numerus="yes">
+            <source>%n waiting photo(s) filed</source>
+            <translation>
+                <numerusform>已归档 %n 张等待中的照片</numerusform>
+            </translation>
         </message>
     </context>
     <context>
@@ -384,6 +414,86 @@ Camera photos filed to no patient</source>
 Deleted photos and patients, to restore</source>
             <translation>回收站
 已删除的照片和患者，可以恢复</translation>
+        </message>
+        <message>
+            <source>Practice server offline</source>
+            <translation>诊所服务器离线</translation>
+        </message>
+    </context>
+    <context>
+        <name>CMigrateCommand</name>
+        <message>
+            <source>There is no database at %1.</source>
+            <translation>%1 处没有数据库。</translation>
+        </message>
+        <message>
+            <source>The practice server %1 cannot be opened.
+
+%2</source>
+            <translation>无法打开诊所服务器 %1。
+
+%2</translation>
+        </message>
+        <message>
+            <source>Nothing was copied: %1</source>
+            <translation>未复制任何内容：%1</translation>
+        </message>
+        <message>
+            <source>Copied %1 to %2:</source>
+            <translation>已将 %1 复制到 %2：</translation>
+        </message>
+        <message numerus="yes">
+            <source>%1: %n row(s)</source>
+            <translation>
+                <numerusform>%1：%n 行</numerusform>
+            </translation>
+        </message>
+        <message>
+            <source>Choose "Practice server" on the system page of every PC, or start with --database %1.</source>
+            <translation>请在每台电脑的系统页上选择“诊所服务器”，或使用 --database %1 启动。</translation>
+        </message>
+    </context>
+    <context>
+        <name>CPracticeLink</name>
+        <message>
+            <source>Another PC deleted photo %2 of camera %1.</source>
+            <translation>另一台电脑删除了相机 %1 的照片 %2。</translation>
+        </message>
+        <message>
+            <source>Another PC stored photo %2 from camera %1.</source>
+            <translation>另一台电脑保存了来自相机 %1 的照片 %2。</translation>
+        </message>
+        <message>
+            <source>Another PC deleted photo %2 of patient %1.</source>
+            <translation>另一台电脑删除了患者 %1 的照片 %2。</translation>
+        </message>
+        <message>
+            <source>Another PC filed photo %2 for patient %1.</source>
+            <translation>另一台电脑为患者 %1 归档了照片 %2。</translation>
+        </message>
+        <message>
+            <source>Another PC deleted patient %1 (%2).</source>
+            <translation>另一台电脑删除了患者 %1（%2）。</translation>
+        </message>
+        <message>
+            <source>Another PC added patient %1 (%2).</source>
+            <translation>另一台电脑添加了患者 %1（%2）。</translation>
+        </message>
+        <message>
+            <source>Another PC changed patient %1 (%2).</source>
+            <translation>另一台电脑修改了患者 %1（%2）。</translation>
+        </message>
+        <message>
+            <source>Another PC changed patient %1 (%2), bound to %3.</source>
+            <translation>另一台电脑修改了患者 %1（%2），已绑定到 %3。</translation>
+        </message>
+        <message>
+            <source>Another PC named camera %1 "%2".</source>
+            <translation>另一台电脑将相机 %1 命名为“%2”。</translation>
+        </message>
+        <message>
+            <source>Another PC changed %1 %2.</source>
+            <translation>另一台电脑修改了 %1 %2。</translation>
         </message>
     </context>
     <context>

@@ -9,6 +9,69 @@
         </message>
     </context>
     <context>
+        <name>CPracticeSettingsBox</name>
+        <message>
+            <source>Practice</source>
+            <translation>诊所</translation>
+        </message>
+        <message>
+            <source>This PC only</source>
+            <translation>仅本机</translation>
+        </message>
+        <message>
+            <source>Practice server</source>
+            <translation>诊所服务器</translation>
+        </message>
+        <message>
+            <source>The server's address. Its password goes in ~/.pgpass on this PC, never here.</source>
+            <translation>服务器地址。密码请写在本机的 ~/.pgpass 中，不要写在这里。</translation>
+        </message>
+        <message>
+            <source>The data folder</source>
+            <translation>数据文件夹</translation>
+        </message>
+        <message>
+            <source>A folder every PC of the practice reaches (a network share): the photos and the patients' folders go there.</source>
+            <translation>诊所每台电脑都能访问的文件夹（网络共享）：照片和患者文件夹存放在这里。</translation>
+        </message>
+        <message>
+            <source>Browse...</source>
+            <translation>浏览...</translation>
+        </message>
+        <message>
+            <source>Database:</source>
+            <translation>数据库：</translation>
+        </message>
+        <message>
+            <source>Server address:</source>
+            <translation>服务器地址：</translation>
+        </message>
+        <message>
+            <source>Practice folder:</source>
+            <translation>诊所文件夹：</translation>
+        </message>
+        <message>
+            <source>Changes apply when Quillmark starts again.</source>
+            <translation>更改将在 Quillmark 重新启动后生效。</translation>
+        </message>
+        <message>
+            <source>Practice folder</source>
+            <translation>诊所文件夹</translation>
+        </message>
+        <message>
+            <source>Enter the practice server's address, for example postgresql://quillmark@server:5432/practice.</source>
+            <translation>请输入诊所服务器的地址，例如 postgresql://quillmark@server:5432/practice。</translation>
+        </message>
+        <message>
+            <source>The practice server was not changed: %1</source>
+            <translation>诊所服务器未更改：%1</translation>
+        </message>
+        <message>
+            <source>The practice folder %1 does not exist.</source>
+            <translation>诊所文件夹 %1 不存在。</translation>
+        </message>
+    </context>
+    <context>
         <name>CQrCodeMaker</name>
         <message>
             <source>Error creating QR code</source>

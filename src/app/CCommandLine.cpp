@@ -3,6 +3,8 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include "db/CDatabaseLocation.h"
+
 #include <cstring>
 #include <utility>
 
@@ -77,8 +79,26 @@ bool CCommandLine::Parse(const QStringList& arguments)
         QStringLiteral("verify-audit"),
         QCoreApplication::translate("CCommandLine",
                                     "Check the audit trail of the data folder; name the first broken row."));
-    parser.addOptions({help, version, home, headless, lang, port, interval, searchPort, backup, verify, restore,
-                       generation, keep, exportTo, dicomSend, patient, format, verifyAudit});
+    const QCommandLineOption database(
+        QStringLiteral("database"),
+        QCoreApplication::translate("CCommandLine",
+                                    "Use this practice server for this run (postgresql://user@server:5432/database; "
+                                    "the password comes from ~/.pgpass)."),
+        QStringLiteral("URI"));
+    const QCommandLineOption practiceFolder(
+        QStringLiteral("practice-folder"),
+        QCoreApplication::translate("CCommandLine",
+                                    "Use this folder, shared by every PC, for the photos and Patient/ in this run."),
+        QStringLiteral("DIR"));
+    const QCommandLineOption migrateTo(
+        QStringLiteral("migrate-to"),
+        QCoreApplication::translate("CCommandLine",
+                                    "Copy the data folder's database into the empty practice server database URI and "
+                                    "report what was copied."),
+        QStringLiteral("URI"));
+    parser.addOptions({help,       version, home,   headless,    lang,       port,           interval,
+                       searchPort, backup,  verify, restore,     generation, keep,           exportTo,
+                       dicomSend,  patient, format, verifyAudit, database,   practiceFolder, migrateTo});
     m_strHelpText = parser.helpText();
 
     if (!parser.parse(arguments)) {
@@ -97,12 +117,29 @@ bool CCommandLine::Parse(const QStringList& arguments)
     m_strDicomSend = parser.value(dicomSend);
     m_strPatient = parser.value(patient);
     m_bVerifyAudit = parser.isSet(verifyAudit);
+    m_strDatabase = parser.value(database).trimmed();
+    m_strPracticeFolder = parser.value(practiceFolder).trimmed();
+    m_strMigrateTo = parser.value(migrateTo).trimmed();
     const int commands = int(parser.isSet(backup)) + int(parser.isSet(verify)) + int(parser.isSet(restore)) +
-                         int(parser.isSet(exportTo)) + int(parser.isSet(dicomSend)) + int(m_bVerifyAudit);
+                         int(parser.isSet(exportTo)) + int(parser.isSet(dicomSend)) + int(m_bVerifyAudit) +
+                         int(parser.isSet(migrateTo));
     if (commands > 1 || (commands == 1 && m_bHeadless)) {
         m_strError =
-            QCoreApplication::translate("CCommandLine", "Give only one of --backup, --verify, --restore, "
-                                                        "--export, --dicom-send, --verify-audit and --headless.");
+            QCoreApplication::translate("CCommandLine", "Give only one of --backup, --verify, --restore, --export, "
+                                                        "--dicom-send, --verify-audit, --migrate-to and --headless.");
+        return false;
+    }
+    for (const QCommandLineOption* option : {&database, &migrateTo}) {
+        if (!parser.isSet(*option))
+            continue;
+        QString why;
+        if (!CDatabaseLocation::CheckServer(parser.value(*option), why)) {
+            m_strError = QStringLiteral("--%1: %2").arg(option->names().constFirst(), why);
+            return false;
+        }
+    }
+    if (parser.isSet(practiceFolder) && m_strPracticeFolder.isEmpty()) {
+        m_strError = QCoreApplication::translate("CCommandLine", "--practice-folder needs a folder.");
         return false;
     }
     if ((parser.isSet(exportTo) || parser.isSet(dicomSend)) && m_strPatient.trimmed().isEmpty()) {
@@ -195,7 +232,8 @@ bool CCommandLine::WantsNoDisplay(int argc, char** argv)
         const char* arg = argv[i];
         if (!std::strcmp(arg, "--headless") || !std::strcmp(arg, "--help") || !std::strcmp(arg, "-h") ||
             !std::strcmp(arg, "--version") || !std::strcmp(arg, "-v") || !std::strncmp(arg, "--backup", 8) ||
-            !std::strncmp(arg, "--verify", 8) || !std::strncmp(arg, "--restore", 9) || WantsExport(argc, argv))
+            !std::strncmp(arg, "--verify", 8) || !std::strncmp(arg, "--restore", 9) ||
+            !std::strncmp(arg, "--migrate-to", 12) || WantsExport(argc, argv))
             return true;
     }
     return false;

@@ -6,7 +6,8 @@
 // The program's options: quillmark [--home DIR] [--headless] [--lang en|zh] [--http-port N] [--search-interval S]
 // [--search-port N], the backup commands: --backup DEST [--keep N], --verify DEST, --restore DEST --home DIR
 // [--generation NAME], and the export commands: --export DIR --patient ID [--format dicom|pdf|zip],
-// --dicom-send AET@HOST:PORT --patient ID, and --verify-audit [--home DIR].
+// --dicom-send AET@HOST:PORT --patient ID, --verify-audit [--home DIR], the practice options --database URI and
+// --practice-folder DIR, and --migrate-to URI [--home DIR].
 class CCommandLine
 {
 public:
@@ -33,6 +34,11 @@ public:
     QString m_strDicomSend;
     QString m_strPatient;
     QString m_strFormat = QStringLiteral("dicom");
+    // The practice server of this run (a libpq address), the practice folder of this run, and the
+    // server a data folder's own database is copied to.
+    QString m_strDatabase;
+    QString m_strPracticeFolder;
+    QString m_strMigrateTo;
     // Check the audit trail's chain and exit.
     bool m_bVerifyAudit = false;
     bool m_bHelp = false;

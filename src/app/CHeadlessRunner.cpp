@@ -5,9 +5,11 @@
 #include "app/CCommandLine.h"
 #include "app/CExportCommand.h"
 #include "app/CMainData.h"
+#include "app/CMigrateCommand.h"
 #include "app/CSingleInstance.h"
 #include "app/CStartup.h"
 #include "base/CSignalWatcher.h"
+#include "core/CPhotoRoad.h"
 #include "db/CTablePatient.h"
 #include "device/CHeadlessDevices.h"
 #include "http/CHttpService.h"
@@ -50,6 +52,16 @@ bool CHeadlessRunner::Start()
                     QCoreApplication::translate("CHeadlessRunner", "The photo %1 could not be filed for patient %2: %3")
                         .arg(QDir::toNativeSeparators(path), patientId, reason));
             });
+    // One line for each change another PC of the practice made, and for the server going and coming.
+    connect(&m_data.Practice(), &CPracticeLink::heard, this, [](const QString& line) { Line(line); });
+    connect(&m_data.Watch(), &CPracticeWatch::onlineChanged, this, [](bool online) {
+        Line(online ? QCoreApplication::translate("CHeadlessRunner", "Practice server back")
+                    : QCoreApplication::translate("CHeadlessRunner",
+                                                  "Practice server offline: photos are kept and filed later"));
+    });
+    connect(&m_data.PhotoRoad(), &CPhotoRoad::backlogFiled, this, [](int count) {
+        Line(QCoreApplication::translate("CHeadlessRunner", "%n waiting photo(s) filed", nullptr, count));
+    });
     m_pHttp->Start(m_options.httpPort);
     // Cameras: a search now and every --search-interval seconds; every camera found is connected.
     m_devices = new CHeadlessDevices(m_data.DevicePieces(), m_options.searchInterval, &CHeadlessRunner::Line, this);
@@ -79,6 +91,8 @@ int CHeadlessRunner::Main(const QStringList& arguments)
         return CBackupCommand::Run(options);
     if (options.IsExportCommand())
         return CExportCommand::Run(options);
+    if (!options.m_strMigrateTo.isEmpty())
+        return CMigrateCommand::Run(options);
     const QString folder = CDataFolder::Resolve(options.m_strHome);
     CSingleInstance instance(folder);
     instance.SetActivationHandler([] { return CSingleInstance::Headless; });
@@ -90,7 +104,7 @@ int CHeadlessRunner::Main(const QStringList& arguments)
                                         .arg(QDir::toNativeSeparators(folder))));
         return 1;
     }
-    CMainData data(folder);
+    CMainData data(folder, options.m_strDatabase, options.m_strPracticeFolder);
     QString error;
     if (!CStartup::Run(data, options.m_nLanguage, error)) {
         std::fprintf(stderr, "%s\n", qUtf8Printable(error));
@@ -101,6 +115,6 @@ int CHeadlessRunner::Main(const QStringList& arguments)
         return 1;
     const int code = QCoreApplication::exec();
     // Cameras are bound to patients for one run only, as when the window closes.
-    CTablePatient(data.Database()).ClearAllBindings();
+    CTablePatient(data.Database()).ClearBindingsAtClose(data.Cameras().All().keys());
     return code;
 }

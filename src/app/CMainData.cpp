@@ -2,17 +2,28 @@
 
 #include "audit/CAuditPhotoEvents.h"
 #include "core/CPhotoRoad.h"
+#include "db/CDatabaseLocation.h"
 
 #include <QDir>
 #include <QDirIterator>
 
-CMainData::CMainData(const QString& dataFolder)
-    : m_folders(dataFolder), m_settings(m_db), m_deviceNames(m_db), m_autoStart(m_folders.Root()),
-      m_toothTags(m_db, m_folders.Root()), m_thumbnails(m_folders.Root() + QStringLiteral("Thumbnails")),
-      m_trash(m_folders), m_trashRecords(m_db, m_trash, m_folders, m_photos),
-      m_mover(m_db, m_folders, m_photos, m_trashRecords),
-      m_audit(m_db, CAuditLog::HeadPathFor(m_folders.DatabasePath()))
+namespace {
+QString PracticeFolderOf(const QString& dataFolder, const QString& option)
 {
+    return option.isEmpty() ? CDatabaseLocation(CDataFolder(dataFolder).Root()).PracticeFolder() : option;
+}
+} // namespace
+
+CMainData::CMainData(const QString& dataFolder, const QString& database, const QString& practiceFolder)
+    : m_folders(dataFolder, PracticeFolderOf(dataFolder, practiceFolder)), m_location(m_folders.Root()),
+      m_strDatabase(m_location.Resolve(database)), m_db(CDatabaseLocation::BackendFor(m_strDatabase)), m_settings(m_db),
+      m_deviceNames(m_db), m_autoStart(m_folders.Root()), m_toothTags(m_db, m_folders.Practice()),
+      m_thumbnails(m_folders.Root() + QStringLiteral("Thumbnails")), m_trash(m_folders),
+      m_trashRecords(m_db, m_trash, m_folders, m_photos), m_mover(m_db, m_folders, m_photos, m_trashRecords),
+      m_audit(m_db, CAuditLog::HeadPathFor(m_folders.DatabasePath())), m_feed(m_db), m_watch(m_db),
+      m_backlog(m_folders.Root() + QStringLiteral("Backlog.tsv"))
+{
+    m_link = std::make_unique<CPracticeLink>(m_feed, m_photos, m_folders);
     // Events are recorded for whoever is logged in to the window.
     QObject::connect(&m_account, &CSessionAccount::changed, &m_audit, [this] { m_audit.SetAccount(m_account.Code()); });
     m_peers.SetAllowAny([this] { return m_settings.GetInt(EParam::HttpAllowAnyPeer, 0) == 1; });
@@ -42,6 +53,15 @@ CMainData::CMainData(const QString& dataFolder)
                      });
     m_mover.SetPhotoRoot([this] { return m_http.RootOrConfigured(m_settings, m_folders); });
     m_road = std::make_unique<CPhotoRoad>(m_db, m_folders, m_http, m_photos);
+    // Photos that came while the practice server was away are filed when it answers again, and
+    // what the other PCs changed meanwhile is read.
+    m_road->SetBacklog(&m_backlog, [this] { return m_watch.CheckNow(); });
+    QObject::connect(&m_watch, &CPracticeWatch::onlineChanged, m_road.get(), [this](bool online) {
+        if (!online)
+            return;
+        m_feed.Start();
+        m_road->FileBacklog();
+    });
     // The audit benchmark measures the photo service without its rows in the same run.
     if (!qEnvironmentVariableIntValue("QM_BENCH_AUDIT_OFF"))
         m_auditPhotos = std::make_unique<CAuditPhotoEvents>(m_photos, m_audit);
@@ -53,12 +73,20 @@ CMainData::~CMainData()
     m_road.reset();
     m_auditPhotos.reset();
     m_audit.Flush();
+    m_link.reset();
     m_db.Close();
 }
 
 bool CMainData::OpenDatabase()
 {
-    return m_db.OpenFile(m_folders.DatabasePath(), m_openError);
+    if (!m_db.OpenFile(m_strDatabase, m_openError))
+        return false;
+    // On a practice server: hear the other PCs from now on, watch the connection, and file what
+    // waited from an earlier run.
+    m_feed.Start();
+    m_watch.Start();
+    QMetaObject::invokeMethod(m_road.get(), &CPhotoRoad::FileBacklog, Qt::QueuedConnection);
+    return true;
 }
 
 SPhotoContext CMainData::PhotoContext()
@@ -66,8 +94,8 @@ SPhotoContext CMainData::PhotoContext()
     SPhotoContext context;
     context.tags = &m_toothTags;
     context.notation = CToothNotation::FromCode(m_settings.Get(EParam::ToothNotation, QString()));
-    context.originalsFolder = m_folders.Root() + QStringLiteral("Originals");
-    context.baseFolder = m_folders.Root();
+    context.originalsFolder = m_folders.Practice() + QStringLiteral("Originals");
+    context.baseFolder = m_folders.Practice();
     context.thumbnails = &m_thumbnails;
     // A patient's photos are in the folder named after the patient.
     const QString patients = QDir::cleanPath(m_folders.Patient()) + QLatin1Char('/');

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/CPracticeLink.h"
 #include "audit/CAuditLog.h"
 #include "audit/CSessionAccount.h"
 #include "core/CAutoStart.h"
@@ -8,13 +9,17 @@
 #include "core/CDesktop.h"
 #include "core/CHttpState.h"
 #include "core/CPeerPolicy.h"
+#include "core/CPhotoBacklog.h"
 #include "core/CPhotoMover.h"
 #include "core/CPhotoNotifier.h"
 #include "core/CTrash.h"
 #include "core/CTrashRecords.h"
 #include "core/CUiLanguage.h"
 #include "db/CADODatabase.h"
+#include "db/CDatabaseLocation.h"
 #include "db/CDeviceNames.h"
+#include "db/CPracticeFeed.h"
+#include "db/CPracticeWatch.h"
 #include "db/CSettings.h"
 #include "device/SDevicePieces.h"
 #include "http/CHttpService.h"
@@ -36,18 +41,25 @@ class CPhotoRoad;
 class CMainData final
 {
 public:
-    // `dataFolder` is the folder that holds appinfo.adb, Tmp, Patient and Images.
-    explicit CMainData(const QString& dataFolder);
+    // `dataFolder` is the folder that holds appinfo.adb, Tmp, Patient and Images; `database` and
+    // `practiceFolder`, when given, are this run's instead of the PC's choice (--database,
+    // --practice-folder).
+    explicit CMainData(const QString& dataFolder, const QString& database = QString(),
+                       const QString& practiceFolder = QString());
     ~CMainData();
     CMainData(const CMainData&) = delete;
     CMainData& operator=(const CMainData&) = delete;
 
-    // Opens appinfo.adb, creating an empty one when there is none.
+    // Opens the database: appinfo.adb (made when there is none) or the practice server.
     bool OpenDatabase();
+    // The file or server address OpenDatabase opens.
+    QString DatabaseLocation() const { return m_strDatabase; }
     // The reason the last OpenDatabase failed, for the message the caller shows.
     QString GetOpenError() const { return m_openError; }
 
     CDataFolder& Folders() { return m_folders; }
+    // This PC's choice of database and practice folder (for the system page).
+    CDatabaseLocation& Location() { return m_location; }
     CADODatabase& Database() { return m_db; }
     CSettings& Settings() { return m_settings; }
     CDeviceNames& DeviceNames() { return m_deviceNames; }
@@ -64,6 +76,11 @@ public:
     // Null only in the audit benchmark's run without the audit trail.
     CAuditPhotoEvents* AuditPhotos() { return m_auditPhotos.get(); }
     CToothTagStore& ToothTags() { return m_toothTags; }
+    // What the other PCs of a practice change (inert on this PC's own database).
+    CPracticeFeed& Feed() { return m_feed; }
+    CPracticeLink& Practice() { return *m_link; }
+    // Whether the practice server answers; photos wait in the backlog while it does not.
+    CPracticeWatch& Watch() { return m_watch; }
     CThumbnailCache& Thumbnails() { return m_thumbnails; }
     // Where deletions go, and what they do to the records.
     CTrash& Trash() { return m_trash; }
@@ -84,6 +101,8 @@ public:
 
 private:
     CDataFolder m_folders;
+    CDatabaseLocation m_location;
+    QString m_strDatabase;
     CADODatabase m_db;
     CSettings m_settings;
     CDeviceNames m_deviceNames;
@@ -103,5 +122,9 @@ private:
     CAuditLog m_audit;
     CSessionAccount m_account;
     std::unique_ptr<CAuditPhotoEvents> m_auditPhotos;
+    CPracticeFeed m_feed;
+    CPracticeWatch m_watch;
+    CPhotoBacklog m_backlog;
+    std::unique_ptr<CPracticeLink> m_link;
     QString m_openError;
 };

@@ -21,6 +21,7 @@
 #include "filing/CUnfiledDialog.h"
 #include "patients/CAccountListView.h"
 #include "patients/CPatientListView.h"
+#include "settings/CPracticeSettingsBox.h"
 #include "settings/CSettingsSheet.h"
 #include "settings/CTabPageQRCode.h"
 #include "settings/CTabPageSystemSet.h"
@@ -100,6 +101,16 @@ CMainFrame::CMainFrame(CMainData& data, int firstHttpPort, QWidget* parent)
     outer->setSizes({left, qMax(100, size.width() - left)});
     setCentralWidget(outer);
 
+    // Another PC added, changed or deleted patients: the list shows it (a burst refreshes once).
+    auto* patientsRefresh = new QTimer(this);
+    patientsRefresh->setSingleShot(true);
+    patientsRefresh->setInterval(150);
+    connect(patientsRefresh, &QTimer::timeout, this, [this] {
+        if (CPatientListView* patients = m_pView->GetPatientList())
+            patients->Refresh();
+    });
+    connect(&m_data.Practice(), &CPracticeLink::patientsChanged, patientsRefresh, qOverload<>(&QTimer::start));
+
     CreateStatusBar();
     // A photo the camera stored but that could not be filed under its bound patient.
     connect(&m_data.Photos(), &CPhotoNotifier::patientCopyFailed, this,
@@ -163,7 +174,7 @@ CMainFrame::~CMainFrame()
     // Cameras are bound to patients for this run only; the next start says they were unbound.
     if (CTablePatient::AnyBinding(m_data.Database()))
         m_data.Settings().SetInt(EParam::BindingsCleared, 1);
-    CTablePatient(m_data.Database()).ClearAllBindings();
+    CTablePatient(m_data.Database()).ClearBindingsAtClose(m_data.Cameras().All().keys());
     if (m_pHttp)
         m_pHttp->Stop();
 }
@@ -285,9 +296,22 @@ void CMainFrame::CreateStatusBar()
     m_pStatusPane->setTextFormat(Qt::RichText);
     m_pStatusPane->setAccessibleName(tr("Application Status"));
     bar->addWidget(m_pStatusPane, 1);
+    // Shown while the practice server cannot be reached: photos still come in and wait to be filed.
+    m_pPracticePane = new QLabel(PracticeOfflineText(), bar);
+    m_pPracticePane->setObjectName(QStringLiteral("practicePane"));
+    m_pPracticePane->setStyleSheet(QStringLiteral("color:%1; font-weight:bold").arg(QLatin1String(kRed)));
+    m_pPracticePane->setVisible(!m_data.Watch().IsOnline());
+    bar->addPermanentWidget(m_pPracticePane);
+    connect(&m_data.Watch(), &CPracticeWatch::onlineChanged, m_pPracticePane,
+            [this](bool online) { m_pPracticePane->setVisible(!online); });
     m_pPublisherPane = new QLabel(tr("Quillmark"), bar);
     m_pPublisherPane->setObjectName(QStringLiteral("publisherPane"));
     bar->addPermanentWidget(m_pPublisherPane);
+}
+
+QString CMainFrame::PracticeOfflineText()
+{
+    return tr("Practice server offline");
 }
 
 QString CMainFrame::StatusMarkup(const QString& caption, const QString& color, const QString& text, int port,
@@ -465,6 +489,9 @@ std::unique_ptr<CSettingsSheet> CMainFrame::MakeSettingsSheet(CMainData& data, C
         logoff->Save();
         return false;
     });
+    // This PC's database (its own or the practice server) and the practice folder.
+    auto* practice = new CPracticeSettingsBox(data.Location());
+    sheet->GetSystemPage()->AddSection(practice, [practice] { return practice->Save(); });
     // How long deletions stay in the trash, and Empty now.
     auto* trashBox = new CTrashSettingsBox(data.Settings(), data.Trash());
     sheet->GetSystemPage()->AddSection(trashBox, [trashBox] {

@@ -84,6 +84,8 @@ public:
     // The status pane's text when a photo could not be copied into its bound patient's folder.
     static QString CopyFailedText(const QString& path, const QString& patientId, const QString& reason);
     static QSize InitialSize(const QSize& workArea);
+    // The status bar's word while the practice server cannot be reached.
+    static QString PracticeOfflineText();
     // The status pane's rich text: caption and state in the colour, then the port when above 0.
     static QString StatusMarkup(const QString& caption, const QString& color, const QString& text, int port,
                                 const QString& portLabel);
@@ -125,6 +127,7 @@ private:
     std::unique_ptr<CWindowActions> m_actions;
     QLabel* m_pStatusPane = nullptr;
     QLabel* m_pPublisherPane = nullptr;
+    QLabel* m_pPracticePane = nullptr;
     QButtonGroup* m_pShortcuts = nullptr;
     QLabel* m_pCaptionIcon = nullptr;
     QLabel* m_pCaptionText = nullptr;

@@ -79,7 +79,7 @@ int CQuillmarkApp::Run(const QStringList& arguments)
         break;
     }
 
-    m_data = std::make_unique<CMainData>(folder);
+    m_data = std::make_unique<CMainData>(folder, options.m_strDatabase, options.m_strPracticeFolder);
     QString error;
     if (!CStartup::Run(*m_data, options.m_nLanguage, error)) {
         QMessageBox::critical(nullptr, CProductTitle::Text(), error);

@@ -2,6 +2,7 @@
 
 #include "app/CMainData.h"
 #include "base/CFolders.h"
+#include "db/CDatabaseLocation.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,7 +19,10 @@ bool CStartup::Run(CMainData& data, int language, QString& error)
         language >= 0 ? language : (opened ? data.Settings().GetInt(EParam::Language, -1) : -1)));
     if (!opened) {
         error = QCoreApplication::translate("CStartup", "The database %1 cannot be opened.\n\n%2")
-                    .arg(QDir::toNativeSeparators(data.Folders().DatabasePath()), data.GetOpenError());
+                    .arg(CDatabaseLocation::IsServer(data.DatabaseLocation())
+                             ? data.DatabaseLocation()
+                             : QDir::toNativeSeparators(data.DatabaseLocation()),
+                         data.GetOpenError());
         return false;
     }
     return true;

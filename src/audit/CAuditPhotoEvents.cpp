@@ -12,8 +12,17 @@ CAuditPhotoEvents::CAuditPhotoEvents(CPhotoNotifier& photos, CAuditLog& log, QOb
     : QObject(parent), m_log(log)
 {
     m_pool.setMaxThreadCount(1);
-    connect(&photos, &CPhotoNotifier::cameraPhotoChanged, this, &CAuditPhotoEvents::OnCamera);
-    connect(&photos, &CPhotoNotifier::patientPhotoChanged, this, &CAuditPhotoEvents::OnPatient);
+    // Another PC's photos are in that PC's trail.
+    connect(&photos, &CPhotoNotifier::cameraPhotoChanged, this,
+            [this, &photos](const QString& path, EPhotoChange change) {
+                if (!photos.FromOtherPc())
+                    OnCamera(path, change);
+            });
+    connect(&photos, &CPhotoNotifier::patientPhotoChanged, this,
+            [this, &photos](const QString& path, const QString& patientId, EPhotoChange change) {
+                if (!photos.FromOtherPc())
+                    OnPatient(path, patientId, change);
+            });
 }
 
 CAuditPhotoEvents::~CAuditPhotoEvents()

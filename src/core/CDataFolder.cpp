@@ -7,12 +7,19 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-CDataFolder::CDataFolder(const QString& folder)
+namespace {
+QString WithSlash(const QString& folder)
 {
     QString root = QDir::cleanPath(QDir(folder).absolutePath());
     if (!root.endsWith(QLatin1Char('/')))
         root += QLatin1Char('/');
-    m_root = root;
+    return root;
+}
+} // namespace
+
+CDataFolder::CDataFolder(const QString& folder, const QString& practiceFolder)
+    : m_root(WithSlash(folder)), m_practice(practiceFolder.isEmpty() ? m_root : WithSlash(practiceFolder))
+{
 }
 
 QString CDataFolder::Resolve(const QString& homeOption)
@@ -32,7 +39,7 @@ QString CDataFolder::Tmp() const
 
 QString CDataFolder::Patient() const
 {
-    return m_root + QStringLiteral("Patient");
+    return m_practice + QStringLiteral("Patient");
 }
 
 QString CDataFolder::PatientSub(const QString& name) const
@@ -42,7 +49,7 @@ QString CDataFolder::PatientSub(const QString& name) const
 
 QString CDataFolder::Images() const
 {
-    return m_root + QStringLiteral("Images");
+    return m_practice + QStringLiteral("Images");
 }
 
 QString CDataFolder::DatabasePath() const

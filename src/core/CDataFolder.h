@@ -3,17 +3,22 @@
 #include <QString>
 
 // The data folder and the paths inside it: appinfo.adb, Tmp (screen captures), Patient/<name>
-// (each patient's photos) and Images (the default photo root).
+// (each patient's photos) and Images (the default photo root). A practice of several PCs keeps
+// Patient and Images in one practice folder every PC reaches; the database file, Tmp and the
+// caches stay in the PC's own data folder.
 class CDataFolder
 {
 public:
-    explicit CDataFolder(const QString& folder);
+    explicit CDataFolder(const QString& folder, const QString& practiceFolder = QString());
 
     // --home, else QUILLMARK_HOME, else the per-user application data folder.
     static QString Resolve(const QString& homeOption);
 
     // The data folder with a trailing slash; the other paths have none.
     QString Root() const { return m_root; }
+    // The folder that holds Patient and Images, with a trailing slash: the practice folder, or Root().
+    QString Practice() const { return m_practice; }
+    bool HasPracticeFolder() const { return m_practice != m_root; }
     QString Tmp() const;
     QString Patient() const;
     QString PatientSub(const QString& name) const;
@@ -25,4 +30,5 @@ public:
 
 private:
     QString m_root;
+    QString m_practice;
 };

@@ -25,6 +25,11 @@ public:
     // system does.
     static bool IsInFolder(const QString& path, const QString& folder);
 
+    // True while a notice that another PC of the practice sent is passed on: windows show it, but
+    // what this PC records of its own photos (the audit trail, the practice feed) leaves it alone.
+    bool FromOtherPc() const { return m_bFromOtherPc; }
+    void SetFromOtherPc(bool on) { m_bFromOtherPc = on; }
+
 Q_SIGNALS:
     // A photo in a camera's folder under the HTTP root.
     void cameraPhotoChanged(const QString& path, EPhotoChange change);
@@ -33,6 +38,9 @@ Q_SIGNALS:
     // A photo stored for a camera could not be filed under the patient bound to it; the camera got
     // its answer and keeps its photo, the patient's list was left as it was.
     void patientCopyFailed(const QString& path, const QString& patientId, const QString& reason);
+
+private:
+    bool m_bFromOtherPc = false;
 };
 
 Q_DECLARE_METATYPE(EPhotoChange)

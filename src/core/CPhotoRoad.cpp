@@ -4,6 +4,7 @@
 #include "base/CFolders.h"
 #include "core/CDataFolder.h"
 #include "core/CHttpState.h"
+#include "core/CPhotoBacklog.h"
 #include "core/CPhotoNotifier.h"
 #include "db/CPhotoList.h"
 
@@ -85,6 +86,8 @@ struct CPhotoRoad::SJob
     QPointer<QObject> context;
     std::function<void()> done;
     std::function<void(bool)> pushed;
+    // Runs at the end whatever became of the context (the backlog's next photo).
+    std::function<void()> filed;
 };
 
 CPhotoRoad::CPhotoRoad(CADODatabase& db, const CDataFolder& folders, const CHttpState& http, CPhotoNotifier& notifier,
@@ -158,8 +161,59 @@ void CPhotoRoad::Stored(const QString& code, const QString& path, QObject* conte
     job->fileName = QFileInfo(path).fileName();
     job->context = context;
     job->done = std::move(done);
+    // The server is away: the camera gets its answer, the photo waits to be filed.
+    // Photos that arrived before it still wait: this one goes after them, in arrival order.
+    if (m_pBacklog && m_online && (m_bFiling || !m_pBacklog->IsEmpty() || !m_online())) {
+        m_pBacklog->Add(code, path);
+        Finish(job);
+        if (!m_bFiling)
+            QMetaObject::invokeMethod(this, &CPhotoRoad::FileBacklog, Qt::QueuedConnection);
+        return;
+    }
     job->patient = PatientFor(code, path);
     Run(job);
+}
+
+void CPhotoRoad::SetBacklog(CPhotoBacklog* backlog, std::function<bool()> online)
+{
+    m_pBacklog = backlog;
+    m_online = std::move(online);
+}
+
+void CPhotoRoad::FileBacklog()
+{
+    if (!m_pBacklog || m_bFiling)
+        return;
+    while (!m_pBacklog->IsEmpty()) {
+        if (m_online && !m_online())
+            return;
+        const CPhotoBacklog::SEntry entry = m_pBacklog->Entries().constFirst();
+        // A photo deleted or replaced meanwhile is not the one that waited: the replacing one has
+        // its own entry, if it came while the server was away.
+        if (CPhotoBacklog::Sha256(entry.path) != entry.sha256) {
+            m_pBacklog->RemoveFirst();
+            continue;
+        }
+        auto job = std::make_shared<SJob>();
+        job->code = entry.code;
+        job->cameraPath = entry.path;
+        // Announced when it arrived; the camera's notice still goes out (cameraCopied) for the other PCs.
+        job->cameraCopied = true;
+        job->fileName = QFileInfo(entry.path).fileName();
+        job->patient = PatientFor(entry.code, entry.path);
+        job->filed = [this] {
+            m_bFiling = false;
+            ++m_nFiled;
+            m_pBacklog->RemoveFirst();
+            FileBacklog();
+        };
+        m_bFiling = true;
+        Run(job);
+        return;
+    }
+    if (m_nFiled > 0)
+        Q_EMIT backlogFiled(m_nFiled);
+    m_nFiled = 0;
 }
 
 void CPhotoRoad::Push(const QString& code, const QString& source, bool toPatient, QObject* context,
@@ -239,10 +293,12 @@ void CPhotoRoad::Finish(const std::shared_ptr<SJob>& job)
         const bool filed = job->patient && job->patientError.isEmpty();
         Q_EMIT arrived(job->code, job->cameraPath, filed ? job->patient->m_strID : QString());
     }
-    if (job->context.isNull())
-        return;
-    if (job->done)
-        job->done();
-    if (job->pushed)
-        job->pushed(job->cameraCopied);
+    if (!job->context.isNull()) {
+        if (job->done)
+            job->done();
+        if (job->pushed)
+            job->pushed(job->cameraCopied);
+    }
+    if (job->filed)
+        job->filed();
 }

@@ -11,6 +11,7 @@
 
 class CADODatabase;
 class CDataFolder;
+class CPhotoBacklog;
 class CHttpState;
 class CPhotoNotifier;
 
@@ -48,6 +49,13 @@ public:
     void Push(const QString& code, const QString& source, bool toPatient, QObject* context,
               std::function<void(bool cameraCopy)> done);
 
+    // While `online` says the practice server cannot be reached, a camera's photo is kept on disk
+    // and noted in `backlog` instead of being filed; FileBacklog files them once it is back.
+    void SetBacklog(CPhotoBacklog* backlog, std::function<bool()> online);
+    // Files the waiting photos one after the other, in the order they arrived, each once.
+    void FileBacklog();
+    bool IsFilingBacklog() const { return m_bFiling; }
+
     // Blocks until no copy is running (tests, shutdown); the results still arrive as queued calls.
     bool WaitForWorkers(int msecs = -1);
 
@@ -55,6 +63,8 @@ public:
     static QString UnfiledReason(const CTablePatient& patient);
 
 Q_SIGNALS:
+    // The waiting photos were all filed.
+    void backlogFiled(int count);
     // A photo of camera `code` was stored or pushed: `problem` says why the patient bound to it gets
     // no copy (its name cannot be a folder), empty when it does or none is bound.
     void cameraFiled(const QString& code, const QString& problem);
@@ -75,4 +85,8 @@ private:
     const CHttpState& m_http;
     CPhotoNotifier& m_notifier;
     QThreadPool m_pool;
+    CPhotoBacklog* m_pBacklog = nullptr;
+    std::function<bool()> m_online;
+    bool m_bFiling = false;
+    int m_nFiled = 0;
 };

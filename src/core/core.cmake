@@ -2,6 +2,7 @@ list(APPEND QM_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/CAutoStart.cpp ${CMAKE_CURRENT_LIST_DIR}/CAutoStart.h
     ${CMAKE_CURRENT_LIST_DIR}/CConnectedCameras.cpp ${CMAKE_CURRENT_LIST_DIR}/CConnectedCameras.h
     ${CMAKE_CURRENT_LIST_DIR}/CDataFolder.cpp ${CMAKE_CURRENT_LIST_DIR}/CDataFolder.h
+    ${CMAKE_CURRENT_LIST_DIR}/CPhotoBacklog.cpp ${CMAKE_CURRENT_LIST_DIR}/CPhotoBacklog.h
     ${CMAKE_CURRENT_LIST_DIR}/CDesktop.cpp ${CMAKE_CURRENT_LIST_DIR}/CDesktop.h
     ${CMAKE_CURRENT_LIST_DIR}/CHttpState.cpp ${CMAKE_CURRENT_LIST_DIR}/CHttpState.h
     ${CMAKE_CURRENT_LIST_DIR}/CPeerPolicy.cpp ${CMAKE_CURRENT_LIST_DIR}/CPeerPolicy.h

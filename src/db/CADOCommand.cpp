@@ -24,8 +24,11 @@ bool CADOCommand::Execute()
     }
     m_pDb->NoteChange();
     QSqlQuery q(m_pDb->Connection());
-    bool ok = q.prepare(m_pDb->Backend().Translate(m_strText));
-    if (ok) {
+    bool ok = false;
+    if (m_params.isEmpty()) {
+        // Run as it is: some engines prepare only queries and changes of rows, not CREATE or ALTER.
+        ok = q.exec(m_pDb->Backend().Translate(m_strText));
+    } else if (q.prepare(m_pDb->Backend().Translate(m_strText))) {
         for (const QVariant& v : std::as_const(m_params))
             q.addBindValue(v);
         ok = q.exec();

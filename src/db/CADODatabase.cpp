@@ -120,7 +120,9 @@ bool CADODatabase::OpenFile(const QString& path, QString& error)
     if (IsOpen())
         return true;
     if (!m_pBackend->CreateIfMissing(path, error)) {
-        error = QStringLiteral("The database file %1 cannot be created.").arg(QDir::toNativeSeparators(path));
+        // The backend's own reason (a network folder, an address with a password) says more.
+        if (error.isEmpty())
+            error = QStringLiteral("The database file %1 cannot be created.").arg(QDir::toNativeSeparators(path));
         return false;
     }
     try {
@@ -141,6 +143,7 @@ bool CADODatabase::IsOpen() const
 void CADODatabase::Close()
 {
     m_tableNames.clear();
+    m_bInTransaction = false;
     m_pBackend->Disconnect();
     if (QSqlDatabase::contains(m_strConnectionName)) {
         QSqlDatabase db = QSqlDatabase::database(m_strConnectionName, false);
@@ -173,8 +176,33 @@ bool CADODatabase::CreateTable(const QString& name, const QString& statement)
 {
     if (!Execute(statement))
         return false;
+    for (const QString& after : m_pBackend->AfterCreateTable(name)) {
+        if (!Execute(after))
+            return false;
+    }
     m_tableNames.insert(name.toLower(), name);
     return true;
+}
+
+bool CADODatabase::BeginTransaction()
+{
+    if (m_bInTransaction || !IsOpen() || !Connection().transaction())
+        return false;
+    m_bInTransaction = true;
+    return true;
+}
+
+bool CADODatabase::Commit()
+{
+    m_bInTransaction = false;
+    return IsOpen() && Connection().commit();
+}
+
+void CADODatabase::Rollback()
+{
+    m_bInTransaction = false;
+    if (IsOpen())
+        Connection().rollback();
 }
 
 bool CADODatabase::Execute(const QString& statement, const QVariantList& params)

@@ -39,6 +39,11 @@ public:
     bool CreateTable(const QString& name, const QString& statement);
     // Drops the cache of table names, so the next TableExists reads them again (after a rollback).
     void ForgetTableNames() { m_tableNames.clear(); }
+    // A transaction on this connection. Begin gives false when one is already open (the caller's
+    // statements then belong to it, as on engines that refuse a nested BEGIN) or cannot start.
+    bool BeginTransaction();
+    bool Commit();
+    void Rollback();
     // Runs one statement with bound values; false (with a warning) when it fails.
     bool Execute(const QString& statement, const QVariantList& params = {});
     // Changes when another connection (another process or tool) commits to the database; 0 when it
@@ -61,6 +66,8 @@ public:
     quint64 ChangeStamp() const { return m_nChangeStamp; }
     void NoteChange();
     static QString DataSourceOf(const QString& connectionString);
+    // The connection string of the last Open.
+    QString ConnectionString() const { return m_strConnectionString; }
 
 private:
     void Fail(const QString& description, int code);
@@ -74,6 +81,7 @@ private:
     bool m_bOpen = false;
     quint64 m_nChangeStamp = 0;
     bool m_bDirectReads = true;
+    bool m_bInTransaction = false;
     QHash<QString, QString> m_tableNames;
     std::unique_ptr<IDbBackend> m_pBackend;
 };

@@ -18,18 +18,26 @@ const QString kDateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 QString SingleTableOf(const QString& sql)
 {
     static const QRegularExpression from(
-        QStringLiteral(R"(\bfrom\s+(?:\[([^\]]+)\]|(\w+))\s*(?:$|;|\bwhere\b|\border\b|\blimit\b|\bgroup\b))"),
+        QStringLiteral(
+            R"re(\bfrom\s+(?:\[([^\]]+)\]|"([^"]+)"|(\w+))\s*(?:$|;|\bwhere\b|\border\b|\blimit\b|\bgroup\b))re"),
         QRegularExpression::CaseInsensitiveOption);
     if (!sql.startsWith(QLatin1String("select"), Qt::CaseInsensitive))
         return QString();
-    static const QRegularExpression join(QStringLiteral(R"(\bjoin\b|\bunion\b|\bgroup\s+by\b|\bdistinct\b)"),
-                                         QRegularExpression::CaseInsensitiveOption);
+    // Joins and aggregates have no row of one table to write back to (and some engines refuse a
+    // plain column beside an aggregate).
+    static const QRegularExpression join(
+        QStringLiteral(R"(\bjoin\b|\bunion\b|\bgroup\s+by\b|\bdistinct\b|\b(?:count|max|min|sum|avg)\s*\()"),
+        QRegularExpression::CaseInsensitiveOption);
     if (join.match(sql).hasMatch())
         return QString();
     const QRegularExpressionMatch m = from.match(sql);
     if (!m.hasMatch())
         return QString();
-    return m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
+    for (int i = 1; i <= 3; ++i) {
+        if (!m.captured(i).isEmpty())
+            return m.captured(i);
+    }
+    return QString();
 }
 
 // Orders values the way the sort of a result does: NULL first, numbers by value, text without case.
@@ -113,20 +121,25 @@ bool CADORecordset::Open(const QString& query, const QVariantList& params, int /
 template <typename NameAt>
 void CADORecordset::SetFields(int first, int columns, NameAt nameAt)
 {
+    const QString hidden = m_pDb->Backend().RowId();
     for (int i = first; i < columns; ++i) {
-        m_fieldNames.append(nameAt(i));
-        m_fieldIndex.insert(m_fieldNames.constLast().toLower(), i - first);
+        const QString name = nameAt(i);
+        if (name.compare(hidden, Qt::CaseInsensitive) == 0)
+            continue;
+        m_fieldIndex.insert(name.toLower(), static_cast<int>(m_fieldNames.size()));
+        m_fieldNames.append(name);
+        m_fieldColumns.append(i);
     }
 }
 
 template <typename ValueAt>
-void CADORecordset::AppendRow(qint64 rowid, int first, int columns, ValueAt valueAt)
+void CADORecordset::AppendRow(qint64 rowid, ValueAt valueAt)
 {
     SRow row;
     row.order = m_rows.size();
     row.rowid = rowid;
-    row.values.reserve(columns - first);
-    for (int i = first; i < columns; ++i)
+    row.values.reserve(m_fieldColumns.size());
+    for (const int i : std::as_const(m_fieldColumns))
         row.values.append(valueAt(i));
     m_rows.append(std::move(row));
 }
@@ -153,7 +166,12 @@ int CADORecordset::ReadDirect(const QString& withId, const QString& sql)
     const int first = withRowId ? 1 : 0;
     SetFields(first, static_cast<int>(result.columns.size()), [&](int i) { return result.columns.at(i); });
     m_rows.reserve(result.rows.size());
+    const bool allColumns = m_fieldColumns.size() == result.columns.size() - first;
     for (QVariantList& values : result.rows) {
+        if (!allColumns) {
+            AppendRow(withRowId ? values.at(0).toLongLong() : -1, [&](int i) { return values.at(i); });
+            continue;
+        }
         SRow row;
         row.order = m_rows.size();
         row.rowid = withRowId ? values.takeFirst().toLongLong() : -1;
@@ -189,7 +207,7 @@ bool CADORecordset::ReadThroughDriver(const QString& withId, const QString& sql)
     const int columns = record.count();
     SetFields(first, columns, [&](int i) { return record.fieldName(i); });
     while (q.next())
-        AppendRow(withRowId ? q.value(0).toLongLong() : -1, first, columns, [&](int i) { return q.value(i); });
+        AppendRow(withRowId ? q.value(0).toLongLong() : -1, [&](int i) { return q.value(i); });
     if (q.lastError().isValid()) {
         // A result cut short is an error, never a shorter result.
         const QSqlError error = q.lastError();
@@ -208,6 +226,7 @@ void CADORecordset::Close()
     m_bOpen = false;
     m_rows.clear();
     m_fieldNames.clear();
+    m_fieldColumns.clear();
     m_fieldIndex.clear();
     m_nCurrent = 0;
 }
@@ -499,6 +518,7 @@ bool CADORecordset::Update()
                                   : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                         .arg(table, names.join(QLatin1Char(',')),
                                              QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+            sql += m_pDb->Backend().InsertReturning();
         } else if (!names.isEmpty()) {
             sql = QStringLiteral("UPDATE %1 SET %2=? WHERE %3=?")
                       .arg(table, names.join(QStringLiteral("=?,")), m_pDb->Backend().RowId());
@@ -520,7 +540,7 @@ bool CADORecordset::Update()
             RecordError(QStringLiteral("The row to change no longer exists"), -1);
         }
         if (ok && m_nEditStatus == EditAdd)
-            row.rowid = q.lastInsertId().toLongLong();
+            row.rowid = q.next() ? q.value(0).toLongLong() : q.lastInsertId().toLongLong();
     }
     if (!ok)
         CancelUpdate();

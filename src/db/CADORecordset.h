@@ -90,11 +90,12 @@ private:
         QList<QVariant> values;
     };
 
-    // The names of columns [first, columns); the hidden row id, when read, is column 0.
+    // The names of columns [first, columns); the hidden row id, when read, is column 0. A column
+    // the engine keeps for the row id ("Select *" shows it on some) is left out.
     template <typename NameAt>
     void SetFields(int first, int columns, NameAt nameAt);
     template <typename ValueAt>
-    void AppendRow(qint64 rowid, int first, int columns, ValueAt valueAt);
+    void AppendRow(qint64 rowid, ValueAt valueAt);
     // Reads the result through the backend's fast way: 1 read, 0 failed (error recorded), -1 not
     // possible here (the driver reads it instead). A non-empty `withId` is tried first, for the hidden row id.
     int ReadDirect(const QString& withId, const QString& sql);
@@ -119,6 +120,8 @@ private:
     bool m_bOpen = false;
 
     QStringList m_fieldNames;
+    // The result's column of each field.
+    QList<int> m_fieldColumns;
     QHash<QString, int> m_fieldIndex;
     QList<SRow> m_rows;
     qsizetype m_nCurrent = 0;

@@ -94,8 +94,7 @@ bool CDeviceNames::Set(const QString& code, const std::optional<QString>& name, 
         return false;
     // The row and the bindings change together or not at all: a patient never stays bound to a
     // name no camera has any more.
-    QSqlDatabase connection = m_db->Connection();
-    const bool inTransaction = rename && connection.transaction();
+    const bool inTransaction = rename && m_db->BeginTransaction();
     if (rename && !inTransaction)
         return false;
     CADORecordset rs(m_db);
@@ -107,9 +106,9 @@ bool CDeviceNames::Set(const QString& code, const std::optional<QString>& name, 
         ok = rs.Update();
     }
     if (rename) {
-        ok = ok && CTablePatient(*m_db).MoveBindings(oldBinding, newBinding) && connection.commit();
+        ok = ok && CTablePatient(*m_db).MoveBindings(oldBinding, newBinding) && m_db->Commit();
         if (!ok)
-            connection.rollback();
+            m_db->Rollback();
     }
     return ok;
 }

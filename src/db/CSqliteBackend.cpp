@@ -3,9 +3,14 @@
 #include "CJetSql.h"
 #include "CSqliteStatement.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+
+#if defined(Q_OS_LINUX)
+#include <sys/vfs.h>
+#endif
 
 CSqliteBackend::CSqliteBackend() = default;
 CSqliteBackend::~CSqliteBackend() = default;
@@ -15,9 +20,50 @@ QString CSqliteBackend::DriverName() const
     return QStringLiteral("QSQLITE");
 }
 
+QString CSqliteBackend::NetworkFileSystem(quint64 magic)
+{
+    switch (magic) {
+    case 0x6969:
+        return QStringLiteral("NFS");
+    case 0x517B:
+    case 0xFE534D42:
+        return QStringLiteral("SMB");
+    case 0xFF534D42:
+        return QStringLiteral("CIFS");
+    case 0x65735546:
+        return QStringLiteral("FUSE");
+    default:
+        return QString();
+    }
+}
+
+QString CSqliteBackend::RefuseNetworkFolder(const QString& path)
+{
+#if defined(Q_OS_LINUX)
+    const QString folder = QFileInfo(path).absolutePath();
+    struct statfs info
+    {
+    };
+    if (statfs(QFile::encodeName(folder).constData(), &info) != 0)
+        return QString();
+    const QString kind = NetworkFileSystem(static_cast<quint64>(info.f_type));
+    if (kind.isEmpty())
+        return QString();
+    return QStringLiteral("The data folder %1 is on a network file system (%2). The database file must stay on this "
+                          "PC's own disk: choose a local data folder (--home), and share patients and photos "
+                          "through a practice server and a practice folder.")
+        .arg(QDir::toNativeSeparators(folder), kind);
+#else
+    Q_UNUSED(path);
+    return QString();
+#endif
+}
+
 bool CSqliteBackend::CreateIfMissing(const QString& location, QString& error) const
 {
-    error.clear();
+    error = RefuseNetworkFolder(location);
+    if (!error.isEmpty())
+        return false;
     if (!QFileInfo::exists(location)) {
         // An empty file is a valid empty database; a failure shows up when it is opened.
         QFile file(location);
@@ -37,6 +83,9 @@ bool CSqliteBackend::Connect(QSqlDatabase& db, const QString& location, QString&
         failure = QStringLiteral("The database file does not exist: %1").arg(location);
         return false;
     }
+    failure = RefuseNetworkFolder(location);
+    if (!failure.isEmpty())
+        return false;
     db.setDatabaseName(location);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!db.open()) {
@@ -138,6 +187,39 @@ QString CSqliteBackend::Page(int count, int skip) const
 QString CSqliteBackend::RowId() const
 {
     return QStringLiteral("rowid");
+}
+
+QString CSqliteBackend::Origin() const
+{
+    return QString();
+}
+
+QString CSqliteBackend::ChangeChannel() const
+{
+    return QString();
+}
+
+QStringList CSqliteBackend::AfterCreateTable(const QString&) const
+{
+    return {};
+}
+
+bool CSqliteBackend::SharedByPCs() const
+{
+    return false;
+}
+
+qint64 CSqliteBackend::NextNumber(const QSqlDatabase& db, const QString& series, qint64 atLeast) const
+{
+    // One PC on its own file: the caller's own count is already unique.
+    Q_UNUSED(db);
+    Q_UNUSED(series);
+    return atLeast;
+}
+
+QString CSqliteBackend::InsertReturning() const
+{
+    return QString();
 }
 
 qint64 CSqliteBackend::DataVersion(const QSqlDatabase& db)

@@ -31,11 +31,23 @@ public:
     QString Upsert(const QString& table, const QString& key, const QStringList& columns) const override;
     QString Page(int count, int skip = 0) const override;
     QString RowId() const override;
+    QString InsertReturning() const override;
+    bool SharedByPCs() const override;
+    QString Origin() const override;
+    QString ChangeChannel() const override;
+    QStringList AfterCreateTable(const QString& table) const override;
+    qint64 NextNumber(const QSqlDatabase& db, const QString& series, qint64 atLeast) const override;
 
     // PRAGMA data_version.
     qint64 DataVersion(const QSqlDatabase& db) override;
     ERead BulkRead(const QSqlDatabase& db, const QString& sql, const QVariantList& params, SResult& result) override;
     bool CanBulkRead(const QSqlDatabase& db) const override;
+
+    // The name of a network file system by its statfs magic number (NFS, SMB, CIFS, FUSE); empty
+    // for a local one. SQLite's locks and WAL are not safe there.
+    static QString NetworkFileSystem(quint64 magic);
+    // Why the database file at `path` must not be opened there; empty when its folder is local.
+    static QString RefuseNetworkFolder(const QString& path);
 
 private:
     // Prepared once: the photo service asks it before every request.

@@ -31,12 +31,11 @@ bool CTableBase::EnsureTable(bool create)
         return false;
     // The table, its indexes and its default rows appear together or not at all: a table without
     // its administrator account would lock everyone out.
-    QSqlDatabase connection = db->Connection();
-    const bool inTransaction = connection.transaction();
-    if (db->CreateTable(m_strTableName, GetCreateSql()) && OnTableCreated() && (!inTransaction || connection.commit()))
+    const bool inTransaction = db->BeginTransaction();
+    if (db->CreateTable(m_strTableName, GetCreateSql()) && OnTableCreated() && (!inTransaction || db->Commit()))
         return true;
     if (inTransaction)
-        connection.rollback();
+        db->Rollback();
     db->ForgetTableNames();
     return false;
 }

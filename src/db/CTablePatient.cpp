@@ -133,7 +133,17 @@ bool CTablePatient::EnsureTable(bool create)
     const QString key = db.connectionName() + QLatin1Char('|') + db.databaseName();
     if (s_checked.contains(key))
         return true;
-    if (!db.record(GetTableName()).contains(GetFieldName(FieldFolder))) {
+    // The columns as a query gives them: the same on every engine, whatever the case of the names.
+    CADORecordset columns(Database());
+    if (!columns.Open(QStringLiteral("Select * From [%1] Where 1=0").arg(GetTableName())))
+        return false;
+    bool hasFolder = false;
+    QString name;
+    for (int i = 0; i < columns.GetFieldCount() && !hasFolder; ++i)
+        hasFolder =
+            columns.GetFieldNameAt(i, name) && name.compare(GetFieldName(FieldFolder), Qt::CaseInsensitive) == 0;
+    columns.Close();
+    if (!hasFolder) {
         const QString sql = QStringLiteral("ALTER TABLE [%1] ADD COLUMN %2")
                                 .arg(GetTableName(), TextFieldDef(FieldFolder, kMaxFolderLength));
         if (!Database()->Execute(sql))
@@ -318,7 +328,10 @@ QString CTablePatient::MakeNewId()
     if (rs.Open(sql, {prefix, upper, static_cast<int>(prefix.size() + kMaxCountDigits)}) && rs.GetRecordCount() == 1 &&
         rs.GetFieldValue(0, text))
         count = qMax<qint64>(text.toLongLong(), 0);
-    return prefix + QStringLiteral("%1").arg(count + 1, 3, 10, QLatin1Char('0'));
+    // On a server the number comes from it, so two PCs adding a patient in the same second differ.
+    const qint64 next =
+        Database()->Backend().NextNumber(Database()->Connection(), QStringLiteral("patient:") + prefix, count + 1);
+    return prefix + QStringLiteral("%1").arg(next > 0 ? next : count + 1, 3, 10, QLatin1Char('0'));
 }
 
 bool CTablePatient::Add()
@@ -504,6 +517,34 @@ void CTablePatient::ClearAllBindings()
     Database()->Execute(QStringLiteral("UPDATE [%1] SET [%2]=?, [%3]=NULL WHERE [%3] IS NOT NULL")
                             .arg(GetTableName(), GetFieldName(FieldModifyDate), GetFieldName(FieldBindDevice)),
                         {Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+}
+
+void CTablePatient::ClearBindingsAtClose(const QStringList& cameraCodes)
+{
+    if (!EnsureTable(true))
+        return;
+    if (!Database()->Backend().SharedByPCs()) {
+        ClearAllBindings();
+        return;
+    }
+    // Other PCs' cameras keep their patients: only the cameras this PC holds a session with let go.
+    QStringList keys;
+    CDeviceNames names(*Database());
+    for (const QString& code : cameraCodes) {
+        keys << code;
+        const QString key = names.BindingKey(code);
+        if (!keys.contains(key))
+            keys << key;
+    }
+    if (keys.isEmpty())
+        return;
+    QVariantList params{Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))};
+    for (const QString& key : std::as_const(keys))
+        params << key;
+    Database()->Execute(QStringLiteral("UPDATE [%1] SET [%2]=?, [%3]=NULL WHERE [%3] IN (%4)")
+                            .arg(GetTableName(), GetFieldName(FieldModifyDate), GetFieldName(FieldBindDevice),
+                                 QStringList(keys.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+                        params);
 }
 
 bool CTablePatient::MoveBindings(const QString& from, const QString& to)

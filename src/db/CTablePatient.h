@@ -95,6 +95,9 @@ public:
     bool ListIdNames(const std::optional<CSqlCondition>& where, QStringList& list);
     // Unbinds every patient from its camera.
     void ClearAllBindings();
+    // What closing the program does to bindings: on this PC's own database every binding goes; on
+    // a server only those of `cameraCodes`, the cameras this PC holds a session with.
+    void ClearBindingsAtClose(const QStringList& cameraCodes);
     // Every patient bound by key `from` is bound by `to` instead (the camera was renamed).
     bool MoveBindings(const QString& from, const QString& to);
     // Deletes `id`, or m_strID when `id` is empty; an ID without a row counts as done.

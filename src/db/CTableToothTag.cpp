@@ -112,8 +112,8 @@ bool CTableToothTag::Save(const QString& photo, const SRow& row)
 {
     if (photo.isEmpty() || !EnsureTable(true))
         return false;
-    QSqlDatabase connection = Database()->Connection();
-    const bool inTransaction = connection.transaction();
+    CADODatabase& connection = *Database();
+    const bool inTransaction = connection.BeginTransaction();
     bool ok =
         Run(QStringLiteral("DELETE FROM [%1] WHERE [%2]=?").arg(GetTableName(), GetFieldName(FieldPath)), {photo});
     const QString insert = QStringLiteral("INSERT INTO [%1]([%2],[%3],[%4],[%5]) VALUES(?,?,?,?)")
@@ -130,9 +130,9 @@ bool CTableToothTag::Save(const QString& photo, const SRow& row)
     }
     if (inTransaction) {
         if (ok)
-            ok = connection.commit();
+            ok = connection.Commit();
         else
-            connection.rollback();
+            connection.Rollback();
     }
     return ok;
 }
@@ -144,16 +144,16 @@ bool CTableToothTag::Rename(const QString& from, const QString& to)
     if (from.compare(to, Qt::CaseInsensitive) == 0)
         return Run(QStringLiteral("UPDATE [%1] SET [%2]=? WHERE [%2]=?").arg(GetTableName(), GetFieldName(FieldPath)),
                    {to, from});
-    QSqlDatabase connection = Database()->Connection();
-    const bool inTransaction = connection.transaction();
+    CADODatabase& connection = *Database();
+    const bool inTransaction = connection.BeginTransaction();
     bool ok = Run(QStringLiteral("DELETE FROM [%1] WHERE [%2]=?").arg(GetTableName(), GetFieldName(FieldPath)), {to}) &&
               Run(QStringLiteral("UPDATE [%1] SET [%2]=? WHERE [%2]=?").arg(GetTableName(), GetFieldName(FieldPath)),
                   {to, from});
     if (inTransaction) {
         if (ok)
-            ok = connection.commit();
+            ok = connection.Commit();
         else
-            connection.rollback();
+            connection.Rollback();
     }
     return ok;
 }

@@ -66,6 +66,22 @@ public:
     virtual QString Page(int count, int skip = 0) const = 0;
     // A column every table row has that names the row for a later change; larger for later rows.
     virtual QString RowId() const = 0;
+    // What ends an INSERT so that it returns the new row's RowId(); empty when the driver's last
+    // insert id is that value.
+    virtual QString InsertReturning() const = 0;
+
+    // Whether several PCs work on this database at once (a server), rather than this PC alone.
+    virtual bool SharedByPCs() const = 0;
+    // This connection's name in the changes it makes, so it can tell its own from other PCs'; empty
+    // where the database is not shared.
+    virtual QString Origin() const = 0;
+    // The notification the engine raises when another connection noted a change; empty when none.
+    virtual QString ChangeChannel() const = 0;
+    // Statements that run right after CREATE TABLE of `table` (in its transaction).
+    virtual QStringList AfterCreateTable(const QString& table) const = 0;
+    // A number of `series` that no other connection is given: at least `atLeast` and above every
+    // number handed out for the series before; 0 when it cannot be had.
+    virtual qint64 NextNumber(const QSqlDatabase& db, const QString& series, qint64 atLeast) const = 0;
 
     // A number that changes when another connection commits to the database; 0 when unknown.
     virtual qint64 DataVersion(const QSqlDatabase& db) = 0;

@@ -3,13 +3,19 @@ list(APPEND QM_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/CADODatabase.cpp ${CMAKE_CURRENT_LIST_DIR}/CADODatabase.h
     ${CMAKE_CURRENT_LIST_DIR}/CADOException.cpp ${CMAKE_CURRENT_LIST_DIR}/CADOException.h
     ${CMAKE_CURRENT_LIST_DIR}/CADORecordset.cpp ${CMAKE_CURRENT_LIST_DIR}/CADORecordset.h
+    ${CMAKE_CURRENT_LIST_DIR}/CDatabaseCopy.cpp ${CMAKE_CURRENT_LIST_DIR}/CDatabaseCopy.h
+    ${CMAKE_CURRENT_LIST_DIR}/CDatabaseLocation.cpp ${CMAKE_CURRENT_LIST_DIR}/CDatabaseLocation.h
     ${CMAKE_CURRENT_LIST_DIR}/CDatabaseSnapshot.cpp ${CMAKE_CURRENT_LIST_DIR}/CDatabaseSnapshot.h
     ${CMAKE_CURRENT_LIST_DIR}/CDeviceNames.cpp ${CMAKE_CURRENT_LIST_DIR}/CDeviceNames.h
     ${CMAKE_CURRENT_LIST_DIR}/CJetSql.cpp ${CMAKE_CURRENT_LIST_DIR}/CJetSql.h
     ${CMAKE_CURRENT_LIST_DIR}/CCameraBinding.cpp ${CMAKE_CURRENT_LIST_DIR}/CCameraBinding.h
     ${CMAKE_CURRENT_LIST_DIR}/CPhotoFiling.cpp ${CMAKE_CURRENT_LIST_DIR}/CPhotoFiling.h
     ${CMAKE_CURRENT_LIST_DIR}/CPatientRowCache.cpp ${CMAKE_CURRENT_LIST_DIR}/CPatientRowCache.h
-    ${CMAKE_CURRENT_LIST_DIR}/CPhotoList.cpp ${CMAKE_CURRENT_LIST_DIR}/CPhotoList.h
+    ${CMAKE_CURRENT_LIST_DIR}/CPgBackend.cpp ${CMAKE_CURRENT_LIST_DIR}/CPgBackend.h
+    ${CMAKE_CURRENT_LIST_DIR}/CPgUri.cpp ${CMAKE_CURRENT_LIST_DIR}/CPgUri.h
+    ${CMAKE_CURRENT_LIST_DIR}/CPhotoList.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/CPracticeFeed.cpp ${CMAKE_CURRENT_LIST_DIR}/CPracticeFeed.h
+    ${CMAKE_CURRENT_LIST_DIR}/CPracticeWatch.cpp ${CMAKE_CURRENT_LIST_DIR}/CPracticeWatch.h ${CMAKE_CURRENT_LIST_DIR}/CPhotoList.h
     ${CMAKE_CURRENT_LIST_DIR}/CSqliteBackend.cpp ${CMAKE_CURRENT_LIST_DIR}/CSqliteBackend.h
     ${CMAKE_CURRENT_LIST_DIR}/CSettings.cpp ${CMAKE_CURRENT_LIST_DIR}/CSettings.h
     ${CMAKE_CURRENT_LIST_DIR}/CSqliteStatement.cpp ${CMAKE_CURRENT_LIST_DIR}/CSqliteStatement.h

@@ -178,11 +178,12 @@ TEST(Layers, TheChecksFindOffenders)
     EXPECT_EQ(FindCircle(graph), QStringLiteral("base -> db -> base"));
 }
 
-// The database engine is a backend in src/db; everything else speaks through CADODatabase and
-// IDbBackend, so a second engine is one new class there.
+// The database engines are backends in src/db; everything else speaks through CADODatabase and
+// IDbBackend, so another engine is one new class there.
 TEST(Layers, OnlyTheDatabaseFolderNamesItsEngine)
 {
-    static const QRegularExpression engine(QStringLiteral("sqlite"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression engine(QStringLiteral("sqlite|qpsql|CPgBackend"),
+                                           QRegularExpression::CaseInsensitiveOption);
     QStringList offenders;
     QDirIterator it(kSource + QStringLiteral("/src"), {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
                     QDirIterator::Subdirectories);

@@ -318,16 +318,51 @@ TEST(CommandLine, Options)
     EXPECT_EQ(cl.m_nSearchInterval, 5);
     EXPECT_EQ(cl.m_nSearchPort, 21700);
 
-    const QStringList bad[] = {{QStringLiteral("--lang"), QStringLiteral("fr")},
-                               {QStringLiteral("--http-port"), QStringLiteral("0")},
-                               {QStringLiteral("--http-port"), QStringLiteral("x")},
-                               {QStringLiteral("--search-interval"), QStringLiteral("-1")},
-                               {QStringLiteral("--search-port"), QStringLiteral("65536")},
-                               {QStringLiteral("--bogus")},
-                               {QStringLiteral("stray")}};
+    // The practice options: a server without a password, a shared folder.
+    CCommandLine practice;
+    ASSERT_TRUE(parse({QStringLiteral("--database"), QStringLiteral("postgresql://quillmark@server:5432/practice"),
+                       QStringLiteral("--practice-folder"), QStringLiteral("/mnt/practice")},
+                      practice));
+    EXPECT_EQ(practice.m_strDatabase, QStringLiteral("postgresql://quillmark@server:5432/practice"));
+    EXPECT_EQ(practice.m_strPracticeFolder, QStringLiteral("/mnt/practice"));
+    CCommandLine secret;
+    EXPECT_FALSE(parse({QStringLiteral("--database"), QStringLiteral("postgresql://q:pw@server/practice")}, secret));
+    EXPECT_TRUE(secret.m_strError.contains(QLatin1String(".pgpass"))) << qPrintable(secret.m_strError);
+    EXPECT_FALSE(secret.m_strError.contains(QLatin1String("pw@"))) << "the password is not repeated";
+
+    const QStringList bad[] = {
+        {QStringLiteral("--database"), QStringLiteral("/home/appinfo.adb")},
+        {QStringLiteral("--migrate-to"), QStringLiteral("postgresql://q@s/p"), QStringLiteral("--headless")},
+        {QStringLiteral("--lang"), QStringLiteral("fr")},
+        {QStringLiteral("--http-port"), QStringLiteral("0")},
+        {QStringLiteral("--http-port"), QStringLiteral("x")},
+        {QStringLiteral("--search-interval"), QStringLiteral("-1")},
+        {QStringLiteral("--search-port"), QStringLiteral("65536")},
+        {QStringLiteral("--bogus")},
+        {QStringLiteral("stray")}};
     for (const QStringList& args : bad) {
         CCommandLine c;
         EXPECT_FALSE(parse(args, c)) << qPrintable(args.join(QLatin1Char(' ')));
         EXPECT_FALSE(c.m_strError.isEmpty());
     }
+}
+
+// With a practice folder the photos and the patients' folders are shared; the database file and the
+// PC's own folders stay in the data folder. The PC's choice is read when no option is given.
+TEST(MainDataPractice, PhotosGoToThePracticeFolderAndTheDatabaseStays)
+{
+    QTemporaryDir home, share;
+    {
+        CMainData data(home.path(), QString(), share.path());
+        EXPECT_TRUE(data.Folders().Patient().startsWith(share.path() + QLatin1Char('/')));
+        EXPECT_TRUE(data.Folders().Images().startsWith(share.path() + QLatin1Char('/')));
+        EXPECT_TRUE(data.Folders().Tmp().startsWith(home.path() + QLatin1Char('/')));
+        EXPECT_EQ(data.DatabaseLocation(), data.Folders().DatabasePath());
+        ASSERT_TRUE(data.OpenDatabase()) << qPrintable(data.GetOpenError());
+        EXPECT_TRUE(data.Watch().IsOnline());
+        ASSERT_TRUE(data.Location().SetPracticeFolder(share.path()));
+    }
+    CMainData again(home.path());
+    EXPECT_TRUE(again.Folders().HasPracticeFolder());
+    EXPECT_TRUE(again.Folders().Patient().startsWith(share.path() + QLatin1Char('/')));
 }

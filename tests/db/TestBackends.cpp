@@ -6,12 +6,15 @@
 #include "db/CADORecordset.h"
 #include "db/CDeviceNames.h"
 #include "db/CPatientRowCache.h"
+#include "db/CPgBackend.h"
 #include "db/CSettings.h"
 #include "db/CSqliteBackend.h"
 #include "db/CTableAuditLog.h"
 #include "db/CTablePatient.h"
 
 #include <QTemporaryDir>
+
+#include "CPgServer.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +35,16 @@ const SBackendKind kBackends[] = {
      [](const QString& place, QString& why) {
          auto db = std::make_unique<CADODatabase>(std::make_unique<CSqliteBackend>());
          return db->OpenFile(place + QStringLiteral("/test.adb"), why) ? std::move(db) : nullptr;
+     }},
+    // A server of the test's own, one database per test.
+    {"PostgreSQL",
+     [](const QString& place, QString& why) -> std::unique_ptr<CADODatabase> {
+         CPgServer* server = CPgServer::Shared(why);
+         const QString name = CPgServer::DatabaseFor(place);
+         if (!server || !server->CreateDatabase(name, why))
+             return nullptr;
+         auto db = std::make_unique<CADODatabase>(std::make_unique<CPgBackend>());
+         return db->OpenFile(server->Uri(name), why) ? std::move(db) : nullptr;
      }},
 };
 

@@ -6,7 +6,9 @@
 #include "app/CMainView.h"
 #include "backup/CBackupScheduler.h"
 #include "core/CAutoStart.h"
+#include "db/CDatabaseLocation.h"
 #include "settings/CImageStatic.h"
+#include "settings/CPracticeSettingsBox.h"
 #include "settings/CSettingsSheet.h"
 #include "settings/CTabPageQRCode.h"
 #include "settings/CTabPageScreenPush.h"
@@ -450,3 +452,49 @@ TEST(QtTranslations, StandardButtonsFollowTheChineseLanguage)
 }
 
 } // namespace
+
+// The Practice box: this PC's choice of database and practice folder, kept beside the data folder;
+// an address with a password or a folder that does not exist is said and not kept.
+TEST(PracticeSettingsBox, KeepsThePcsChoiceAndRefusesWhatCannotWork)
+{
+    QTemporaryDir dir;
+    CDatabaseLocation location(dir.path());
+    CMessageBox::ResetSeam();
+    {
+        CPracticeSettingsBox box(location);
+        EXPECT_TRUE(box.LocalButton()->isChecked());
+        EXPECT_FALSE(box.AddressEdit()->isEnabled());
+        EXPECT_FALSE(box.Save()) << "nothing changed";
+
+        box.ServerButton()->setChecked(true);
+        EXPECT_TRUE(box.AddressEdit()->isEnabled());
+        box.AddressEdit()->setText(QStringLiteral("postgresql://quillmark:secret@server/practice"));
+        CMessageBox::QueueAnswer(QMessageBox::Ok);
+        EXPECT_FALSE(box.Save());
+        const QStringList said = CMessageBox::TakeShownTexts();
+        ASSERT_EQ(said.size(), 1);
+        EXPECT_TRUE(said[0].contains(QLatin1String(".pgpass"))) << qPrintable(said[0]);
+        EXPECT_TRUE(location.Server().isEmpty());
+
+        box.AddressEdit()->setText(QStringLiteral("postgresql://quillmark@server/practice"));
+        box.FolderEdit()->setText(dir.filePath(QStringLiteral("missing")));
+        CMessageBox::QueueAnswer(QMessageBox::Ok);
+        EXPECT_TRUE(box.Save()) << "the server changed: a restart applies it";
+        EXPECT_EQ(CMessageBox::TakeShownTexts().size(), 1) << "the missing folder is said";
+        EXPECT_EQ(location.Server(), QStringLiteral("postgresql://quillmark@server/practice"));
+        EXPECT_TRUE(location.PracticeFolder().isEmpty());
+
+        ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("share"))));
+        box.FolderEdit()->setText(dir.filePath(QStringLiteral("share")));
+        EXPECT_TRUE(box.Save());
+        EXPECT_EQ(location.PracticeFolder(), dir.filePath(QStringLiteral("share")));
+    }
+    // The next box shows what is kept; "This PC only" goes back to the file.
+    CPracticeSettingsBox again(location);
+    EXPECT_TRUE(again.ServerButton()->isChecked());
+    EXPECT_EQ(again.AddressEdit()->text(), QStringLiteral("postgresql://quillmark@server/practice"));
+    again.LocalButton()->setChecked(true);
+    EXPECT_TRUE(again.Save());
+    EXPECT_EQ(location.Resolve(), dir.path() + QStringLiteral("/appinfo.adb"));
+    CMessageBox::ResetSeam();
+}
