@@ -34,7 +34,7 @@ public:
     QString m_strDicomSend;
     QString m_strPatient;
     QString m_strFormat = QStringLiteral("dicom");
-    // The practice server of this run (a libpq address), the practice folder of this run, and the
+    // The practice server of this run (a connection URI), the practice folder of this run, and the
     // server a data folder's own database is copied to.
     QString m_strDatabase;
     QString m_strPracticeFolder;
