@@ -72,6 +72,7 @@ CMainData::~CMainData()
     // Copies still running finish first; their results need the database.
     m_road.reset();
     m_auditPhotos.reset();
+    m_audit.Flush();
     m_link.reset();
     m_db.Close();
 }

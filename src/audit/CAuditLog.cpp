@@ -13,9 +13,15 @@
 CAuditLog::CAuditLog(CADODatabase& db, const QString& headPath, QObject* parent)
     : QObject(parent), m_db(db), m_strHeadPath(headPath), m_strPc(PcName())
 {
+    m_flushTimer.setSingleShot(true);
+    m_flushTimer.setInterval(kQueueMsecs);
+    connect(&m_flushTimer, &QTimer::timeout, this, &CAuditLog::Flush);
 }
 
-CAuditLog::~CAuditLog() = default;
+CAuditLog::~CAuditLog()
+{
+    Flush();
+}
 
 QString CAuditLog::PcName()
 {
@@ -78,10 +84,8 @@ bool CAuditLog::LoadLast()
     return true;
 }
 
-bool CAuditLog::Record(CAuditAction::EAction action, CAuditAction::EResult result, const SSubject& subject)
+SAuditRow CAuditLog::RowOf(CAuditAction::EAction action, CAuditAction::EResult result, const SSubject& subject) const
 {
-    if (m_lastId < 0 && !LoadLast())
-        return false;
     SAuditRow row;
     row.time = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ"));
     row.account = subject.account.isEmpty() ? m_strAccount : subject.account;
@@ -92,15 +96,48 @@ bool CAuditLog::Record(CAuditAction::EAction action, CAuditAction::EResult resul
     row.photoSha256 = subject.photoSha256;
     row.result = CAuditAction::Key(result);
     row.detail = subject.detail;
+    return row;
+}
+
+bool CAuditLog::Record(CAuditAction::EAction action, CAuditAction::EResult result, const SSubject& subject)
+{
+    m_pending.append(RowOf(action, result, subject));
+    return Flush();
+}
+
+void CAuditLog::Queue(CAuditAction::EAction action, const SSubject& subject)
+{
+    m_pending.append(RowOf(action, CAuditAction::Done, subject));
+    if (m_pending.size() >= kQueueRows)
+        Flush();
+    else if (!m_flushTimer.isActive())
+        m_flushTimer.start();
+}
+
+bool CAuditLog::Flush()
+{
+    m_flushTimer.stop();
+    if (m_pending.isEmpty())
+        return true;
+    QList<SAuditRow> rows;
+    rows.swap(m_pending);
+    if (m_lastId < 0 && !LoadLast())
+        return false;
     CTableAuditLog table(m_db);
     // A second try after reading the newest row again: another connection may have added one.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        row.id = m_lastId + 1;
-        row.hash = CAuditChain::RowHash(m_lastHash, row);
-        if (table.Insert(row)) {
-            m_lastId = row.id;
-            m_lastHash = row.hash;
-            WriteHead(m_strHeadPath, row.id, row.hash);
+        // Numbers and hashes follow the order the rows were taken in.
+        qint64 id = m_lastId;
+        QString hash = m_lastHash;
+        for (SAuditRow& row : rows) {
+            row.id = ++id;
+            row.hash = CAuditChain::RowHash(hash, row);
+            hash = row.hash;
+        }
+        if (table.InsertAll(rows)) {
+            m_lastId = id;
+            m_lastHash = hash;
+            WriteHead(m_strHeadPath, id, hash);
             Q_EMIT recorded();
             return true;
         }
@@ -113,6 +150,7 @@ bool CAuditLog::Record(CAuditAction::EAction action, CAuditAction::EResult resul
 
 CAuditChain::SResult CAuditLog::Verify()
 {
+    Flush();
     qint64 headId = 0;
     QString headHash;
     ReadHead(m_strHeadPath, headId, headHash);

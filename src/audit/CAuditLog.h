@@ -3,8 +3,10 @@
 #include "audit/CAuditAction.h"
 #include "audit/CAuditChain.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 class CADODatabase;
 
@@ -36,14 +38,21 @@ public:
     // The PC name stored in each row.
     static QString PcName();
 
-    // Adds one row; false when it could not be stored (the caller goes on: recording never stops the work).
+    // Adds one row, after any rows still queued; false when it could not be stored (the caller goes on:
+    // recording never stops the work).
     bool Record(CAuditAction::EAction action, CAuditAction::EResult result = CAuditAction::Done,
                 const SSubject& subject = SSubject());
     bool Record(CAuditAction::EAction action, const SSubject& subject)
     {
         return Record(action, CAuditAction::Done, subject);
     }
-    // Checks the whole chain against the head file.
+    // Takes the row now (its time and account) and adds it with the others queued within a short while,
+    // in one transaction and one head write: the photo service records a row per upload this way.
+    void Queue(CAuditAction::EAction action, const SSubject& subject);
+    // Adds the queued rows now; false when they could not be stored (they are dropped then).
+    bool Flush();
+    qsizetype Pending() const { return m_pending.size(); }
+    // Checks the whole chain against the head file, queued rows added first.
     CAuditChain::SResult Verify();
 
     QString HeadPath() const { return m_strHeadPath; }
@@ -55,11 +64,16 @@ public:
     // SHA-256 of a file's contents (64 hex digits); empty when it cannot be read.
     static QString FileSha256(const QString& path);
 
+    // How long a queued row may wait, and how many rows are added at once at most.
+    static constexpr int kQueueMsecs = 100;
+    static constexpr qsizetype kQueueRows = 64;
+
 Q_SIGNALS:
     void recorded();
 
 private:
     bool LoadLast();
+    SAuditRow RowOf(CAuditAction::EAction action, CAuditAction::EResult result, const SSubject& subject) const;
 
     CADODatabase& m_db;
     QString m_strHeadPath;
@@ -68,4 +82,7 @@ private:
     // The newest row as this object knows it; -1 until read from the table.
     qint64 m_lastId = -1;
     QString m_lastHash;
+    // Rows taken but not yet stored, in the order they are to be numbered.
+    QList<SAuditRow> m_pending;
+    QTimer m_flushTimer;
 };

@@ -148,6 +148,7 @@ void CAuditPage::OnActivated()
 
 void CAuditPage::Refresh()
 {
+    m_log.Flush();
     m_pModel->SetRows(CTableAuditLog(m_db).Select(Filter()));
     m_pTable->resizeColumnsToContents();
     m_pCount->setText(tr("%n event(s)", nullptr, m_pModel->rowCount()));

@@ -2,7 +2,9 @@
 
 #include "audit/CAuditLog.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QPointer>
 
@@ -26,6 +28,9 @@ CAuditPhotoEvents::CAuditPhotoEvents(CPhotoNotifier& photos, CAuditLog& log, QOb
 CAuditPhotoEvents::~CAuditPhotoEvents()
 {
     m_pool.waitForDone();
+    // The rows of the last hashes wait as calls posted to this object, which would go with it.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    m_log.Flush();
 }
 
 void CAuditPhotoEvents::OnCamera(const QString& path, EPhotoChange change)
@@ -36,7 +41,7 @@ void CAuditPhotoEvents::OnCamera(const QString& path, EPhotoChange change)
         CAuditLog::SSubject subject;
         subject.photoPath = QDir::toNativeSeparators(path);
         subject.detail = QStringLiteral("camera ") + camera;
-        m_log.Record(CAuditAction::PhotoDeleted, subject);
+        m_log.Queue(CAuditAction::PhotoDeleted, subject);
         return;
     }
     RecordHashed(CAuditAction::PhotoStored, path, QString(), QStringLiteral("camera ") + camera);
@@ -49,7 +54,7 @@ void CAuditPhotoEvents::OnPatient(const QString& path, const QString& patientId,
         subject.patient = patientId;
         subject.photoPath = QDir::toNativeSeparators(path);
         subject.detail = QStringLiteral("camera");
-        m_log.Record(CAuditAction::PhotoDeleted, subject);
+        m_log.Queue(CAuditAction::PhotoDeleted, subject);
         return;
     }
     RecordHashed(CAuditAction::PhotoFiled, path, patientId, QString());
@@ -71,7 +76,7 @@ void CAuditPhotoEvents::RecordHashed(int action, const QString& path, const QStr
                 subject.photoPath = QDir::toNativeSeparators(path);
                 subject.photoSha256 = sha;
                 subject.detail = detail;
-                m_log.Record(static_cast<CAuditAction::EAction>(action), subject);
+                m_log.Queue(static_cast<CAuditAction::EAction>(action), subject);
             },
             Qt::QueuedConnection);
     });

@@ -76,6 +76,30 @@ bool CTableAuditLog::Insert(const SAuditRow& row)
          row.detail, row.hash});
 }
 
+bool CTableAuditLog::InsertAll(const QList<SAuditRow>& rows)
+{
+    CADODatabase* db = Database();
+    if (!EnsureTable(true) || !db)
+        return false;
+    // One commit for the lot: each commit waits for the disk.
+    QSqlDatabase connection = db->Connection();
+    const bool inTransaction = connection.transaction();
+    bool ok = true;
+    for (const SAuditRow& row : rows) {
+        if (!Insert(row)) {
+            ok = false;
+            break;
+        }
+    }
+    if (inTransaction) {
+        if (ok)
+            ok = connection.commit();
+        if (!ok)
+            connection.rollback();
+    }
+    return ok;
+}
+
 std::optional<SAuditRow> CTableAuditLog::Last(bool& ok)
 {
     ok = false;

@@ -49,6 +49,8 @@ public:
     bool OnTableCreated() override;
 
     bool Insert(const SAuditRow& row);
+    // Adds the rows in one transaction: all of them or none.
+    bool InsertAll(const QList<SAuditRow>& rows);
     // The newest row; nullopt when there is none. `ok` false when the table could not be read.
     std::optional<SAuditRow> Last(bool& ok);
     // Every row in order of its number, until `visit` returns false. False when reading failed.

@@ -27,13 +27,16 @@ enum EColumn
     ColCount
 };
 
-// The folder a deletion came from, as the user knows it: the first item's folder.
+// The folder a deletion came from, as the user knows it: the first item's folder, inside the data
+// folder when it was there ("Patient/Wang Wei"), else in full.
 QString FromText(const CTrash::SEntry& entry)
 {
     if (entry.items.isEmpty())
         return QString();
     const CTrash::SItem& item = entry.items.constFirst();
-    return QDir::toNativeSeparators(item.folder ? item.original : QFileInfo(item.original).path());
+    const bool inside = !item.stored.startsWith(QLatin1String("outside/"));
+    const QString path = inside ? item.stored : item.original;
+    return QDir::toNativeSeparators(item.folder ? path : QFileInfo(path).path());
 }
 } // namespace
 
@@ -49,9 +52,11 @@ CTrashDialog::CTrashDialog(CTrashRecords& records, const CSettings& settings, QW
     m_pList->setRootIsDecorated(false);
     m_pList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_pList->setHeaderLabels({tr("Deleted"), tr("What"), tr("From"), tr("Photos")});
+    m_pList->header()->setStretchLastSection(false);
     m_pList->header()->setSectionResizeMode(ColWhat, QHeaderView::Stretch);
-    m_pList->setColumnWidth(ColWhen, 150);
-    m_pList->setColumnWidth(ColFrom, 260);
+    m_pList->setColumnWidth(ColPhotos, 70);
+    m_pList->setColumnWidth(ColWhen, 140);
+    m_pList->setColumnWidth(ColFrom, 200);
     m_pRestore = new QPushButton(tr("Restore"), this);
     m_pRestore->setObjectName(QStringLiteral("trashRestore"));
     m_pDelete = new QPushButton(tr("Delete for good..."), this);

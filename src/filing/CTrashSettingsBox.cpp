@@ -20,17 +20,16 @@ CTrashSettingsBox::CTrashSettingsBox(CSettings& settings, CTrash& trash, QWidget
     m_pDays->setSuffix(tr(" days"));
     m_pDays->setValue(Days(settings));
     m_pDays->setToolTip(tr("Deleted photos and patients can be restored from the trash for this many days."));
-    m_pContents = new QLabel(this);
-    auto* empty = new QPushButton(tr("Empty now..."), this);
-    empty->setObjectName(QStringLiteral("trashEmptyNow"));
-    connect(empty, &QPushButton::clicked, this, &CTrashSettingsBox::EmptyNow);
+    m_pEmpty = new QPushButton(tr("Empty now..."), this);
+    m_pEmpty->setObjectName(QStringLiteral("trashEmptyNow"));
+    connect(m_pEmpty, &QPushButton::clicked, this, &CTrashSettingsBox::EmptyNow);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(8, 4, 8, 4);
     row->addWidget(new QLabel(tr("Keep deletions in the trash for:"), this));
     row->addWidget(m_pDays);
     row->addSpacing(12);
-    row->addWidget(m_pContents, 1);
-    row->addWidget(empty);
+    row->addStretch(1);
+    row->addWidget(m_pEmpty);
     connect(&m_trash, &CTrash::changed, this, &CTrashSettingsBox::ShowContents);
     ShowContents();
 }
@@ -54,7 +53,8 @@ void CTrashSettingsBox::ShowContents()
     const QList<CTrash::SEntry> entries = m_trash.Entries();
     for (const CTrash::SEntry& entry : entries)
         photos += entry.photoCount;
-    m_pContents->setText(CPlural::English(tr("The trash holds %n photo(s).", "", photos), photos));
+    // Said on the button, so the line stays as narrow as the page.
+    m_pEmpty->setToolTip(CPlural::English(tr("The trash holds %n photo(s).", "", photos), photos));
 }
 
 void CTrashSettingsBox::EmptyNow()

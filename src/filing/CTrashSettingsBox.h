@@ -4,7 +4,7 @@
 
 class CSettings;
 class CTrash;
-class QLabel;
+class QPushButton;
 class QSpinBox;
 
 // The trash on the system page, in one line (the page holds many sections and must fit a laptop's
@@ -31,5 +31,5 @@ private:
     CSettings& m_settings;
     CTrash& m_trash;
     QSpinBox* m_pDays = nullptr;
-    QLabel* m_pContents = nullptr;
+    QPushButton* m_pEmpty = nullptr;
 };

@@ -1,11 +1,17 @@
 #include "CTempDataFolder.h"
 #include "audit/CAuditLog.h"
+#include "audit/CAuditPhotoEvents.h"
 #include "db/CTableAuditLog.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 class AuditLog : public ::testing::Test
@@ -22,6 +28,32 @@ protected:
             subject.patient = QStringLiteral("P%1").arg(i);
             ASSERT_TRUE(log.Record(CAuditAction::PatientOpened, subject));
         }
+    }
+
+    // Photos written into a camera's folder, announced together the way the photo service does.
+    QStringList StorePhotos(int count)
+    {
+        const QString folder = m_folder.FilePath(QStringLiteral("Images/CAM1"));
+        QDir().mkpath(folder);
+        QStringList paths;
+        for (int i = 1; i <= count; ++i) {
+            const QString path = folder + QStringLiteral("/photo%1.jpg").arg(i);
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(1000 + i, char('a' + i))) != 1000 + i)
+                return {};
+            file.close();
+            paths.append(path);
+            Q_EMIT m_folder.Data().Photos().cameraPhotoChanged(path, EPhotoChange::Stored);
+        }
+        return paths;
+    }
+
+    // The rows oldest first.
+    QList<SAuditRow> Rows()
+    {
+        QList<SAuditRow> rows = CTableAuditLog(m_folder.Data().Database()).Select({});
+        std::reverse(rows.begin(), rows.end());
+        return rows;
     }
 
     bool Run(const QString& sql)
@@ -115,4 +147,76 @@ TEST_F(AuditLog, RehashedRowDiffersFromTheHead)
     const CAuditChain::SResult result = log.Verify();
     EXPECT_EQ(result.fault, CAuditChain::HeadMismatch);
     EXPECT_EQ(result.row, 10);
+}
+
+TEST_F(AuditLog, PhotosStoredTogetherAreRecordedInOrderInOneGo)
+{
+    CAuditLog& log = m_folder.Data().Audit();
+    CAuditPhotoEvents* photos = m_folder.Data().AuditPhotos();
+    ASSERT_NE(photos, nullptr);
+    ASSERT_TRUE(log.Record(CAuditAction::Login));
+    const QStringList paths = StorePhotos(5);
+    ASSERT_EQ(paths.size(), 5);
+    ASSERT_TRUE(photos->WaitForWorkers(60000));
+    // The hashed rows come back as posted calls; once they are in, they wait on the log together.
+    QCoreApplication::sendPostedEvents(photos, QEvent::MetaCall);
+    EXPECT_EQ(log.Pending(), 5);
+    EXPECT_EQ(Rows().size(), 1) << "queued rows are not stored one by one";
+
+    QSignalSpy recorded(&log, &CAuditLog::recorded);
+    ASSERT_TRUE(recorded.wait(10000));
+    EXPECT_EQ(recorded.count(), 1) << "the five rows are stored in one go";
+    EXPECT_EQ(log.Pending(), 0);
+    // A later event comes after the photos.
+    ASSERT_TRUE(log.Record(CAuditAction::Logout));
+
+    const QList<SAuditRow> rows = Rows();
+    ASSERT_EQ(rows.size(), 7);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const SAuditRow& row = rows.at(i + 1);
+        EXPECT_EQ(row.id, i + 2);
+        EXPECT_EQ(row.action, CAuditAction::Key(CAuditAction::PhotoStored));
+        EXPECT_EQ(row.photoPath, QDir::toNativeSeparators(paths.at(i)));
+        EXPECT_EQ(row.photoSha256, CAuditLog::FileSha256(paths.at(i)));
+        EXPECT_EQ(row.detail, QStringLiteral("camera CAM1"));
+    }
+    EXPECT_EQ(rows.last().action, CAuditAction::Key(CAuditAction::Logout));
+    const CAuditChain::SResult result = log.Verify();
+    EXPECT_TRUE(result.Ok()) << result.Describe().toStdString();
+    EXPECT_EQ(result.rows, 7);
+    qint64 headId = 0;
+    QString headHash;
+    ASSERT_TRUE(CAuditLog::ReadHead(HeadPath(), headId, headHash));
+    EXPECT_EQ(headId, 7);
+    EXPECT_EQ(headHash, rows.last().hash);
+}
+
+TEST_F(AuditLog, QueuedRowsAreStoredBeforeTheirTurnComes)
+{
+    // Rows still waiting are stored first by an immediate event, by a check of the chain, and when
+    // the program stops, even with their photos' hashes still running.
+    CAuditLog& log = m_folder.Data().Audit();
+    log.Queue(CAuditAction::PhotoDeleted, {});
+    ASSERT_TRUE(log.Record(CAuditAction::Login));
+    EXPECT_EQ(Rows().size(), 2);
+    EXPECT_EQ(Rows().first().action, CAuditAction::Key(CAuditAction::PhotoDeleted));
+
+    log.Queue(CAuditAction::PhotoDeleted, {});
+    const CAuditChain::SResult checked = log.Verify();
+    EXPECT_TRUE(checked.Ok()) << checked.Describe().toStdString();
+    EXPECT_EQ(checked.rows, 3);
+
+    const QStringList paths = StorePhotos(4);
+    ASSERT_EQ(paths.size(), 4);
+    log.Queue(CAuditAction::PhotoDeleted, {});
+    m_folder.Reopen();
+    const QList<SAuditRow> rows = Rows();
+    ASSERT_EQ(rows.size(), 8);
+    EXPECT_EQ(rows.at(3).action, CAuditAction::Key(CAuditAction::PhotoDeleted));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(rows.at(4 + i).photoPath, QDir::toNativeSeparators(paths.at(i))) << i;
+    const CAuditChain::SResult result = m_folder.Data().Audit().Verify();
+    EXPECT_TRUE(result.Ok()) << result.Describe().toStdString();
+    EXPECT_EQ(result.rows, 8);
 }

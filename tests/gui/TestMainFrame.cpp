@@ -12,14 +12,18 @@
 #include "patients/CDialogPatientFind.h"
 #include "patients/CPatientListView.h"
 #include "widgets/CMessageBox.h"
+#include "widgets/CNotice.h"
+#include "widgets/CPatientPicker.h"
 #include "widgets/CReportModel.h"
 #include "widgets/CToolBarTableView.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -36,6 +40,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -250,6 +255,69 @@ TEST_F(MainFrameTest, ClosingUnbindsEveryPatientAndSavesWidths)
                     .Settings()
                     .Get(QStringLiteral("ReportCol_CDeviceView"), QString())
                     .startsWith(QStringLiteral("141,")));
+}
+
+// A photo from a bound camera is announced with its patient; "Move to another patient..." files it
+// under the patient who was really in the chair, and Ctrl+Z takes that back. The bindings closing
+// clears are named once at the next start.
+TEST_F(MainFrameTest, AnArrivingPhotoMovesToAnotherPatientAndBack)
+{
+    for (const auto& [id, name, device] :
+         {std::tuple{"20261214001", "Wang Wei", "CAM1"}, std::tuple{"20261214002", "Li Na", ""}}) {
+        CTablePatient patient(m_folder.Data().Database());
+        patient.m_strID = QString::fromLatin1(id);
+        patient.m_strName = QString::fromLatin1(name);
+        patient.m_strBindDevice = QString::fromLatin1(device);
+        ASSERT_TRUE(patient.Add());
+    }
+    ASSERT_TRUE(QDir().mkpath(m_folder.FilePath(QStringLiteral("Photos/CAM1"))));
+    auto frame = MakeFrame();
+    frame->show();
+    QImage image(320, 240, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray body;
+    QBuffer buffer(&body);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    QTcpSocket camera;
+    camera.connectToHost(QHostAddress::LocalHost, quint16(m_folder.Data().Http().Port()));
+    ASSERT_TRUE(camera.waitForConnected(5000));
+    camera.write("PUT /CAM1/20261214093000.jpg HTTP/1.1\r\nHost: pc\r\nContent-Length: " +
+                 QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    CNotice* notice = frame->ArrivalNotice();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notice->Text().isEmpty(); }, 10000));
+    EXPECT_EQ(notice->Text(),
+              QStringLiteral("A photo from camera CAM1 arrived and was filed to Wang Wei (20261214001)."));
+
+    CMessageBox::QueueDialogAnswer([](QDialog& d) {
+        EXPECT_TRUE(static_cast<CPatientPicker&>(d).Select(QStringLiteral("20261214002")));
+        return int(QDialog::Accepted);
+    });
+    ASSERT_TRUE(notice->Click(QStringLiteral("Move to another patient…")));
+    const QString wrong =
+        m_folder.Data().Folders().PatientSub(QStringLiteral("Wang Wei")) + QStringLiteral("/20261214093000.jpg");
+    const QString right =
+        m_folder.Data().Folders().PatientSub(QStringLiteral("Li Na")) + QStringLiteral("/20261214093000.jpg");
+    EXPECT_FALSE(QFileInfo::exists(wrong));
+    EXPECT_TRUE(QFileInfo::exists(right));
+    EXPECT_EQ(notice->Text(), QStringLiteral("1 photo moved to Li Na (20261214002)."));
+    QApplication::setActiveWindow(frame.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    QTest::keyClick(frame.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(QFileInfo::exists(wrong));
+    EXPECT_FALSE(QFileInfo::exists(right));
+
+    frame.reset();
+    EXPECT_EQ(m_folder.Data().Settings().GetInt(EParam::BindingsCleared, 0), 1);
+    frame = MakeFrame();
+    CNotice* note = frame->GetMainView()->GetDeviceList()->Notice();
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->Text().contains(QStringLiteral("unbound"))) << note->Text().toStdString();
+    EXPECT_EQ(m_folder.Data().Settings().GetInt(EParam::BindingsCleared, 0), 0);
+    frame.reset();
+    // Nothing was bound this time: the next start says nothing.
+    frame = MakeFrame();
+    EXPECT_EQ(frame->GetMainView()->GetDeviceList()->Notice(), nullptr);
 }
 
 // Logout and the close box ask first while a camera is connected; an upload that is under way is

@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -71,7 +72,13 @@ protected:
         for (const QAbstractButton* button : buttons) {
             if (!button->isVisibleTo(&window) || button->window() != &window)
                 continue;
-            const QRect place(button->mapToGlobal(QPoint(0, 0)), button->size());
+            // A button on a scrolling page is reached by scrolling: its page's visible part must fit.
+            const QWidget* shown = button;
+            for (const QWidget* up = button->parentWidget(); up && up != &window; up = up->parentWidget()) {
+                if (qobject_cast<const QScrollArea*>(up))
+                    shown = up;
+            }
+            const QRect place(shown->mapToGlobal(QPoint(0, 0)), shown->size());
             EXPECT_TRUE(available.contains(place))
                 << qPrintable(button->objectName() + QLatin1Char(' ') + button->text()) << " at " << Text(place);
         }
