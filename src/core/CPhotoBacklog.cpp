@@ -10,7 +10,8 @@ CPhotoBacklog::CPhotoBacklog(const QString& file) : m_strFile(file)
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
         return;
-    // One line per photo: code, SHA-256 and the percent-encoded path, separated by tabs.
+    // One line per photo: code, SHA-256 and the percent-encoded path, separated by tabs; the file
+    // only grows, and <file>.done counts the lines already filed.
     while (!in.atEnd()) {
         const QList<QByteArray> fields = in.readLine().trimmed().split('\t');
         if (fields.size() != 3)
@@ -18,6 +19,15 @@ CPhotoBacklog::CPhotoBacklog(const QString& file) : m_strFile(file)
         m_entries.append({QUrl::fromPercentEncoding(fields[0]), QUrl::fromPercentEncoding(fields[2]),
                           QString::fromLatin1(fields[1])});
     }
+    QFile done(DonePath());
+    if (done.open(QIODevice::ReadOnly))
+        m_nDone = qBound<qsizetype>(0, done.readAll().trimmed().toLongLong(), m_entries.size());
+    m_entries.remove(0, m_nDone);
+}
+
+QString CPhotoBacklog::DonePath() const
+{
+    return m_strFile + QStringLiteral(".done");
 }
 
 QString CPhotoBacklog::Sha256(const QString& path)
@@ -40,11 +50,14 @@ bool CPhotoBacklog::Add(const QString& code, const QString& path)
         if (entry.code.compare(code, Qt::CaseInsensitive) == 0 && entry.path == path && entry.sha256 == sha)
             return true;
     }
+    // Appended, so a long wait costs one line per photo, not the whole list again.
+    QFile out(m_strFile);
+    const QByteArray line =
+        QUrl::toPercentEncoding(code) + '\t' + sha.toLatin1() + '\t' + QUrl::toPercentEncoding(path) + '\n';
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Append) || out.write(line) != line.size() || !out.flush())
+        return false;
     m_entries.append({code, path, sha});
-    if (Save())
-        return true;
-    m_entries.removeLast();
-    return false;
+    return true;
 }
 
 bool CPhotoBacklog::RemoveFirst()
@@ -52,19 +65,15 @@ bool CPhotoBacklog::RemoveFirst()
     if (m_entries.isEmpty())
         return false;
     m_entries.removeFirst();
-    return Save();
-}
-
-bool CPhotoBacklog::Save() const
-{
-    if (m_entries.isEmpty())
-        return !QFile::exists(m_strFile) || QFile::remove(m_strFile);
-    QSaveFile out(m_strFile);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    for (const SEntry& entry : m_entries) {
-        out.write(QUrl::toPercentEncoding(entry.code) + '\t' + entry.sha256.toLatin1() + '\t' +
-                  QUrl::toPercentEncoding(entry.path) + '\n');
+    ++m_nDone;
+    if (m_entries.isEmpty()) {
+        // All filed: the list starts afresh.
+        m_nDone = 0;
+        QFile::remove(DonePath());
+        return QFile::remove(m_strFile) || !QFile::exists(m_strFile);
     }
-    return out.commit();
+    // The count of filed lines, a few bytes written over in one call: a restart never files one twice.
+    QFile done(DonePath());
+    const QByteArray count = QByteArray::number(m_nDone).leftJustified(20, ' ');
+    return done.open(QIODevice::WriteOnly) && done.write(count) == count.size() && done.flush();
 }

@@ -29,8 +29,10 @@ public:
     static QString Sha256(const QString& path);
 
 private:
-    bool Save() const;
+    QString DonePath() const;
 
     QString m_strFile;
     QList<SEntry> m_entries;
+    // Lines of the file already filed.
+    qsizetype m_nDone = 0;
 };
