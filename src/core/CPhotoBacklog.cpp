@@ -52,9 +52,14 @@ bool CPhotoBacklog::Add(const QString& code, const QString& path)
     }
     // Appended, so a long wait costs one line per photo, not the whole list again.
     QFile out(m_strFile);
-    const QByteArray line =
+    QByteArray line =
         QUrl::toPercentEncoding(code) + '\t' + sha.toLatin1() + '\t' + QUrl::toPercentEncoding(path) + '\n';
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Append) || out.write(line) != line.size() || !out.flush())
+    if (!out.open(QIODevice::ReadWrite | QIODevice::Append))
+        return false;
+    // A line cut short by a crash ends where it stopped: the new one starts on a line of its own.
+    if (out.size() > 0 && out.seek(out.size() - 1) && out.peek(1) != "\n")
+        line.prepend('\n');
+    if (!out.seek(out.size()) || out.write(line) != line.size() || !out.flush())
         return false;
     m_entries.append({code, path, sha});
     return true;

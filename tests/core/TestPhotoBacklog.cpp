@@ -140,3 +140,41 @@ TEST_F(PhotoBacklog, APhotoChangedWhileItWaitedIsFiledAsItIsNow)
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(copy.readAll(), QByteArray("new"));
 }
+
+// A line cut short by a crash costs only that line: what was waiting before it and what waits
+// after it are read back, and the filed count still skips exactly what was filed.
+TEST(PhotoBacklogFile, ALineCutShortLosesNothingElse)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString list = dir.filePath(QStringLiteral("Backlog.tsv"));
+    QStringList photos;
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg"}) {
+        photos.append(dir.filePath(QString::fromLatin1(name)));
+        QFile photo(photos.last());
+        ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
+        photo.write(name);
+    }
+    {
+        CPhotoBacklog backlog(list);
+        ASSERT_TRUE(backlog.Add(QStringLiteral("CAM1"), photos[0]));
+        ASSERT_TRUE(backlog.Add(QStringLiteral("CAM1"), photos[1]));
+        ASSERT_TRUE(backlog.RemoveFirst());
+    }
+    {
+        QFile file(list);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write("CAM1\t0123");
+    }
+    {
+        CPhotoBacklog backlog(list);
+        ASSERT_EQ(backlog.Entries().size(), 1);
+        ASSERT_TRUE(backlog.Add(QStringLiteral("CAM1"), photos[2]));
+        ASSERT_TRUE(backlog.Add(QStringLiteral("CAM1"), photos[3]));
+    }
+    CPhotoBacklog backlog(list);
+    ASSERT_EQ(backlog.Entries().size(), 3);
+    EXPECT_EQ(backlog.Entries()[0].path, photos[1]);
+    EXPECT_EQ(backlog.Entries()[1].path, photos[2]);
+    EXPECT_EQ(backlog.Entries()[2].path, photos[3]);
+}
