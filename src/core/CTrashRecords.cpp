@@ -89,6 +89,16 @@ void CTrashRecords::PatientFromJson(const QJsonObject& o, CTablePatient& p)
     p.m_strBindDevice.clear();
 }
 
+void CTrashRecords::AnnouncePut(const QString& entryId)
+{
+    CTrash::SEntry put;
+    m_trash.Find(entryId, put);
+    QStringList gone;
+    for (const CTrash::SItem& item : std::as_const(put.items))
+        gone << item.original;
+    Announce(put, gone, false);
+}
+
 void CTrashRecords::Announce(const CTrash::SEntry& entry, const QStringList& paths, bool stored)
 {
     const EPhotoChange change = stored ? EPhotoChange::Stored : EPhotoChange::Deleted;
@@ -148,12 +158,7 @@ QString CTrashRecords::PutCameraPhotos(const QString& code, const QStringList& p
     const QString entry = m_trash.Put(what, paths, failed);
     if (entry.isEmpty())
         return entry;
-    CTrash::SEntry put;
-    m_trash.Find(entry, put);
-    QStringList gone;
-    for (const CTrash::SItem& item : std::as_const(put.items))
-        gone << item.original;
-    Announce(put, gone, false);
+    AnnouncePut(entry);
     return entry;
 }
 
@@ -197,12 +202,7 @@ bool CTrashRecords::PutPatient(const QString& id, QString* entryId)
     }
     if (entryId)
         *entryId = entry;
-    CTrash::SEntry put;
-    m_trash.Find(entry, put);
-    QStringList gone;
-    for (const CTrash::SItem& item : std::as_const(put.items))
-        gone << item.original;
-    Announce(put, gone, false);
+    AnnouncePut(entry);
     return true;
 }
 

@@ -44,6 +44,8 @@ public:
 
 private:
     void Announce(const CTrash::SEntry& entry, const QStringList& paths, bool stored);
+    // Tells the windows what the trash entry `entryId` took away.
+    void AnnouncePut(const QString& entryId);
 
     CADODatabase& m_db;
     CTrash& m_trash;

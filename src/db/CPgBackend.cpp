@@ -2,6 +2,7 @@
 
 #include "CJetSql.h"
 #include "CPgUri.h"
+#include "CStandardSql.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -304,21 +305,12 @@ QString CPgBackend::CaseBlind(const QString& column, const QString& op) const
 
 QString CPgBackend::Upsert(const QString& table, const QString& key, const QStringList& columns) const
 {
-    QStringList names{QLatin1Char('[') + key + QLatin1Char(']')};
-    QStringList sets;
-    for (const QString& column : columns) {
-        names << QLatin1Char('[') + column + QLatin1Char(']');
-        sets << QStringLiteral("[%1]=excluded.[%1]").arg(column);
-    }
-    return QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3) ON CONFLICT([%4]) DO UPDATE SET %5")
-        .arg(table, names.join(QLatin1Char(',')), QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(',')),
-             key, sets.join(QLatin1Char(',')));
+    return CStandardSql::Upsert(table, key, columns);
 }
 
 QString CPgBackend::Page(int count, int skip) const
 {
-    return skip > 0 ? QStringLiteral(" LIMIT %1 OFFSET %2").arg(count).arg(skip)
-                    : QStringLiteral(" LIMIT %1").arg(count);
+    return CStandardSql::Page(count, skip);
 }
 
 QString CPgBackend::RowId() const

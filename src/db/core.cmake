@@ -17,6 +17,7 @@ list(APPEND QM_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/CPracticeFeed.cpp ${CMAKE_CURRENT_LIST_DIR}/CPracticeFeed.h
     ${CMAKE_CURRENT_LIST_DIR}/CPracticeWatch.cpp ${CMAKE_CURRENT_LIST_DIR}/CPracticeWatch.h ${CMAKE_CURRENT_LIST_DIR}/CPhotoList.h
     ${CMAKE_CURRENT_LIST_DIR}/CSqliteBackend.cpp ${CMAKE_CURRENT_LIST_DIR}/CSqliteBackend.h
+    ${CMAKE_CURRENT_LIST_DIR}/CStandardSql.cpp ${CMAKE_CURRENT_LIST_DIR}/CStandardSql.h
     ${CMAKE_CURRENT_LIST_DIR}/CSettings.cpp ${CMAKE_CURRENT_LIST_DIR}/CSettings.h
     ${CMAKE_CURRENT_LIST_DIR}/CSqliteStatement.cpp ${CMAKE_CURRENT_LIST_DIR}/CSqliteStatement.h
     ${CMAKE_CURRENT_LIST_DIR}/CSqlCondition.cpp ${CMAKE_CURRENT_LIST_DIR}/CSqlCondition.h
