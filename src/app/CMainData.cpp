@@ -18,10 +18,10 @@ CMainData::CMainData(const QString& dataFolder, const QString& database, const Q
     : m_folders(dataFolder, PracticeFolderOf(dataFolder, practiceFolder)), m_location(m_folders.Root()),
       m_strDatabase(m_location.Resolve(database)), m_db(CDatabaseLocation::BackendFor(m_strDatabase)), m_settings(m_db),
       m_deviceNames(m_db), m_autoStart(m_folders.Root()), m_toothTags(m_db, m_folders.Practice()),
-      m_thumbnails(m_folders.Root() + QStringLiteral("Thumbnails")), m_trash(m_folders),
-      m_trashRecords(m_db, m_trash, m_folders, m_photos), m_mover(m_db, m_folders, m_photos, m_trashRecords),
-      m_trashExpiry(m_trash, m_settings), m_audit(m_db, CAuditLog::HeadPathFor(m_folders.DatabasePath())), m_feed(m_db),
-      m_watch(m_db), m_backlog(m_folders.Root() + QStringLiteral("Backlog.tsv"))
+      m_thumbnails(m_folders.Thumbnails()), m_trash(m_folders), m_trashRecords(m_db, m_trash, m_folders, m_photos),
+      m_mover(m_db, m_folders, m_photos, m_trashRecords), m_trashExpiry(m_trash, m_settings),
+      m_audit(m_db, CAuditLog::HeadPathFor(m_folders.DatabasePath())), m_feed(m_db), m_watch(m_db),
+      m_backlog(m_folders.Backlog())
 {
     m_link = std::make_unique<CPracticeLink>(m_feed, m_photos, m_folders);
     // Events are recorded for whoever is logged in to the window.

@@ -33,8 +33,9 @@ public:
     // Checks an address for --database and the system page; false with the reason in `why`.
     static bool CheckServer(const QString& uri, QString& why);
 
-private:
+    // The file that keeps this PC's choice.
     QString IniPath() const;
 
+private:
     QString m_strFolder;
 };
