@@ -87,6 +87,9 @@ CMainData::~CMainData()
 
 bool CMainData::OpenDatabase()
 {
+    // Several PCs share a server: each keeps its own settings there under its own name.
+    if (m_db.Backend().SharedByPCs())
+        m_db.SetPcId(m_location.PcId());
     if (!m_db.OpenFile(m_strDatabase, m_openError))
         return false;
     // On a practice server: hear the other PCs from now on, watch the connection, and file what
@@ -102,7 +105,7 @@ SPhotoContext CMainData::PhotoContext()
     SPhotoContext context;
     context.tags = &m_toothTags;
     context.notation = CToothNotation::FromCode(m_settings.Get(EParam::ToothNotation, QString()));
-    context.originalsFolder = m_folders.Practice() + QStringLiteral("Originals");
+    context.originalsFolder = m_folders.Originals();
     context.baseFolder = m_folders.Practice();
     context.thumbnails = &m_thumbnails;
     context.notifier = &m_photos;

@@ -78,6 +78,11 @@ QString CDataFolder::LockFile() const
     return m_root + QStringLiteral("quillmark.lock");
 }
 
+QString CDataFolder::Originals() const
+{
+    return m_practice + QStringLiteral("Originals");
+}
+
 QString CDataFolder::WifiCode() const
 {
     return m_root + QStringLiteral("wifiQRCode.png");
@@ -92,7 +97,8 @@ QStringList CDataFolder::OwnEntries() const
             Thumbnails(),
             Backlog(),
             LockFile(),
-            WifiCode()};
+            WifiCode(),
+            Originals()};
 }
 
 QString CDataFolder::NewCaptureFilePath() const

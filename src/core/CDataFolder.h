@@ -33,9 +33,11 @@ public:
     QString Backlog() const;
     // Held while a copy of the program runs on this data folder.
     QString LockFile() const;
+    // Photos as they came, kept when the viewer turns one into a new file.
+    QString Originals() const;
     // The Wi-Fi code a camera scans.
     QString WifiCode() const;
-    // Everything the program keeps for itself in the data folder: the photo service never hands
+    // Everything the program keeps for itself in the data and practice folders: the photo service never hands
     // out, takes in or deletes any of it, even when the photo root is set to a folder holding it.
     QStringList OwnEntries() const;
     // A new, not yet existing file in Tmp named after the time: yyyyMMddHHmmss"p"[n].jpg; empty
