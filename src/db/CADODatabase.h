@@ -71,6 +71,10 @@ public:
     static QString DataSourceOf(const QString& connectionString);
     // The connection string of the last Open.
     QString ConnectionString() const { return m_strConnectionString; }
+    // Which PC this connection speaks for, where a database is shared by several: what belongs to
+    // one PC (its settings) is kept apart under it. Empty when nobody said.
+    QString PcId() const { return m_strPcId; }
+    void SetPcId(const QString& id) { m_strPcId = id; }
 
 private:
     void Fail(const QString& description, int code);
@@ -79,6 +83,7 @@ private:
     QString m_strConnectionString;
     QString m_strLastErrorText;
     QString m_strErrorDescription;
+    QString m_strPcId;
     int m_hrLastError = 0;
     int m_nConnectTimeout = 0;
     bool m_bOpen = false;

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QNetworkInterface>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -467,6 +468,46 @@ TEST_F(HttpServer, TheDatabaseAndBackupsAreNeverServed)
     for (const QString& file : files)
         EXPECT_EQ(Read(Path(file)), "private") << qPrintable(file);
     EXPECT_TRUE(m_device.isEmpty());
+}
+
+// A photo root set to the data folder itself holds the program's own files beside the camera
+// folders: none of them is handed out, taken in or deleted, in any letter case or through a link,
+// while the camera folders are served as usual.
+TEST_F(HttpServer, WithTheDataFolderAsPhotoRootItsOwnFilesAreNeverServed)
+{
+    CHttpFolders& folders = m_handler->Folders();
+    folders.Configure(Path(QStringLiteral("Patient")), m_temp.Path(), Path(QStringLiteral("Tmp")));
+    folders.SetOwnEntries(Data().Folders().OwnEntries());
+    Write(Path(QStringLiteral("cam/a.jpg")), "photo");
+    for (const char* file : {"Trash/index.json", "Trash/Images/cam/old.jpg", "Thumbnails/ab/cd.png", "Backlog.tsv",
+                             "quillmark.lock", "practice.ini"})
+        Write(Path(QString::fromLatin1(file)), "own");
+    ASSERT_TRUE(QFile::link(Path(QStringLiteral("Trash")), Path(QStringLiteral("cam/bin"))));
+    // Whatever else a used data folder holds must be known as the program's own.
+    for (const QString& name : QDir(m_temp.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (name == QLatin1String("cam") || name == QLatin1String("Images") || name == QLatin1String("Patient") ||
+            name == QLatin1String("Tmp"))
+            continue;
+        EXPECT_TRUE(folders.IsOwn(Path(name)) || CHttpFolders::IsPrivate(QLatin1Char('/') + name)) << qPrintable(name);
+    }
+    QMap<QString, QByteArray> before;
+    const QStringList kept = {QStringLiteral("Trash/index.json"),     QStringLiteral("Trash/Images/cam/old.jpg"),
+                              QStringLiteral("Thumbnails/ab/cd.png"), QStringLiteral("Backlog.tsv"),
+                              QStringLiteral("quillmark.lock"),       QStringLiteral("practice.ini")};
+    for (const QString& file : kept)
+        before[file] = Read(Path(file));
+    for (const QByteArray url :
+         {"/Trash/index.json", "/trash/Images/cam/old.jpg", "/TRASH/", "/cam/../Trash/index.json",
+          "/cam/bin/index.json", "/cam/bin/Images/cam/old.jpg", "/thumbnails/ab/cd.png", "/Backlog.tsv", "/backlog.TSV",
+          "/quillmark.lock", "/practice.ini", "/appinfo.audit-head"}) {
+        EXPECT_EQ(Get(url).statusLine, "HTTP/1.1 400 Bad Request") << url.constData();
+        EXPECT_EQ(Put(url, "camera photo").statusLine, "HTTP/1.1 400 Bad Request") << url.constData();
+        EXPECT_EQ(Delete(url).statusLine, "HTTP/1.1 400 Bad Request") << url.constData();
+    }
+    EXPECT_EQ(Delete("/Trash").statusLine, "HTTP/1.1 400 Bad Request");
+    for (const QString& file : kept)
+        EXPECT_EQ(Read(Path(file)), before[file]) << qPrintable(file);
+    EXPECT_EQ(Get("/cam/a.jpg").body, "photo");
 }
 
 #ifdef Q_OS_UNIX
