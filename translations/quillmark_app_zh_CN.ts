@@ -300,6 +300,12 @@
                 <numerusform>已归档 %n 张等待中的照片</numerusform>
             </translation>
         </message>
+        <message numerus="yes">
+            <source>%n deletion(s) older than the kept days emptied from the trash</source>
+            <translation>
+                <numerusform>已从回收站清除 %n 项超过保留天数的删除</numerusform>
+            </translation>
+        </message>
     </context>
     <context>
         <name>CMainFrame</name>

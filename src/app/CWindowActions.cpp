@@ -21,7 +21,7 @@
 namespace {
 CImageBrowserDialog::SPieces BrowserPieces(CMainData& data)
 {
-    return {data.Database(), data.Photos(), data.Desktop(), data.TrashRecords()};
+    return {data.Database(), data.Photos(), data.Desktop(), data.TrashRecords(), data.LastAction()};
 }
 } // namespace
 
@@ -120,11 +120,9 @@ bool CWindowActions::OpenFolder(const QString& path)
 
 void CWindowActions::GiveMove(CImageBrowserDialog& browser)
 {
-    browser.SetMoveHandler(
-        [this](QWidget* owner, CNotice* notice, const QStringList& paths) {
-            CMoveFlow::Run(m_data.Mover(), m_data.Database(), paths, owner, notice);
-        },
-        [this](QWidget* owner, CNotice* notice) { CMoveFlow::Undo(m_data.Mover(), owner, notice); });
+    browser.SetMoveHandler([this](QWidget* owner, CNotice* notice, const QStringList& paths, const QString& prompt) {
+        CMoveFlow::Run(m_data.Mover(), m_data.Database(), paths, owner, notice, prompt);
+    });
 }
 
 bool CWindowActions::BindCamera(const QString& code, QWidget* parent)

@@ -42,7 +42,7 @@ public:
     bool OpenFolder(const QString& path) override;
     bool BindCamera(const QString& code, QWidget* parent) override;
     bool UnbindCamera(const QString& code) override;
-    // Gives a browser "Move to another patient..." and its undo.
+    // Gives a browser "Move to another patient..." (its undo is the program's last action).
     void GiveMove(CImageBrowserDialog& browser);
 
     // The viewer, compare and tooth chart the photo lists open, and what each list is given.

@@ -307,6 +307,24 @@ TEST_F(MainFrameTest, AnArrivingPhotoMovesToAnotherPatientAndBack)
     EXPECT_TRUE(QFileInfo::exists(wrong));
     EXPECT_FALSE(QFileInfo::exists(right));
 
+    // Ctrl+Z takes back a delete made on a page as it takes back a move.
+    CPatientListView* patients = frame->GetMainView()->GetPatientList();
+    patients->SendCommand(CPatientListView::CmdRefresh);
+    int row = -1;
+    for (int r = 0; r < patients->GetRowCount(); ++r) {
+        if (patients->GetRowID(r) == QLatin1String("20261214002"))
+            row = r;
+    }
+    ASSERT_TRUE(patients->SelectRow(row));
+    CMessageBox::QueueAnswer(QMessageBox::Yes);
+    patients->SendCommand(CPatientListView::CmdDelete);
+    CMessageBox::TakeShownTexts();
+    CTablePatient li(m_folder.Data().Database());
+    EXPECT_FALSE(li.Load(QStringLiteral("20261214002")));
+    QTest::keyClick(frame.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(li.Load(QStringLiteral("20261214002")));
+    EXPECT_EQ(notice->Text(), QStringLiteral("Undone: Patient Li Na (20261214002) moved to the trash."));
+
     frame.reset();
     EXPECT_EQ(m_folder.Data().Settings().GetInt(EParam::BindingsCleared, 0), 1);
     frame = MakeFrame();
