@@ -3,6 +3,8 @@
 
   ts-fill.py FILE.ts            prints each unfinished message as: context<TAB>source
   ts-fill.py FILE.ts < lines    fills from lines of: context<TAB>source<TAB>translation
+A text with %n (numerus="yes") takes one form per plural form of the file's language, each after a
+further tab (English: one, then other); Chinese has one form.
 """
 import sys
 import xml.etree.ElementTree as ET
@@ -17,7 +19,8 @@ def main():
             name = ctx.findtext("name")
             for msg in ctx.iter("message"):
                 tr = msg.find("translation")
-                if tr is not None and (tr.get("type") == "unfinished" or not (tr.text or "").strip()):
+                text = "".join(tr.itertext()) if tr is not None else ""
+                if tr is not None and (tr.get("type") == "unfinished" or not text.strip()):
                     src = msg.findtext("source").replace("\n", "\\n")
                     print(f"{name}\t{src}")
         return
@@ -26,10 +29,10 @@ def main():
         if not line.strip():
             continue
         parts = line.split("\t")
-        if len(parts) != 3:
+        if len(parts) < 3:
             sys.exit(f"bad line (want context<TAB>source<TAB>translation): {line!r}")
-        ctx, src, text = (p.replace("\\n", "\n") for p in parts)
-        table[(ctx, src)] = text
+        ctx, src, *forms = (p.replace("\\n", "\n") for p in parts)
+        table[(ctx, src)] = forms
     used = set()
     for ctx in root.iter("context"):
         name = ctx.findtext("name")
@@ -37,7 +40,15 @@ def main():
             key = (name, msg.findtext("source"))
             if key in table:
                 tr = msg.find("translation")
-                tr.text = table[key]
+                forms = table[key]
+                if msg.get("numerus") == "yes":
+                    for child in list(tr):
+                        tr.remove(child)
+                    tr.text = None
+                    for form in forms:
+                        ET.SubElement(tr, "numerusform").text = form
+                else:
+                    tr.text = forms[0]
                 tr.attrib.pop("type", None)
                 used.add(key)
     for key in table.keys() - used:

@@ -126,6 +126,10 @@
             <source>Empty the trash</source>
             <translation>清空回收站</translation>
         </message>
+        <message>
+            <source>The photos of camera %1 taken on %2</source>
+            <translation>相机 %1 于 %2 拍摄的照片</translation>
+        </message>
     </context>
     <context>
         <name>CTrashSettingsBox</name>

@@ -68,6 +68,24 @@ Close</source>
                 <numerusform>相机 %1 的 %n 张照片已移到回收站。</numerusform>
             </translation>
         </message>
+        <message numerus="yes">
+            <source>Delete %n photo(s) of camera %1 from %2?</source>
+            <translation>
+                <numerusform>删除相机 %1 在 %2 的 %n 张照片？</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%n photo(s) of camera %1 from %2 moved to the trash.</source>
+            <translation>
+                <numerusform>相机 %1 在 %2 的 %n 张照片已移到回收站。</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>Move %n photo(s) of camera %1 from %2 to which patient?</source>
+            <translation>
+                <numerusform>把相机 %1 在 %2 的 %n 张照片移到哪位患者名下？</numerusform>
+            </translation>
+        </message>
     </context>
     <context>
         <name>CImageBrowserDialog</name>
@@ -158,8 +176,17 @@ Move the chosen photos to another patient</source>
             <translation>删除</translation>
         </message>
         <message>
-            <source>Undo</source>
-            <translation>撤销</translation>
+            <source>d MMM yyyy</source>
+            <extracomment>How a day is written in questions and notices, as a QDate format: d the day, MMM the month's short English name, M its number, yyyy the year.</extracomment>
+            <translation>yyyy年M月d日</translation>
+        </message>
+        <message>
+            <source>Delete this day…</source>
+            <translation>删除这一天…</translation>
+        </message>
+        <message>
+            <source>Move this day to another patient…</source>
+            <translation>把这一天移到其他患者…</translation>
         </message>
     </context>
     <context>
@@ -230,6 +257,24 @@ Find</source>
             <source>%n photo(s) of %1 (%2) moved to the trash.</source>
             <translation>
                 <numerusform>%1（%2）的 %n 张照片已移到回收站。</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>Delete %n photo(s) of %1 (%2) from %3?</source>
+            <translation>
+                <numerusform>删除 %1（%2）在 %3 的 %n 张照片？</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%n photo(s) of %1 (%2) from %3 moved to the trash.</source>
+            <translation>
+                <numerusform>%1（%2）在 %3 的 %n 张照片已移到回收站。</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>Move %n photo(s) of %1 (%2) from %3 to which patient?</source>
+            <translation>
+                <numerusform>把 %1（%2）在 %3 的 %n 张照片移到哪位患者名下？</numerusform>
             </translation>
         </message>
     </context>

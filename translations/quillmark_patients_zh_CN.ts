@@ -210,6 +210,26 @@ Delete</source>
             <source>Print the chosen photo, or every photo when none is chosen</source>
             <translation>打印所选照片；未选时打印全部照片</translation>
         </message>
+        <message>
+            <source>%1 taken off the record.</source>
+            <translation>已从病历中移除 %1。</translation>
+        </message>
+        <message>
+            <source>%1 taken off the record. It goes to the trash when you press OK.</source>
+            <translation>已从病历中移除 %1。按“确定”后它会移到回收站。</translation>
+        </message>
+        <message>
+            <source>Undo</source>
+            <translation>撤销</translation>
+        </message>
+        <message>
+            <source>The picture %1 can no longer be read.</source>
+            <translation>图片 %1 已无法读取。</translation>
+        </message>
+        <message>
+            <source>%1 is back on the record.</source>
+            <translation>%1 已放回病历。</translation>
+        </message>
     </context>
     <context>
         <name>CDialogPatientFind</name>
@@ -446,9 +466,11 @@ Export the photos of the chosen patients</source>
             <source>Delete</source>
             <translation>删除</translation>
         </message>
-        <message>
-            <source>Undo</source>
-            <translation>撤销</translation>
+        <message numerus="yes">
+            <source>%n photo(s) of %1 (%2) moved to the trash.</source>
+            <translation>
+                <numerusform>%1（%2）的 %n 张照片已移到回收站。</numerusform>
+            </translation>
         </message>
     </context>
     <context>

@@ -42,6 +42,10 @@
             <source>Zoom with the wheel, drag to pan, double-click for 100 %.</source>
             <translation>滚轮缩放，拖动平移，双击显示 100 %。</translation>
         </message>
+        <message>
+            <source>This photo was deleted. It can be restored from the trash.</source>
+            <translation>这张照片已被删除，可从回收站恢复。</translation>
+        </message>
     </context>
     <context>
         <name>COrientationSaver</name>
@@ -177,6 +181,18 @@
         <message>
             <source>The desktop has no viewer for this photo.</source>
             <translation>桌面没有可以打开这张照片的看图程序。</translation>
+        </message>
+        <message>
+            <source>This photo was deleted. It can be restored from the trash.</source>
+            <translation>这张照片已被删除，可从回收站恢复。</translation>
+        </message>
+        <message>
+            <source>%1 was deleted.</source>
+            <translation>%1 已被删除。</translation>
+        </message>
+        <message>
+            <source>Photo viewer</source>
+            <translation>照片查看器</translation>
         </message>
     </context>
     <context>

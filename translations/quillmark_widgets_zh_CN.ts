@@ -34,4 +34,19 @@
 </translation>
         </message>
     </context>
+    <context>
+        <name>CUndoFlow</name>
+        <message>
+            <source>Some photos could not be put back where they were.</source>
+            <translation>有些照片无法放回原处。</translation>
+        </message>
+        <message>
+            <source>Undone: %1</source>
+            <translation>已撤销：%1</translation>
+        </message>
+        <message>
+            <source>Undo</source>
+            <translation>撤销</translation>
+        </message>
+    </context>
 </TS>

@@ -316,9 +316,10 @@ int main(int argc, char** argv)
         QElapsedTimer timer;
         timer.start();
         // Given the photo root, as the window gives it; the browser finds the camera's folder there.
-        CDeviceImageDialog browser(
-            CImageBrowserDialog::SPieces{data.Database(), data.Photos(), data.Desktop(), data.TrashRecords()},
-            data.DeviceNames(), QStringLiteral("cam1"), data.Http().RootOrConfigured(data.Settings(), data.Folders()));
+        CDeviceImageDialog browser(CImageBrowserDialog::SPieces{data.Database(), data.Photos(), data.Desktop(),
+                                                                data.TrashRecords(), data.LastAction()},
+                                   data.DeviceNames(), QStringLiteral("cam1"),
+                                   data.Http().RootOrConfigured(data.Settings(), data.Folders()));
         browser.show();
         WaitUntil([&] { return browser.IsRefreshed(); });
         // The first screen: rows laid out and painted.
@@ -341,9 +342,10 @@ int main(int argc, char** argv)
     }
     const QString upCamera = QStringLiteral("cam2");
     QDir().mkpath(data.Http().DeviceFolder(upCamera));
-    CDeviceImageDialog browser(
-        CImageBrowserDialog::SPieces{data.Database(), data.Photos(), data.Desktop(), data.TrashRecords()},
-        data.DeviceNames(), upCamera, data.Http().RootOrConfigured(data.Settings(), data.Folders()));
+    CDeviceImageDialog browser(CImageBrowserDialog::SPieces{data.Database(), data.Photos(), data.Desktop(),
+                                                            data.TrashRecords(), data.LastAction()},
+                               data.DeviceNames(), upCamera,
+                               data.Http().RootOrConfigured(data.Settings(), data.Folders()));
     browser.List()->SetThumbnailMode(false);
     browser.show();
     WaitUntil([&] { return browser.IsRefreshed(); });

@@ -118,8 +118,9 @@ int main(int argc, char** argv)
     std::printf("patient page: %d patients, filled in %.1f s, %d runs, medians\n", rows, timer.elapsed() / 1000.0,
                 runs);
 
-    CPatientListView view(data.Settings(), CDialogPatient::SPieces{data.Database(), data.Folders(), data.Cameras(),
-                                                                   data.Photos(), data.Http(), data.TrashRecords()});
+    CPatientListView view(data.Settings(),
+                          CDialogPatient::SPieces{data.Database(), data.Folders(), data.Cameras(), data.Photos(),
+                                                  data.Http(), data.TrashRecords(), data.LastAction()});
     view.Create();
     view.resize(1280, 760);
     view.show();

@@ -63,6 +63,15 @@ bool CHeadlessRunner::Start()
         Line(QCoreApplication::translate("CHeadlessRunner", "%n waiting photo(s) filed", nullptr, count));
     });
     m_pHttp->Start(m_options.httpPort);
+    // Deletions older than the kept days go for good, as with the window: now, then every hour.
+    connect(&m_data.TrashExpiry(), &CTrashExpiry::checked, this, [](int removed) {
+        if (removed > 0)
+            Line(QCoreApplication::translate("CHeadlessRunner",
+                                             "%n deletion(s) older than the kept days emptied from "
+                                             "the trash",
+                                             nullptr, removed));
+    });
+    m_data.TrashExpiry().Start();
     // Cameras: a search now and every --search-interval seconds; every camera found is connected.
     m_devices = new CHeadlessDevices(m_data.DevicePieces(), m_options.searchInterval, &CHeadlessRunner::Line, this);
     m_devices->SetSearchPort(m_options.searchPort);

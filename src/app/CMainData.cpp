@@ -18,10 +18,10 @@ CMainData::CMainData(const QString& dataFolder, const QString& database, const Q
     : m_folders(dataFolder, PracticeFolderOf(dataFolder, practiceFolder)), m_location(m_folders.Root()),
       m_strDatabase(m_location.Resolve(database)), m_db(CDatabaseLocation::BackendFor(m_strDatabase)), m_settings(m_db),
       m_deviceNames(m_db), m_autoStart(m_folders.Root()), m_toothTags(m_db, m_folders.Practice()),
-      m_thumbnails(m_folders.Root() + QStringLiteral("Thumbnails")), m_trash(m_folders),
-      m_trashRecords(m_db, m_trash, m_folders, m_photos), m_mover(m_db, m_folders, m_photos, m_trashRecords),
+      m_thumbnails(m_folders.Thumbnails()), m_trash(m_folders), m_trashRecords(m_db, m_trash, m_folders, m_photos),
+      m_mover(m_db, m_folders, m_photos, m_trashRecords), m_trashExpiry(m_trash, m_settings),
       m_audit(m_db, CAuditLog::HeadPathFor(m_folders.DatabasePath())), m_feed(m_db), m_watch(m_db),
-      m_backlog(m_folders.Root() + QStringLiteral("Backlog.tsv"))
+      m_backlog(m_folders.Backlog())
 {
     m_link = std::make_unique<CPracticeLink>(m_feed, m_photos, m_folders);
     // Events are recorded for whoever is logged in to the window.
@@ -52,6 +52,14 @@ CMainData::CMainData(const QString& dataFolder, const QString& database, const Q
                              m_toothTags.SetTags(to, tags);
                      });
     m_mover.SetPhotoRoot([this] { return m_http.RootOrConfigured(m_settings, m_folders); });
+    // A move is the program's last action until something else is done; taken back any other way
+    // (its notice's Undo), Ctrl+Z no longer offers it.
+    QObject::connect(&m_mover, &CPhotoMover::changed, &m_lastAction, [this] {
+        if (m_mover.CanUndo())
+            m_moveAction = m_lastAction.Set(m_mover.LastText(), [this] { return m_mover.Undo(); });
+        else
+            m_lastAction.Forget(m_moveAction);
+    });
     m_road = std::make_unique<CPhotoRoad>(m_db, m_folders, m_http, m_photos);
     // Photos that came while the practice server was away are filed when it answers again, and
     // what the other PCs changed meanwhile is read.
@@ -79,6 +87,9 @@ CMainData::~CMainData()
 
 bool CMainData::OpenDatabase()
 {
+    // Several PCs share a server: each keeps its own settings there under its own name.
+    if (m_db.Backend().SharedByPCs())
+        m_db.SetPcId(m_location.PcId());
     if (!m_db.OpenFile(m_strDatabase, m_openError))
         return false;
     // On a practice server: hear the other PCs from now on, watch the connection, and file what
@@ -94,9 +105,10 @@ SPhotoContext CMainData::PhotoContext()
     SPhotoContext context;
     context.tags = &m_toothTags;
     context.notation = CToothNotation::FromCode(m_settings.Get(EParam::ToothNotation, QString()));
-    context.originalsFolder = m_folders.Practice() + QStringLiteral("Originals");
+    context.originalsFolder = m_folders.Originals();
     context.baseFolder = m_folders.Practice();
     context.thumbnails = &m_thumbnails;
+    context.notifier = &m_photos;
     // A patient's photos are in the folder named after the patient.
     const QString patients = QDir::cleanPath(m_folders.Patient()) + QLatin1Char('/');
     context.patientOf = [patients](const QString& path) {

@@ -8,11 +8,13 @@
 #include "core/CDataFolder.h"
 #include "core/CDesktop.h"
 #include "core/CHttpState.h"
+#include "core/CLastAction.h"
 #include "core/CPeerPolicy.h"
 #include "core/CPhotoBacklog.h"
 #include "core/CPhotoMover.h"
 #include "core/CPhotoNotifier.h"
 #include "core/CTrash.h"
+#include "core/CTrashExpiry.h"
 #include "core/CTrashRecords.h"
 #include "core/CUiLanguage.h"
 #include "db/CADODatabase.h"
@@ -87,6 +89,10 @@ public:
     CTrashRecords& TrashRecords() { return m_trashRecords; }
     // Moves photos between patients, with one undo.
     CPhotoMover& Mover() { return m_mover; }
+    // The last move or delete of the windows, which Ctrl+Z takes back.
+    CLastAction& LastAction() { return m_lastAction; }
+    // Deletions older than the kept days go for good; the window and the headless run start it.
+    CTrashExpiry& TrashExpiry() { return m_trashExpiry; }
     // What the viewer, compare and the photo lists get: tags, the notation the system page chose
     // (read now), the originals' folder, patients by folder and the thumbnail cache.
     SPhotoContext PhotoContext();
@@ -119,6 +125,9 @@ private:
     CTrash m_trash;
     CTrashRecords m_trashRecords;
     CPhotoMover m_mover;
+    CLastAction m_lastAction;
+    CTrashExpiry m_trashExpiry;
+    int m_moveAction = 0;
     CAuditLog m_audit;
     CSessionAccount m_account;
     std::unique_ptr<CAuditPhotoEvents> m_auditPhotos;

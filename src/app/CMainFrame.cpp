@@ -29,6 +29,7 @@
 #include "widgets/CHighDpi.h"
 #include "widgets/CMessageBox.h"
 #include "widgets/CNotice.h"
+#include "widgets/CUndoFlow.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -122,12 +123,7 @@ CMainFrame::CMainFrame(CMainData& data, int firstHttpPort, QWidget* parent)
     StartHttpService(firstHttpPort);
     StartBackupSchedule();
     // Deletions older than the kept days go for good: at the start, then every hour.
-    const auto expire = [this] { m_data.Trash().EmptyOlderThan(CTrashSettingsBox::Days(m_data.Settings())); };
-    expire();
-    auto* expiry = new QTimer(this);
-    expiry->setInterval(60 * 60 * 1000);
-    connect(expiry, &QTimer::timeout, this, expire);
-    expiry->start();
+    m_data.TrashExpiry().Start();
     if (QAbstractButton* first = m_pShortcuts->button(CmdDevices))
         first->setChecked(true);
     connect(&m_data.Account(), &CSessionAccount::changed, this, &CMainFrame::ApplyRights);
@@ -137,7 +133,8 @@ CMainFrame::CMainFrame(CMainData& data, int firstHttpPort, QWidget* parent)
     m_pArrival->setObjectName(QStringLiteral("arrivalNotice"));
     connect(&m_data.PhotoRoad(), &CPhotoRoad::arrived, this, &CMainFrame::OnPhotoArrived);
     auto* undo = new QShortcut(QKeySequence::Undo, this);
-    connect(undo, &QShortcut::activated, this, [this] { CMoveFlow::Undo(m_data.Mover(), this, m_pArrival); });
+    // Ctrl+Z takes back the last move or delete, wherever it was made.
+    connect(undo, &QShortcut::activated, this, [this] { CUndoFlow::UndoLast(m_data.LastAction(), this, m_pArrival); });
     // Closing cleared the bindings: the camera page says so once.
     if (m_data.Settings().GetInt(EParam::BindingsCleared, 0) == 1) {
         m_data.Settings().SetInt(EParam::BindingsCleared, 0);

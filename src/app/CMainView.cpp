@@ -24,8 +24,8 @@ CMainView::CMainView(CMainData& data, IDeviceActions& actions, CPhotoWindows& ph
     CSettings& settings = data.Settings();
     m_pDeviceList = new CDeviceListView(settings, data.DevicePieces(), actions, m_pTabs);
     m_pDeviceDir = new CDeviceDirView(settings, data.DeviceNames(), data.Http(), data.Folders(), actions, m_pTabs);
-    const CDialogPatient::SPieces patients{data.Database(), data.Folders(),      data.Cameras(), data.Photos(),
-                                           data.Http(),     data.TrashRecords(), &data.Audit()};
+    const CDialogPatient::SPieces patients{data.Database(), data.Folders(),      data.Cameras(),    data.Photos(),
+                                           data.Http(),     data.TrashRecords(), data.LastAction(), &data.Audit()};
     m_pPatientList = new CPatientListView(settings, patients, m_pTabs);
     m_pPatientList->SetPhotoContextSource([&photos] { return photos.ListContext(); });
     m_pAccountList = new CAccountListView(settings, data.Database(), m_pTabs);

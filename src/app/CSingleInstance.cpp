@@ -1,5 +1,7 @@
 #include "CSingleInstance.h"
 
+#include "core/CDataFolder.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QLocalServer>
@@ -31,7 +33,7 @@ QString CSingleInstance::ServerName(const QString& dataFolder)
 CSingleInstance::EResult CSingleInstance::Start()
 {
     QDir().mkpath(m_strFolder);
-    m_lock = std::make_unique<QLockFile>(m_strFolder + QStringLiteral("/quillmark.lock"));
+    m_lock = std::make_unique<QLockFile>(CDataFolder(m_strFolder).LockFile());
     m_lock->setStaleLockTime(0);
     if (!m_lock->tryLock(0)) {
         // A lock left by a crashed copy is removed by QLockFile itself; this one is alive.

@@ -13,6 +13,7 @@
 #include "patients/CPatientFiles.h"
 #include "teeth/IToothTagStore.h"
 #include "widgets/CCommandGate.h"
+#include "widgets/CMessageBox.h"
 #include "widgets/CPatientPicker.h"
 
 #include <QAction>
@@ -21,7 +22,7 @@
 namespace {
 CImageBrowserDialog::SPieces BrowserPieces(CMainData& data)
 {
-    return {data.Database(), data.Photos(), data.Desktop(), data.TrashRecords()};
+    return {data.Database(), data.Photos(), data.Desktop(), data.TrashRecords(), data.LastAction()};
 }
 } // namespace
 
@@ -120,27 +121,52 @@ bool CWindowActions::OpenFolder(const QString& path)
 
 void CWindowActions::GiveMove(CImageBrowserDialog& browser)
 {
-    browser.SetMoveHandler(
-        [this](QWidget* owner, CNotice* notice, const QStringList& paths) {
-            CMoveFlow::Run(m_data.Mover(), m_data.Database(), paths, owner, notice);
-        },
-        [this](QWidget* owner, CNotice* notice) { CMoveFlow::Undo(m_data.Mover(), owner, notice); });
+    browser.SetMoveHandler([this](QWidget* owner, CNotice* notice, const QStringList& paths, const QString& prompt) {
+        CMoveFlow::Run(m_data.Mover(), m_data.Database(), paths, owner, notice, prompt);
+    });
 }
 
 bool CWindowActions::BindCamera(const QString& code, QWidget* parent)
 {
+    // The patient the camera had as the user chose: replacing that one is what the user asked for.
+    CTablePatient before(m_data.Database());
+    QString seen = before.LoadLatestByDevice(CTablePatient::EBindKind::DeviceCode, code) ? before.m_strID : QString();
     const std::optional<QString> chosen = CPatientPicker::Choose(
         m_data.Database(), tr("Bind camera %1").arg(code),
         tr("The photos camera %1 takes from now on are filed under this patient:").arg(code), false, parent);
     if (!chosen || chosen->isEmpty())
         return false;
-    if (!CCameraBinding(m_data.Database()).Bind(code, *chosen))
-        return false;
-    CAuditLog::SSubject subject;
-    subject.patient = *chosen;
-    subject.detail = code;
-    m_data.Audit().Record(CAuditAction::BindingMade, subject);
-    return true;
+    CCameraBinding binding(m_data.Database());
+    CCameraBinding::SHolder holder;
+    // Another PC bound the camera meanwhile: never overwritten unless the user says so, once per
+    // holder it learns of.
+    for (int guard = 0; guard < 100; ++guard) {
+        const CCameraBinding::EResult result = binding.Bind(code, *chosen, seen, &holder);
+        if (result == CCameraBinding::EResult::Failed)
+            return false;
+        if (result == CCameraBinding::EResult::Bound) {
+            CAuditLog::SSubject subject;
+            subject.patient = *chosen;
+            subject.detail = code;
+            m_data.Audit().Record(CAuditAction::BindingMade, subject);
+            return true;
+        }
+        CTablePatient wanted(m_data.Database());
+        wanted.Load(*chosen);
+        if (!CMessageBox::Confirm(parent, HeldText(code, holder.name, holder.id, wanted.m_strName, *chosen),
+                                  tr("Replace")))
+            return false;
+        seen = holder.id;
+    }
+    return false;
+}
+
+QString CWindowActions::HeldText(const QString& code, const QString& holderName, const QString& holderId,
+                                 const QString& wantedName, const QString& wantedId)
+{
+    return tr("Camera %1 is bound to patient %2 (ID %3): it was bound while you were choosing, on another PC or in "
+              "another window.\n\nReplace that binding and file the photos of camera %1 under patient %4 (ID %5)?")
+        .arg(code, holderName, holderId, wantedName, wantedId);
 }
 
 bool CWindowActions::UnbindCamera(const QString& code)

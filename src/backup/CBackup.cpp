@@ -6,6 +6,7 @@
 #include "backup/CTreeScan.h"
 #include "base/CClock.h"
 #include "base/CFolders.h"
+#include "db/CDatabaseLocation.h"
 #include "db/CDatabaseSnapshot.h"
 
 #include <QCoreApplication>
@@ -448,6 +449,18 @@ bool CBackup::Backup(const QString& dataFolder)
     m_nFilesCopied = m_nFilesLinked = m_nBytesCopied = m_nFilesRepaired = 0;
     const QString home = QDir::cleanPath(QDir(dataFolder).absolutePath());
     const QString database = home + QLatin1Char('/') + kDatabase;
+    // A PC of a practice server has no database of its own to copy; a file left from before the move
+    // would be an old one.
+    const CDatabaseLocation location(home);
+    if (const QString server = location.Server(); !server.isEmpty())
+        return Fail(QCoreApplication::translate("CBackup", "This PC keeps its records on the practice server %1: "
+                                                           "back up that server's database where it runs "
+                                                           "(pg_dump), together with the practice folder.")
+                        .arg(server));
+    // Patient and the default photo root may be in a practice folder shared with other PCs.
+    const QString practice = location.PracticeFolder().isEmpty()
+                                 ? home
+                                 : QDir::cleanPath(QDir(home).absoluteFilePath(location.PracticeFolder()));
     if (!QFileInfo(database).isFile())
         return Fail(QCoreApplication::translate("CBackup", "There is no Quillmark database in %1.").arg(Native(home)));
     if (!CheckDestination())
@@ -493,7 +506,7 @@ bool CBackup::Backup(const QString& dataFolder)
     if (!db.Open(database))
         return Fail(QCoreApplication::translate("CBackup", "Could not read the database %1: %2")
                         .arg(Native(database), db.Error()));
-    QString photoRoot = home + QLatin1Char('/') + kImages;
+    QString photoRoot = practice + QLatin1Char('/') + kImages;
     const QString setting = db.Get(EParam::HttpPath, QString());
     if (!setting.isEmpty())
         photoRoot = QDir::cleanPath(QDir(home).absoluteFilePath(QDir::fromNativeSeparators(setting)));
@@ -525,11 +538,11 @@ bool CBackup::Backup(const QString& dataFolder)
     const QByteArray imagesPrefix = kImages.toUtf8() + '/';
     const QByteArray patientPrefix = kPatient.toUtf8() + '/';
     const QByteArray nativePhotoRoot = CNativeFile::Encode(photoRoot);
-    const QByteArray nativePatientRoot = CNativeFile::Encode(home + QLatin1Char('/') + kPatient);
+    const QByteArray nativePatientRoot = CNativeFile::Encode(practice + QLatin1Char('/') + kPatient);
     const QByteArray trashPrefix = kTrash.toUtf8() + '/';
     const QByteArray nativeTrashRoot = CNativeFile::Encode(home + QLatin1Char('/') + kTrash);
     CTreeScan::Scan(photoRoot, imagesPrefix, found, unreadable);
-    CTreeScan::Scan(home + QLatin1Char('/') + kPatient, patientPrefix, found, unreadable);
+    CTreeScan::Scan(practice + QLatin1Char('/') + kPatient, patientPrefix, found, unreadable);
     if (QFileInfo(home + QLatin1Char('/') + kTrash).isDir())
         CTreeScan::Scan(home + QLatin1Char('/') + kTrash, trashPrefix, found, unreadable);
     // The folder an entry of the scan was found in, and the length of its prefix.

@@ -2,6 +2,7 @@
 
 #include "base/CClock.h"
 #include "base/CFolders.h"
+#include "db/CDatabaseLocation.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -55,6 +56,49 @@ QString CDataFolder::Images() const
 QString CDataFolder::DatabasePath() const
 {
     return m_root + QStringLiteral("appinfo.adb");
+}
+
+QString CDataFolder::Trash() const
+{
+    return m_root + QStringLiteral("Trash");
+}
+
+QString CDataFolder::Thumbnails() const
+{
+    return m_root + QStringLiteral("Thumbnails");
+}
+
+QString CDataFolder::Backlog() const
+{
+    return m_root + QStringLiteral("Backlog.tsv");
+}
+
+QString CDataFolder::LockFile() const
+{
+    return m_root + QStringLiteral("quillmark.lock");
+}
+
+QString CDataFolder::Originals() const
+{
+    return m_practice + QStringLiteral("Originals");
+}
+
+QString CDataFolder::WifiCode() const
+{
+    return m_root + QStringLiteral("wifiQRCode.png");
+}
+
+QStringList CDataFolder::OwnEntries() const
+{
+    return {DatabasePath(),
+            CFolders::AuditHeadPath(DatabasePath()),
+            CDatabaseLocation(m_root).IniPath(),
+            Trash(),
+            Thumbnails(),
+            Backlog(),
+            LockFile(),
+            WifiCode(),
+            Originals()};
 }
 
 QString CDataFolder::NewCaptureFilePath() const

@@ -194,6 +194,7 @@ bool CPhotoMover::Move(const QStringList& paths, const QString& toId, QString* e
                 continue;
             if (m_moved)
                 m_moved(copy, step.to);
+            Q_EMIT m_notifier.photoMoved(copy, step.to);
             ListChange(owner, name, QString());
             Q_EMIT m_notifier.patientPhotoChanged(copy, owner, EPhotoChange::Deleted);
         } else {
@@ -269,6 +270,7 @@ bool CPhotoMover::Undo()
             }
             if (m_moved)
                 m_moved(step.to, back);
+            Q_EMIT m_notifier.photoMoved(step.to, back);
             ListChange(step.toPatient, name, QString());
             Q_EMIT m_notifier.patientPhotoChanged(step.to, step.toPatient, EPhotoChange::Deleted);
             ListChange(step.fromPatient, QString(), QFileInfo(back).fileName());

@@ -35,6 +35,9 @@ Q_SIGNALS:
     void cameraPhotoChanged(const QString& path, EPhotoChange change);
     // A photo in a patient's folder (Patient/<name>, or Patient itself for a patient without a name).
     void patientPhotoChanged(const QString& path, const QString& patientId, EPhotoChange change);
+    // A photo's file moved to `to` (filed under another patient, or the move undone). Said before the
+    // Deleted notice of `from`, so a window showing the photo follows it instead of dropping it.
+    void photoMoved(const QString& from, const QString& to);
     // A photo stored for a camera could not be filed under the patient bound to it; the camera got
     // its answer and keeps its photo, the patient's list was left as it was.
     void patientCopyFailed(const QString& path, const QString& patientId, const QString& reason);

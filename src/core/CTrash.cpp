@@ -116,7 +116,7 @@ bool MoveBack(const QString& from, const QString& to, QStringList& placed)
 } // namespace
 
 CTrash::CTrash(const CDataFolder& folders, QObject* parent)
-    : QObject(parent), m_folders(folders), m_root(folders.Root() + QStringLiteral("Trash"))
+    : QObject(parent), m_folders(folders), m_root(folders.Trash())
 {
 }
 

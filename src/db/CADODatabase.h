@@ -42,6 +42,9 @@ public:
     // A transaction on this connection. Begin gives false when one is already open (the caller's
     // statements then belong to it, as on engines that refuse a nested BEGIN) or cannot start.
     bool BeginTransaction();
+    // A transaction that holds `name` until Commit or Rollback: another connection (another PC)
+    // starting one for the same name waits, then sees what this one committed.
+    bool BeginHolding(const QString& name);
     bool Commit();
     void Rollback();
     // Runs one statement with bound values; false (with a warning) when it fails.
@@ -68,6 +71,10 @@ public:
     static QString DataSourceOf(const QString& connectionString);
     // The connection string of the last Open.
     QString ConnectionString() const { return m_strConnectionString; }
+    // Which PC this connection speaks for, where a database is shared by several: what belongs to
+    // one PC (its settings) is kept apart under it. Empty when nobody said.
+    QString PcId() const { return m_strPcId; }
+    void SetPcId(const QString& id) { m_strPcId = id; }
 
 private:
     void Fail(const QString& description, int code);
@@ -76,6 +83,7 @@ private:
     QString m_strConnectionString;
     QString m_strLastErrorText;
     QString m_strErrorDescription;
+    QString m_strPcId;
     int m_hrLastError = 0;
     int m_nConnectTimeout = 0;
     bool m_bOpen = false;

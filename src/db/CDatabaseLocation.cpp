@@ -6,10 +6,12 @@
 
 #include <QDir>
 #include <QSettings>
+#include <QUuid>
 
 namespace {
 const QString kServerKey = QStringLiteral("Practice/Server");
 const QString kFolderKey = QStringLiteral("Practice/Folder");
+const QString kPcKey = QStringLiteral("Practice/Pc");
 } // namespace
 
 CDatabaseLocation::CDatabaseLocation(const QString& dataFolder) : m_strFolder(QDir::cleanPath(dataFolder)) {}
@@ -65,6 +67,18 @@ bool CDatabaseLocation::SetPracticeFolder(const QString& folder)
         ini.setValue(kFolderKey, QDir::cleanPath(folder.trimmed()));
     ini.sync();
     return ini.status() == QSettings::NoError;
+}
+
+QString CDatabaseLocation::PcId() const
+{
+    QSettings ini(IniPath(), QSettings::IniFormat);
+    QString id = ini.value(kPcKey).toString().trimmed();
+    if (id.isEmpty()) {
+        id = QUuid::createUuid().toString(QUuid::Id128).left(12);
+        ini.setValue(kPcKey, id);
+        ini.sync();
+    }
+    return id;
 }
 
 bool CDatabaseLocation::IsServer(const QString& location)

@@ -27,14 +27,19 @@ public:
     QString PracticeFolder() const;
     bool SetPracticeFolder(const QString& folder);
 
+    // A name for this PC, made once and kept with its choice: on a practice server it keeps this
+    // PC's own settings apart from the other PCs'. Two data folders count as two PCs.
+    QString PcId() const;
+
     static bool IsServer(const QString& location);
     // The backend that opens `location`.
     static std::unique_ptr<IDbBackend> BackendFor(const QString& location);
     // Checks an address for --database and the system page; false with the reason in `why`.
     static bool CheckServer(const QString& uri, QString& why);
 
-private:
+    // The file that keeps this PC's choice.
     QString IniPath() const;
 
+private:
     QString m_strFolder;
 };

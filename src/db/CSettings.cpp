@@ -88,12 +88,41 @@ QString CSettings::Table() const
     return name;
 }
 
+bool CSettings::BelongsToPc(const QString& key)
+{
+    static const QLatin1String prefixes[] = {
+        QLatin1String("Language"),
+        QLatin1String("AutomaticStartup"),
+        QLatin1String("Http"),
+        QLatin1String("ReportCol"),
+        QLatin1String("Log"),
+        QLatin1String("BindingsCleared"),
+        QLatin1String("TrashDays"),
+        QLatin1String("Backup"),
+        QLatin1String("ScreenPushRatio"),
+        QLatin1String("PicMax"),
+    };
+    for (const QLatin1String prefix : prefixes) {
+        if (key.startsWith(prefix, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+QString CSettings::RowId(const QString& key) const
+{
+    const QString id = key.toLower();
+    if (id.isEmpty() || !m_db->Backend().SharedByPCs() || m_db->PcId().isEmpty() || !BelongsToPc(key))
+        return id;
+    return id + QLatin1Char('@') + m_db->PcId().toLower();
+}
+
 QString CSettings::Get(const QString& key, const QString& def) const
 {
     const QString table = Table();
     if (table.isEmpty())
         return def;
-    const QString id = key.toLower();
+    const QString id = RowId(key);
     if (id.isEmpty())
         return def;
     CADORecordset rs(m_db);
@@ -107,7 +136,7 @@ QString CSettings::Get(const QString& key, const QString& def) const
 
 bool CSettings::Set(const QString& key, const QString& value)
 {
-    const QString id = key.toLower();
+    const QString id = RowId(key);
     if (id.isEmpty())
         return false;
     const QString table = Table();

@@ -25,7 +25,14 @@ public:
 
     // The table's name, created on first use; empty when it cannot be made.
     QString Table() const;
+    // Settings of the PC rather than the practice: its language, its photo root and service, its
+    // remembered login, its table layouts, its trash and backups. On a database shared by several
+    // PCs each PC keeps its own.
+    static bool BelongsToPc(const QString& key);
 
 private:
+    // The row a key is kept in: on a shared database, a PC's setting under the PC's name.
+    QString RowId(const QString& key) const;
+
     CADODatabase* m_db;
 };

@@ -27,12 +27,13 @@ QString CMoveFlow::Prompt(CPhotoMover& mover, const QStringList& paths)
         .arg(mover.PatientLabel(owner));
 }
 
-bool CMoveFlow::Run(CPhotoMover& mover, CADODatabase& db, const QStringList& paths, QWidget* parent, CNotice* notice)
+bool CMoveFlow::Run(CPhotoMover& mover, CADODatabase& db, const QStringList& paths, QWidget* parent, CNotice* notice,
+                    const QString& prompt)
 {
     if (paths.isEmpty())
         return false;
-    const std::optional<QString> chosen =
-        CPatientPicker::Choose(db, tr("Move to another patient"), Prompt(mover, paths), true, parent);
+    const std::optional<QString> chosen = CPatientPicker::Choose(
+        db, tr("Move to another patient"), prompt.isEmpty() ? Prompt(mover, paths) : prompt, true, parent);
     if (!chosen)
         return false;
     QString error;

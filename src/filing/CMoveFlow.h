@@ -18,8 +18,10 @@ class CMoveFlow
 public:
     // The question the patient picker asks for `paths`.
     static QString Prompt(CPhotoMover& mover, const QStringList& paths);
-    // False when nothing moved (cancelled, or nothing could).
-    static bool Run(CPhotoMover& mover, CADODatabase& db, const QStringList& paths, QWidget* parent, CNotice* notice);
+    // False when nothing moved (cancelled, or nothing could). `prompt` replaces the usual question
+    // (a whole day's, naming the day).
+    static bool Run(CPhotoMover& mover, CADODatabase& db, const QStringList& paths, QWidget* parent, CNotice* notice,
+                    const QString& prompt = QString());
     // Undoes the last move and says so on `notice`; false when there was none.
     static bool Undo(CPhotoMover& mover, QWidget* parent, CNotice* notice);
 };

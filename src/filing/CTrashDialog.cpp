@@ -98,8 +98,11 @@ QString CTrashDialog::Describe(const CTrash::SEntry& entry)
         if (!entry.items.isEmpty())
             day = QFileInfo(entry.items.constFirst().original).fileName().left(8);
         const QDate date = QDate::fromString(day, QStringLiteral("yyyyMMdd"));
-        return tr("The photos of %1 taken on %2", "")
-            .arg(patient, date.isValid() ? QLocale().toString(date, QLocale::ShortFormat) : day);
+        const QString when = date.isValid() ? QLocale().toString(date, QLocale::ShortFormat) : day;
+        // A camera's day has no patient.
+        if (entry.patientId.isEmpty() && !entry.camera.isEmpty())
+            return tr("The photos of camera %1 taken on %2").arg(entry.camera, when);
+        return tr("The photos of %1 taken on %2", "").arg(patient, when);
     }
     case CTrash::EKind::Patient:
         return CPlural::English(tr("Patient %1 with %n photo(s)", "", entry.photoCount), entry.photoCount).arg(patient);

@@ -53,6 +53,29 @@ QString CleanRoot(const QString& root)
 {
     return root.isEmpty() ? QString() : QDir::cleanPath(QDir::fromNativeSeparators(root));
 }
+
+// `path` is `entry` or lies below it, in any letter case.
+bool Within(const QString& path, const QString& entry)
+{
+    return path.startsWith(entry, Qt::CaseInsensitive) &&
+           (path.size() == entry.size() || path.at(entry.size()) == QLatin1Char('/'));
+}
+
+// What `path` names once links are followed: its nearest existing ancestor resolved, the rest as
+// written.
+QString RealPath(const QString& path)
+{
+    QString existing = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QString rest;
+    QFileInfo info(existing);
+    while (!info.exists() && existing.contains(QLatin1Char('/')) && existing != QLatin1String("/")) {
+        rest = QLatin1Char('/') + info.fileName() + rest;
+        existing = info.path();
+        info = QFileInfo(existing);
+    }
+    const QString real = info.canonicalFilePath();
+    return real.isEmpty() ? QDir::cleanPath(path) : QDir::cleanPath(real + rest);
+}
 } // namespace
 
 bool CHttpFolders::Configure(const QString& patientRoot, const QString& imagesRoot, const QString& tmpRoot)
@@ -69,6 +92,44 @@ bool CHttpFolders::Configure(const QString& patientRoot, const QString& imagesRo
         cut = tmpRoot.lastIndexOf(QLatin1Char('/'));
     m_strTmpName = cut >= 0 ? tmpRoot.mid(cut + 1).toLower() : QString();
     return true;
+}
+
+void CHttpFolders::SetOwnEntries(const QStringList& paths)
+{
+    m_ownEntries.clear();
+    m_realOwnEntries.clear();
+    for (const QString& path : paths) {
+        const QString clean = CleanRoot(path);
+        if (clean.isEmpty())
+            continue;
+        m_ownEntries.append(clean);
+        const QString real = RealPath(clean);
+        for (const QString& root : {m_strImagesRoot, m_strPatientRoot, m_strTmpRoot}) {
+            const QString realRoot = root.isEmpty() ? QString() : RealRoot(root);
+            if (!realRoot.isEmpty() && Within(real, realRoot)) {
+                m_realOwnEntries.append(real);
+                break;
+            }
+        }
+    }
+}
+
+bool CHttpFolders::IsOwn(const QString& path) const
+{
+    const QString clean = QDir::cleanPath(path);
+    for (const QString& entry : m_ownEntries) {
+        if (Within(clean, entry))
+            return true;
+    }
+    if (m_realOwnEntries.isEmpty())
+        return false;
+    // A root holds an own entry: another spelling or a link inside the root may lead to it.
+    const QString real = RealPath(clean);
+    for (const QString& entry : m_realOwnEntries) {
+        if (Within(real, entry))
+            return true;
+    }
+    return false;
 }
 
 bool CHttpFolders::MapURL(const QString& url, bool patientMode, QString& root, QString& full) const
@@ -109,7 +170,7 @@ bool CHttpFolders::URLtoPath(const QString& url, bool patientMode, QString& path
     if (patientMode && root == m_strPatientRoot && full != root && !QFileInfo::exists(full) &&
         QFileInfo(full).path() == root && CFolderName::IsSafe(QFileInfo(full).fileName(), CFolderName::kMaxNameLength))
         CFolders::Ensure(full);
-    if (!StaysInside(full, root))
+    if (!StaysInside(full, root) || IsOwn(full))
         return false;
     path = full;
     return true;
@@ -124,7 +185,9 @@ int CHttpFolders::OpenBeneath(const QString& url, bool patientMode, QString& pat
     static std::atomic<bool> unsupported{false};
     QString root;
     QString full;
-    if (unsupported.load(std::memory_order_relaxed) || !MapURL(url, patientMode, root, full) || full == root)
+    // With an own entry inside a root, links may lead to it: URLtoPath judges every path then.
+    if (unsupported.load(std::memory_order_relaxed) || !m_realOwnEntries.isEmpty() ||
+        !MapURL(url, patientMode, root, full) || full == root || IsOwn(full))
         return -1;
     const QByteArray below = QFile::encodeName(full.mid(root.size() + 1));
     const int rootFd = ::open(QFile::encodeName(root).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);

@@ -20,8 +20,15 @@ public:
     // lower-cased, is the segment that sends a URL to the Tmp folder. Always true.
     bool Configure(const QString& patientRoot, const QString& imagesRoot, const QString& tmpRoot);
 
+    // What the service must never reach, whatever root holds it: the program's own files and
+    // folders beside the photos (absolute paths). Letter case is ignored, as camera folders
+    // are found in any case.
+    void SetOwnEntries(const QStringList& paths);
+    // True for one of those entries or anything below it, also when `path` reaches it by a link.
+    bool IsOwn(const QString& path) const;
+
     // Root + URL, normalised; true only when the result is a root itself or lies below it, also
-    // once links are followed (StaysInside). A URL
+    // once links are followed (StaysInside), and never one of the own entries. A URL
     // holding "/tmp/" (any case, anywhere) maps the part after it onto the Tmp folder. In patient
     // mode the Patient folder and a patient's own folder are created when missing (one level each).
     bool URLtoPath(const QString& url, bool patientMode, QString& path) const;
@@ -68,4 +75,8 @@ private:
     QString m_strRealImagesRoot;
     QString m_strRealPatientRoot;
     QString m_strRealTmpRoot;
+    QStringList m_ownEntries;
+    // The own entries once links are followed, for those a root holds; empty when no root does,
+    // which spares the usual request a look at the disk.
+    QStringList m_realOwnEntries;
 };

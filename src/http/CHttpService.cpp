@@ -76,6 +76,7 @@ bool CHttpService::Start(int firstPort)
     m_pHandler = std::make_unique<CRequestHandler>(m_pieces.road, m_pieces.photos, m_pieces.cameras, m_pieces.trash);
     CHttpFolders& folders = m_pHandler->Folders();
     folders.Configure(m_pieces.folders.Patient(), root, m_pieces.folders.Tmp());
+    folders.SetOwnEntries(m_pieces.folders.OwnEntries());
     folders.m_strServerName = QHostInfo::localHostName();
     // Before any upload can start: what cut uploads and photo copies of an earlier run left where
     // they go. A copy still running now (a push) finishes first.

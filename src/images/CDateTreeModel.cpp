@@ -38,6 +38,32 @@ QModelIndex CDateTreeModel::AppendDay(int top, const QString& dayKey, const QStr
     return index(row, 0, index(top, 0));
 }
 
+QModelIndex CDateTreeModel::InsertDay(int top, const QString& dayKey, const QString& key)
+{
+    if (top < 0 || top >= m_tops.size())
+        return {};
+    const QList<SDay>& days = m_tops[top].days;
+    int row = 0;
+    while (row < days.size() && days[row].dayKey > dayKey)
+        ++row;
+    beginInsertRows(index(top, 0), row, row);
+    m_tops[top].days.insert(row, {dayKey, key, CImageStore::FormatDayLabel(dayKey)});
+    endInsertRows();
+    return index(row, 0, index(top, 0));
+}
+
+bool CDateTreeModel::RemoveDay(const QString& key)
+{
+    const QModelIndex day = DayIndex(key);
+    if (!day.isValid())
+        return false;
+    const int top = day.parent().row();
+    beginRemoveRows(day.parent(), day.row(), day.row());
+    m_tops[top].days.removeAt(day.row());
+    endRemoveRows();
+    return true;
+}
+
 int CDateTreeModel::FindTop(const QString& label) const
 {
     for (int row = 0; row < m_tops.size(); ++row) {
@@ -69,6 +95,13 @@ QString CDateTreeModel::KeyOf(const QModelIndex& index) const
     if (!index.isValid() || IsTop(index))
         return QString();
     return m_tops[index.parent().row()].days[index.row()].key;
+}
+
+QString CDateTreeModel::DayKeyOf(const QModelIndex& index) const
+{
+    if (!index.isValid() || IsTop(index))
+        return QString();
+    return m_tops[index.parent().row()].days[index.row()].dayKey;
 }
 
 QStringList CDateTreeModel::KeysUnder(const QModelIndex& index) const

@@ -29,6 +29,10 @@ public:
     int AddTop(const QString& label);
     // Appends a day under a top node; returns its index.
     QModelIndex AppendDay(int top, const QString& dayKey, const QString& key);
+    // Adds a day under a top node in its place among days listed newest first; returns its index.
+    QModelIndex InsertDay(int top, const QString& dayKey, const QString& key);
+    // Takes the day of this key out of the tree; false when there is none.
+    bool RemoveDay(const QString& key);
 
     int TopCount() const { return int(m_tops.size()); }
     QModelIndex TopIndex(int top) const { return index(top, 0); }
@@ -40,6 +44,8 @@ public:
     QString Label(const QModelIndex& index) const;
     // The day's key in the day index; empty for a top node.
     QString KeyOf(const QModelIndex& index) const;
+    // The day itself (20240131); empty for a top node.
+    QString DayKeyOf(const QModelIndex& index) const;
     // A top node: the keys of its days in tree order; a day: its own key.
     QStringList KeysUnder(const QModelIndex& index) const;
     // The label of the top node at or above `index`.

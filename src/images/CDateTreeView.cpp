@@ -2,7 +2,9 @@
 
 #include "CDateTreeModel.h"
 
+#include <QContextMenuEvent>
 #include <QIcon>
+#include <QKeyEvent>
 
 CDateTreeView::CDateTreeView(QWidget* parent) : QTreeView(parent)
 {
@@ -27,4 +29,29 @@ QModelIndex CDateTreeView::SelectedNode() const
 void CDateTreeView::SelectNode(const QModelIndex& index)
 {
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+}
+
+void CDateTreeView::keyPressEvent(QKeyEvent* event)
+{
+    const QModelIndex node = SelectedNode();
+    if (event->matches(QKeySequence::Delete) && node.isValid() && !CDateTreeModel::IsTop(node)) {
+        Q_EMIT dayDeleteRequested(node);
+        event->accept();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+}
+
+void CDateTreeView::contextMenuEvent(QContextMenuEvent* event)
+{
+    const QModelIndex node = indexAt(event->pos());
+    if (!node.isValid()) {
+        event->ignore();
+        return;
+    }
+    // The menu is for the node under the pointer; it becomes the chosen one, as in a file manager.
+    if (node != SelectedNode())
+        SelectNode(node);
+    Q_EMIT menuRequested(node, event->globalPos());
+    event->accept();
 }

@@ -23,6 +23,14 @@ public:
 
 Q_SIGNALS:
     void nodeSelected(const QModelIndex& index);
+    // The Delete key on a day node.
+    void dayDeleteRequested(const QModelIndex& day);
+    // A right click on a node, at `global` on the screen.
+    void menuRequested(const QModelIndex& node, const QPoint& global);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     CDateTreeModel* m_model = nullptr;

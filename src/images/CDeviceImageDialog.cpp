@@ -145,6 +145,7 @@ void CDeviceImageDialog::ApplyNotice(int serial, EPhotoChange change)
         return;
     const QString name = QFileInfo(path).fileName();
     const QString day = name.left(8);
+    // Uploads land on days the tree lists (today always has a node); others wait for a Refresh.
     if (!m_index.contains(day))
         return;
     const bool shown = IsDayShown(day);
@@ -163,6 +164,31 @@ void CDeviceImageDialog::ApplyNotice(int serial, EPhotoChange change)
         if (CImageStore::RemoveImageFile(m_index, day, name) && shown)
             m_list->RemoveRowByName(name);
     }
+}
+
+bool CDeviceImageDialog::KeepsEmptyDay(const QString& key) const
+{
+    // A deleted day stays listed, empty: its photos come back there when the deletion is undone.
+    Q_UNUSED(key)
+    return true;
+}
+
+QString CDeviceImageDialog::DayDeleteQuestion(int count, const QString& day, const QModelIndex&) const
+{
+    return CPlural::English(tr("Delete %n photo(s) of camera %1 from %2?", "", count), count)
+        .arg(DeviceTitle(m_strName, m_strCode), day);
+}
+
+QString CDeviceImageDialog::DayDeletedText(int count, const QString& day, const QModelIndex&) const
+{
+    return CPlural::English(tr("%n photo(s) of camera %1 from %2 moved to the trash.", "", count), count)
+        .arg(DeviceTitle(m_strName, m_strCode), day);
+}
+
+QString CDeviceImageDialog::DayMovePrompt(int count, const QString& day, const QModelIndex&) const
+{
+    return CPlural::English(tr("Move %n photo(s) of camera %1 from %2 to which patient?", "", count), count)
+        .arg(DeviceTitle(m_strName, m_strCode), day);
 }
 
 QString CDeviceImageDialog::DeleteQuestion(int count) const

@@ -44,6 +44,10 @@ protected:
     bool IsCommandAvailable(int id) const override;
     QString DeleteQuestion(int count) const override;
     QString DeletedText(int count) const override;
+    QString DayDeleteQuestion(int count, const QString& day, const QModelIndex& node) const override;
+    QString DayDeletedText(int count, const QString& day, const QModelIndex& node) const override;
+    QString DayMovePrompt(int count, const QString& day, const QModelIndex& node) const override;
+    bool KeepsEmptyDay(const QString& key) const override;
 
 private:
     bool AcceptsNotice(const QString& path) const;

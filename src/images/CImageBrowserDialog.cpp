@@ -6,12 +6,15 @@
 #include "CDateTreeView.h"
 #include "IPhotoWindows.h"
 #include "base/CPlural.h"
+#include "core/CLastAction.h"
 #include "core/CTrash.h"
 #include "core/CTrashRecords.h"
 #include "db/CSettings.h"
 #include "teeth/IToothTagStore.h"
+#include "widgets/CCommandGate.h"
 #include "widgets/CMessageBox.h"
 #include "widgets/CNotice.h"
+#include "widgets/CUndoFlow.h"
 #include "widgets/IPhotoActions.h"
 
 #include <QAction>
@@ -81,12 +84,9 @@ CImageBrowserDialog::CImageBrowserDialog(const SPieces& pieces, QWidget* parent)
     m_splitter->setSizes({kTreeWidth, kInitialSize.width() - kTreeWidth});
 
     m_notice = new CNotice(this);
-    // The last move comes back with Ctrl+Z, as the notice's Undo does.
+    // The last move or delete comes back with Ctrl+Z, as the notice's Undo does.
     auto* undo = new QShortcut(QKeySequence::Undo, this);
-    connect(undo, &QShortcut::activated, this, [this] {
-        if (m_undo)
-            m_undo(this, m_notice);
-    });
+    connect(undo, &QShortcut::activated, this, [this] { CUndoFlow::UndoLast(m_pieces.last, this, m_notice); });
     m_statusBar = new QStatusBar(this);
     m_statusBar->setSizeGripEnabled(true);
     m_countLabel = new QLabel(this);
@@ -120,6 +120,13 @@ CImageBrowserDialog::CImageBrowserDialog(const SPieces& pieces, QWidget* parent)
     layout->addWidget(m_statusBar);
 
     connect(m_tree, &CDateTreeView::nodeSelected, this, &CImageBrowserDialog::OnNodeSelected);
+    connect(m_tree, &CDateTreeView::dayDeleteRequested, this, &CImageBrowserDialog::DeleteDay);
+    connect(m_tree, &CDateTreeView::menuRequested, this, [this](const QModelIndex& node, const QPoint& at) {
+        QMenu menu(this);
+        FillDayMenu(menu, node);
+        if (!menu.isEmpty())
+            menu.exec(at);
+    });
     connect(m_list, &CDateImageView::rowCountReported, this, &CImageBrowserDialog::SetTotal);
     // Uploads, deletes and notices change the list row by row; the count follows each.
     const auto countRows = [this] { SetTotal(m_list->Model()->rowCount()); };
@@ -242,10 +249,9 @@ void CImageBrowserDialog::AddPhotoCommands(bool beforeAfter)
     AddCommand(CmdMove, tr("Move\nMove the chosen photos to another patient"), QStringLiteral(":/images/move.svg"));
 }
 
-void CImageBrowserDialog::SetMoveHandler(MoveHandler move, UndoHandler undo)
+void CImageBrowserDialog::SetMoveHandler(MoveHandler move)
 {
     m_move = std::move(move);
-    m_undo = std::move(undo);
     UpdateCommandUi();
 }
 
@@ -290,7 +296,7 @@ void CImageBrowserDialog::OnCommand(int id)
         break;
     case CmdMove:
         if (m_move)
-            m_move(this, m_notice, m_list->SelectedPaths());
+            m_move(this, m_notice, m_list->SelectedPaths(), QString());
         break;
     case CmdDetails:
     case CmdThumbnail:
@@ -424,17 +430,8 @@ void CImageBrowserDialog::DeleteSelected()
         if (!info.isDir())
             files << name;
     }
-    QString entry;
-    if (!prefix.isEmpty()) {
-        entry = m_pieces.trash.PutPatientPhotos(prefix.chopped(1), QDir::cleanPath(folder), files,
-                                                wholeDay ? CTrash::EKind::Day : CTrash::EKind::Photos);
-    } else {
-        QStringList paths;
-        for (const QString& name : std::as_const(files))
-            paths << QDir::cleanPath(folder + name);
-        entry = m_pieces.trash.PutCameraPhotos(QFileInfo(QDir::cleanPath(folder)).fileName(), paths,
-                                               CTrash::EKind::CameraPhotos);
-    }
+    const QString entry = PutInTrash(prefix.isEmpty() ? QString() : prefix.chopped(1), folder, files,
+                                     wholeDay ? CTrash::EKind::Day : CTrash::EKind::Photos);
     // The rows whose files went leave the list now; the notices that follow find nothing left.
     int gone = 0;
     for (int row = model->rowCount() - 1; row >= 0; --row) {
@@ -447,10 +444,141 @@ void CImageBrowserDialog::DeleteSelected()
     }
     m_list->SelectionModel()->clearSelection();
     UpdateCommandUi();
-    if (entry.isEmpty())
+    if (!entry.isEmpty())
+        OfferUndo(DeletedText(gone), entry);
+}
+
+QString CImageBrowserDialog::PutInTrash(const QString& patientId, const QString& folder, const QStringList& names,
+                                        CTrash::EKind kind)
+{
+    const QString clean = QDir::cleanPath(folder);
+    if (!patientId.isEmpty())
+        return m_pieces.trash.PutPatientPhotos(patientId, clean, names, kind);
+    QStringList paths;
+    for (const QString& name : names)
+        paths << clean + QLatin1Char('/') + name;
+    return m_pieces.trash.PutCameraPhotos(QFileInfo(clean).fileName(), paths,
+                                          kind == CTrash::EKind::Day ? kind : CTrash::EKind::CameraPhotos);
+}
+
+void CImageBrowserDialog::OfferUndo(const QString& text, const QString& entry)
+{
+    CTrashRecords& trash = m_pieces.trash;
+    CUndoFlow::Offer(
+        m_pieces.last, text, [&trash, entry] { return trash.Restore(entry); }, this, m_notice);
+}
+
+bool CImageBrowserDialog::MayDelete() const
+{
+    QAction* remove = m_actions.value(CmdDelete);
+    return remove && CCommandGate::Reason(remove).isEmpty();
+}
+
+QString CImageBrowserDialog::FolderOfNode(const QModelIndex& node) const
+{
+    Q_UNUSED(node)
+    return m_list->Folder();
+}
+
+QString CImageBrowserDialog::DayText(const QString& dayKey)
+{
+    const QDate date = QDate::fromString(dayKey, QStringLiteral("yyyyMMdd"));
+    if (!date.isValid())
+        return CImageStore::FormatDayLabel(dayKey);
+    //: How a day is written in questions and notices, as a QDate format: d the day, MMM the month's
+    //: short English name, M its number, yyyy the year.
+    return date.toString(tr("d MMM yyyy"));
+}
+
+QStringList CImageBrowserDialog::DayPaths(const QModelIndex& day) const
+{
+    QStringList paths;
+    const QString key = TreeModel()->KeyOf(day);
+    const QString folder = FolderOfNode(day);
+    if (key.isEmpty() || folder.isEmpty())
+        return paths;
+    for (const S_IMAGE_FILE& file : m_index.value(key)) {
+        const QString path = QDir::cleanPath(folder + file.strName);
+        if (!QFileInfo(path).isDir())
+            paths << path;
+    }
+    return paths;
+}
+
+void CImageBrowserDialog::FillDayMenu(QMenu& menu, const QModelIndex& node)
+{
+    if (!node.isValid() || CDateTreeModel::IsTop(node))
         return;
-    m_notice->Show(DeletedText(gone));
-    m_notice->AddButton(tr("Undo"), [this, entry] { m_pieces.trash.Restore(entry); });
+    const QPersistentModelIndex day(node);
+    const bool any = !DayPaths(node).isEmpty();
+    QAction* remove = menu.addAction(QIcon(QStringLiteral(":/images/delete.svg")), tr("Delete this day…"));
+    remove->setObjectName(QStringLiteral("dayMenu_delete"));
+    remove->setShortcut(QKeySequence::Delete);
+    remove->setEnabled(any && MayDelete());
+    if (QAction* toolbar = m_actions.value(CmdDelete); toolbar && !MayDelete())
+        remove->setToolTip(CCommandGate::Reason(toolbar));
+    connect(remove, &QAction::triggered, this, [this, day] { DeleteDay(day); });
+    QAction* move = menu.addAction(QIcon(QStringLiteral(":/images/move.svg")), tr("Move this day to another patient…"));
+    move->setObjectName(QStringLiteral("dayMenu_move"));
+    move->setEnabled(any && bool(m_move));
+    connect(move, &QAction::triggered, this, [this, day] { MoveDay(day); });
+}
+
+void CImageBrowserDialog::DeleteDay(const QModelIndex& given)
+{
+    const QPersistentModelIndex day(given);
+    if (!day.isValid() || CDateTreeModel::IsTop(day) || !MayDelete())
+        return;
+    const QString key = TreeModel()->KeyOf(day);
+    const QString dayKey = TreeModel()->DayKeyOf(day);
+    const QString folder = FolderOfNode(day);
+    QStringList names;
+    for (const QString& path : DayPaths(day))
+        names << QFileInfo(path).fileName();
+    if (names.isEmpty())
+        return;
+    const QString when = DayText(dayKey);
+    const int count = int(names.size());
+    const QString question =
+        DayDeleteQuestion(count, when, day) + QLatin1Char('\n') +
+        CPlural::English(tr("They stay in the trash for %n day(s).", "", TrashDays()), TrashDays());
+    if (!CMessageBox::Confirm(this, question, tr("Delete")))
+        return;
+    CWaitCursor wait;
+    const QString patientId = key == dayKey ? QString() : key.left(key.size() - dayKey.size() - 1);
+    const QString entry = PutInTrash(patientId, folder, names, CTrash::EKind::Day);
+    const bool shown = IsDayShown(key);
+    int gone = 0;
+    for (const QString& name : std::as_const(names)) {
+        if (QFileInfo::exists(folder + name))
+            continue;
+        CImageStore::RemoveImageFile(m_index, key, name);
+        if (shown)
+            m_list->RemoveRowByName(name);
+        ++gone;
+    }
+    const QString text = DayDeletedText(gone, when, day);
+    // A day left without photos leaves the tree, unless it is one the browser always shows.
+    if (m_index.value(key).isEmpty() && !KeepsEmptyDay(key)) {
+        if (m_tree->SelectedNode() == day)
+            m_tree->SelectNode(day.parent());
+        m_index.remove(key);
+        TreeModel()->RemoveDay(key);
+    }
+    m_list->SelectionModel()->clearSelection();
+    UpdateCommandUi();
+    if (!entry.isEmpty())
+        OfferUndo(text, entry);
+}
+
+void CImageBrowserDialog::MoveDay(const QModelIndex& day)
+{
+    if (!m_move || !day.isValid() || CDateTreeModel::IsTop(day))
+        return;
+    const QStringList paths = DayPaths(day);
+    if (paths.isEmpty())
+        return;
+    m_move(this, m_notice, paths, DayMovePrompt(int(paths.size()), DayText(TreeModel()->DayKeyOf(day)), day));
 }
 
 QString CImageBrowserDialog::FindOnDisk(const QString& folder, const QString& name)

@@ -2,6 +2,7 @@
 
 #include "CImageStore.h"
 #include "SPhotoListContext.h"
+#include "core/CTrash.h"
 
 #include <QDialog>
 #include <QHash>
@@ -13,6 +14,7 @@
 #include <optional>
 
 class CADODatabase;
+class CLastAction;
 class CDateImageView;
 class CDateTreeModel;
 class CDateTreeView;
@@ -67,6 +69,8 @@ public:
         CDesktop& desktop;
         // Where deleted photos go.
         CTrashRecords& trash;
+        // The program's last move or delete, which Ctrl+Z takes back.
+        CLastAction& last;
     };
 
     ~CImageBrowserDialog() override;
@@ -79,11 +83,22 @@ public:
     const CImageIndex& Index() const { return m_index; }
     // Runs a command as its toolbar button would (disabled commands do nothing).
     void SendCommand(int id);
-    // What "Move to another patient..." and its undo (Ctrl+Z) run: the chosen photos' paths, and the
-    // browser's notice to say what was done; without them the command is disabled.
-    using MoveHandler = std::function<void(QWidget* owner, CNotice* notice, const QStringList& paths)>;
-    using UndoHandler = std::function<void(QWidget* owner, CNotice* notice)>;
-    void SetMoveHandler(MoveHandler move, UndoHandler undo);
+    // What "Move to another patient..." runs: the photos' paths, the question that asks for the
+    // patient (empty: the usual one) and the browser's notice to say what was done; without it the
+    // command is disabled. Ctrl+Z takes back the program's last action, a move or a delete.
+    using MoveHandler =
+        std::function<void(QWidget* owner, CNotice* notice, const QStringList& paths, const QString& prompt)>;
+    void SetMoveHandler(MoveHandler move);
+    // The date tree's day commands (its menu, and the Delete key on a day): the day's photos go to
+    // the trash as one deletion, or to another patient (or none) as one move.
+    void DeleteDay(const QModelIndex& day);
+    void MoveDay(const QModelIndex& day);
+    // The paths of the photos of a day node, in the order the day lists them.
+    QStringList DayPaths(const QModelIndex& day) const;
+    // The menu a right click on a node of the date tree shows.
+    void FillDayMenu(QMenu& menu, const QModelIndex& node);
+    // "14 Dec 2024" for 20241214, in the window's language.
+    static QString DayText(const QString& dayKey);
     CNotice* Notice() const { return m_notice; }
     // Adds Export... and Print... on the chosen photos (before Close); without it the browser has neither.
     void SetPhotoActions(IPhotoActions& actions);
@@ -120,6 +135,25 @@ protected:
     // What the delete question asks and the notice after says, naming whose photos they are.
     virtual QString DeleteQuestion(int count) const;
     virtual QString DeletedText(int count) const;
+    // The same for the photos of a day (`node`, taken on `day`), and the move's question.
+    virtual QString DayDeleteQuestion(int count, const QString& day, const QModelIndex& node) const = 0;
+    virtual QString DayDeletedText(int count, const QString& day, const QModelIndex& node) const = 0;
+    virtual QString DayMovePrompt(int count, const QString& day, const QModelIndex& node) const = 0;
+    // The folder of the photos under `node` (ends with the separator).
+    virtual QString FolderOfNode(const QModelIndex& node) const;
+    // A day the tree keeps, empty, when its photos have gone.
+    virtual bool KeepsEmptyDay(const QString& key) const
+    {
+        Q_UNUSED(key)
+        return false;
+    }
+    // Puts photos `names` of `folder` into the trash as one deletion of `kind`, for the patient
+    // whose ID is `patientId` (empty for a camera's photos); the entry's id, empty when none moved.
+    QString PutInTrash(const QString& patientId, const QString& folder, const QStringList& names, CTrash::EKind kind);
+    // Shows what was deleted with Undo, and makes it the action Ctrl+Z takes back.
+    void OfferUndo(const QString& text, const QString& entry);
+    // Whether the user may delete photos here (the account's rights).
+    bool MayDelete() const;
     // The days the system page keeps deletions in the trash.
     int TrashDays() const;
     void DeleteSelected();
@@ -161,7 +195,6 @@ protected:
     QList<QAction*> m_selectionActions;
     SPhotoListContext m_context;
     MoveHandler m_move;
-    UndoHandler m_undo;
     std::optional<QSet<QString>> m_pathFilter;
     bool m_bRefreshPosted = false;
     bool m_bRefreshed = false;

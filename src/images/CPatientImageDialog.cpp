@@ -315,6 +315,32 @@ QString CPatientImageDialog::DeletedText(int count) const
         .arg(label.mid(dash + 1), label.left(dash));
 }
 
+QString CPatientImageDialog::FolderOfNode(const QModelIndex& node) const
+{
+    return FolderOfLabel(TreeModel()->TopLabel(node));
+}
+
+QString CPatientImageDialog::DayDeleteQuestion(int count, const QString& day, const QModelIndex& node) const
+{
+    const QString label = TreeModel()->TopLabel(node);
+    return CPlural::English(tr("Delete %n photo(s) of %1 (%2) from %3?", "", count), count)
+        .arg(NameOfLabel(label), label.section(QLatin1Char('-'), 0, 0), day);
+}
+
+QString CPatientImageDialog::DayDeletedText(int count, const QString& day, const QModelIndex& node) const
+{
+    const QString label = TreeModel()->TopLabel(node);
+    return CPlural::English(tr("%n photo(s) of %1 (%2) from %3 moved to the trash.", "", count), count)
+        .arg(NameOfLabel(label), label.section(QLatin1Char('-'), 0, 0), day);
+}
+
+QString CPatientImageDialog::DayMovePrompt(int count, const QString& day, const QModelIndex& node) const
+{
+    const QString label = TreeModel()->TopLabel(node);
+    return CPlural::English(tr("Move %n photo(s) of %1 (%2) from %3 to which patient?", "", count), count)
+        .arg(NameOfLabel(label), label.section(QLatin1Char('-'), 0, 0), day);
+}
+
 int CPatientImageDialog::FindLabel(const QString& id, const QString& name) const
 {
     for (int row = 0; row < m_labels.size(); ++row) {
@@ -363,16 +389,17 @@ void CPatientImageDialog::ApplyNotice(int serial, EPhotoChange change)
     const QString fileName = QFileInfo(notice.path).fileName();
     const QString day = fileName.left(8);
     const QString key = id + QLatin1Char('-') + day;
-    if (!m_index.contains(key)) {
-        m_index.insert(key, {});
-        TreeModel()->AppendDay(top, day, key);
-        m_tree->expand(TreeModel()->TopIndex(top));
-    }
-    const bool shown = IsDayShown(key);
     if (change == EPhotoChange::Stored) {
         const QString onDisk = FindOnDisk(folder, fileName);
         if (onDisk.isEmpty())
             return;
+        // A photo of a day the tree does not list (a new day, or one deleted and brought back).
+        if (!m_index.contains(key)) {
+            m_index.insert(key, {});
+            TreeModel()->InsertDay(top, day, key);
+            m_tree->expand(TreeModel()->TopIndex(top));
+        }
+        const bool shown = IsDayShown(key);
         if (CImageStore::RemoveImageFile(m_index, key, fileName) && shown)
             m_list->RemoveRowByName(fileName);
         if (!CImageStore::AddImageFile(m_index, key, onDisk))
@@ -380,7 +407,7 @@ void CPatientImageDialog::ApplyNotice(int serial, EPhotoChange change)
         if (shown)
             m_list->AppendImageFile(m_index.value(key).constLast());
     } else if (change == EPhotoChange::Deleted) {
-        if (CImageStore::RemoveImageFile(m_index, key, fileName) && shown)
+        if (CImageStore::RemoveImageFile(m_index, key, fileName) && IsDayShown(key))
             m_list->RemoveRowByName(fileName);
     }
 }

@@ -68,6 +68,10 @@ protected:
     QString DeleteKeyPrefix() const override;
     QString DeleteQuestion(int count) const override;
     QString DeletedText(int count) const override;
+    QString DayDeleteQuestion(int count, const QString& day, const QModelIndex& node) const override;
+    QString DayDeletedText(int count, const QString& day, const QModelIndex& node) const override;
+    QString DayMovePrompt(int count, const QString& day, const QModelIndex& node) const override;
+    QString FolderOfNode(const QModelIndex& node) const override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;

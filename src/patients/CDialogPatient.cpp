@@ -11,6 +11,7 @@
 #include "core/CHttpState.h"
 #include "core/CTrashRecords.h"
 #include "widgets/CMessageBox.h"
+#include "widgets/CNotice.h"
 #include "widgets/IPhotoActions.h"
 
 #include <QButtonGroup>
@@ -33,6 +34,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -196,6 +198,11 @@ void CDialogPatient::BuildControls()
     deleteImages->setObjectName(QStringLiteral("deleteImagesButton"));
     connect(addImages, &QPushButton::clicked, this, &CDialogPatient::OnAddImages);
     connect(deleteImages, &QPushButton::clicked, this, &CDialogPatient::OnDeleteImages);
+    m_pNotice = new CNotice(this);
+    m_pNotice->setObjectName(QStringLiteral("recordNotice"));
+    // Ctrl+Z puts back the picture taken off last (the text boxes keep their own Ctrl+Z).
+    auto* undo = new QShortcut(QKeySequence::Undo, this);
+    connect(undo, &QShortcut::activated, this, &CDialogPatient::UndoDeleteImage);
     m_pImageButtons = new QVBoxLayout;
     m_pImageButtons->addWidget(addImages);
     m_pImageButtons->addWidget(deleteImages);
@@ -373,7 +380,35 @@ void CDialogPatient::dropEvent(QDropEvent* event)
 
 void CDialogPatient::OnDeleteImages()
 {
+    const int row = m_pPanel->SelectedRow();
+    if (row < 0)
+        return;
+    const CPicStripModel* strip = m_pPanel->GetStrip();
+    const STakenOff taken{row, strip->Path(row), strip->StoredName(row), strip->Thumbnail(row)};
     m_pPanel->RemoveSelected();
+    m_takenOff.append(taken);
+    const QString name = QFileInfo(taken.storedName.isEmpty() ? taken.path : taken.storedName).fileName();
+    // A photo of the patient's folder goes to the trash on OK; one added in this record never was filed.
+    m_pNotice->Show(taken.storedName.isEmpty()
+                        ? tr("%1 taken off the record.").arg(name)
+                        : tr("%1 taken off the record. It goes to the trash when you press OK.").arg(name));
+    m_pNotice->AddButton(tr("Undo"), [this] { UndoDeleteImage(); });
+}
+
+bool CDialogPatient::UndoDeleteImage()
+{
+    if (m_takenOff.isEmpty())
+        return false;
+    const STakenOff taken = m_takenOff.takeLast();
+    CPicStripModel* strip = m_pPanel->GetStrip();
+    if (!strip->InsertPicture(taken.row, taken.path, taken.storedName, taken.thumbnail)) {
+        CMessageBox::Warning(this,
+                             tr("The picture %1 can no longer be read.").arg(QDir::toNativeSeparators(taken.path)));
+        return false;
+    }
+    m_pPanel->Select(qMin(taken.row, strip->rowCount() - 1));
+    m_pNotice->Show(tr("%1 is back on the record.").arg(QFileInfo(taken.path).fileName()), QPixmap(), 4000);
+    return true;
 }
 
 void CDialogPatient::OnOK()
@@ -400,8 +435,11 @@ void CDialogPatient::OnOK()
         CPatientFiles::Save(m_patient, m_bNew, root, strip->IsModified() ? &images : nullptr, &removed);
     // Photos taken off the record go into the trash, where a restore lists them again.
     if (!removed.isEmpty() &&
-        (result == CPatientFiles::EResult::Saved || result == CPatientFiles::EResult::SavedFolderKept))
-        m_pieces.trash.PutPatientPhotos(m_patient.m_strID, m_patient.GetFolder(root), removed);
+        (result == CPatientFiles::EResult::Saved || result == CPatientFiles::EResult::SavedFolderKept)) {
+        m_trashEntry = m_pieces.trash.PutPatientPhotos(m_patient.m_strID, m_patient.GetFolder(root), removed);
+        CTrash::SEntry put;
+        m_nTrashed = m_pieces.trash.Trash().Find(m_trashEntry, put) ? put.photoCount : 0;
+    }
     switch (result) {
     case CPatientFiles::EResult::Saved: {
         // A renamed patient's photos moved with the folder; their teeth go with them.

@@ -5,12 +5,16 @@
 #include "images/SPhotoListContext.h"
 
 #include <QDialog>
+#include <QImage>
+#include <QList>
 #include <QString>
 
 class CADODatabase;
 class CAuditLog;
 class CConnectedCameras;
 class CDataFolder;
+class CLastAction;
+class CNotice;
 class CTrashRecords;
 class IPhotoActions;
 class CHttpState;
@@ -42,6 +46,8 @@ public:
         const CHttpState& http;
         // Where deleted patients and photos go.
         CTrashRecords& trash;
+        // The program's last move or delete, which Ctrl+Z takes back.
+        CLastAction& last;
         // Where the patient list records what is done to patients; none in tools and tests.
         CAuditLog* audit = nullptr;
     };
@@ -59,7 +65,15 @@ public:
     // The buttons, also for tests: OK saves and ends with Accepted; Add images appends the files.
     void OnOK();
     void AddImages(const QStringList& paths);
+    // Takes the chosen picture off the strip and says so with Undo (and Ctrl+Z); on OK a stored
+    // photo taken off goes to the trash.
     void OnDeleteImages();
+    // Puts the picture taken off last back in its place; false when there is none.
+    bool UndoDeleteImage();
+    CNotice* Notice() const { return m_pNotice; }
+    // After OK: the trash entry of the photos taken off the record, and how many they were.
+    QString TrashEntry() const { return m_trashEntry; }
+    int TrashedCount() const { return m_nTrashed; }
     // A photo stored into or deleted from a patient's folder (the photo notices).
     void OnImageNotice(const QString& path, EPhotoChange change);
     // Opens the strip's picture at `path` in the viewer, next and previous through the strip.
@@ -100,4 +114,16 @@ private:
     QLineEdit* m_pBindDevice = nullptr;
     QVBoxLayout* m_pImageButtons = nullptr;
     SPhotoListContext m_context;
+    CNotice* m_pNotice = nullptr;
+    struct STakenOff
+    {
+        int row = 0;
+        QString path;
+        QString storedName;
+        QImage thumbnail;
+    };
+    // The pictures taken off the strip, the last one last, for Undo.
+    QList<STakenOff> m_takenOff;
+    QString m_trashEntry;
+    int m_nTrashed = 0;
 };

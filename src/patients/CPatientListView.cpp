@@ -13,9 +13,11 @@
 #include "db/CTablePatient.h"
 #include "widgets/CMessageBox.h"
 #include "widgets/CNotice.h"
+#include "widgets/CUndoFlow.h"
 #include "widgets/IPhotoActions.h"
 
 #include <QAction>
+#include <QPointer>
 
 CPatientListView::CPatientListView(CSettings& settings, const CDialogPatient::SPieces& pieces, QWidget* parent)
     : CRecordListView(settings, {CmdRefresh, CmdAdd, CmdModify, CmdDelete, CmdFind}, parent), m_pieces(pieces),
@@ -87,6 +89,19 @@ QString CPatientListView::EditRecord(const QString& id)
         return QString();
     Record(id.isEmpty() ? CAuditAction::PatientAdded : CAuditAction::PatientChanged, dialog.GetPatient().m_strID);
     RecordBinding(boundBefore, dialog.GetPatient());
+    // Photos taken off the record went to the trash: said here, with Undo, as the browsers say it.
+    if (const QString entry = dialog.TrashEntry(); !entry.isEmpty()) {
+        const CTablePatient& patient = dialog.GetPatient();
+        const int count = dialog.TrashedCount();
+        if (!m_notice)
+            m_notice = new CNotice(this);
+        CTrashRecords& trash = m_pieces.trash;
+        CUndoFlow::Offer(
+            m_pieces.last,
+            CPlural::English(tr("%n photo(s) of %1 (%2) moved to the trash.", "", count), count)
+                .arg(patient.m_strName, patient.m_strID),
+            [&trash, entry] { return trash.Restore(entry); }, this, m_notice);
+    }
     return dialog.GetPatient().m_strID;
 }
 
@@ -136,13 +151,20 @@ void CPatientListView::AfterDelete(int deleted)
         return;
     if (!m_notice)
         m_notice = new CNotice(this);
-    m_notice->Show(m_deletedText);
     const QStringList entries = m_deletedEntries;
-    m_notice->AddButton(tr("Undo"), [this, entries] {
-        for (const QString& entry : entries)
-            m_pieces.trash.Restore(entry);
-        Refresh();
-    });
+    CTrashRecords& trash = m_pieces.trash;
+    QPointer<CPatientListView> page(this);
+    CUndoFlow::Offer(
+        m_pieces.last, m_deletedText,
+        [&trash, entries, page] {
+            bool all = true;
+            for (const QString& entry : entries)
+                all = trash.Restore(entry) && all;
+            if (page)
+                page->Refresh();
+            return all;
+        },
+        this, m_notice);
 }
 
 void CPatientListView::RecordBinding(const QString& before, const CTablePatient& after)

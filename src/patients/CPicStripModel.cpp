@@ -67,15 +67,22 @@ QImage CPicStripModel::FitThumbnail(const QImage& fitted, const QSize& size)
 
 bool CPicStripModel::AddPicture(const QString& path, const QString& storedName)
 {
+    return InsertPicture(static_cast<int>(m_items.size()), path, storedName);
+}
+
+bool CPicStripModel::InsertPicture(int row, const QString& path, const QString& storedName, const QImage& thumbnail)
+{
     // The header tells whether it is a picture; the pixels are read on the worker.
     QImageReader probe(path);
     if (!probe.canRead())
         return false;
-    const int row = static_cast<int>(m_items.size());
+    row = qBound(0, row, static_cast<int>(m_items.size()));
     beginInsertRows(QModelIndex(), row, row);
-    m_items.append(SItem{path, storedName, QImage(), ++m_nSerial});
+    m_items.insert(row, SItem{path, storedName, thumbnail, ++m_nSerial});
     endInsertRows();
     m_bModified = true;
+    if (!thumbnail.isNull())
+        return true;
 
     const quint64 serial = m_nSerial;
     const QSize size = m_thumbSize;

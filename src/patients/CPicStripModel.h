@@ -33,6 +33,8 @@ public:
 
     // Appends a picture when the file reads as one; false (nothing added) otherwise.
     bool AddPicture(const QString& path, const QString& storedName);
+    // The same at `row` (clamped); a thumbnail given is shown at once instead of being made again.
+    bool InsertPicture(int row, const QString& path, const QString& storedName, const QImage& thumbnail = QImage());
     bool Remove(int row);
     // The dragged picture and the one it was dropped on change places.
     bool Swap(int from, int to);

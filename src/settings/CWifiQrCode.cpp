@@ -23,7 +23,7 @@ QString CWifiQrCode::StoredPassword()
 
 QString CWifiQrCode::ImagePath() const
 {
-    return m_folders.Root() + QStringLiteral("wifiQRCode.png");
+    return m_folders.WifiCode();
 }
 
 QString CWifiQrCode::EmptyText()

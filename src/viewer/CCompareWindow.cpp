@@ -1,5 +1,6 @@
 #include "CCompareWindow.h"
 
+#include "core/CPhotoNotifier.h"
 #include "viewer/CPhotoCanvas.h"
 #include "viewer/CPhotoCaption.h"
 #include "viewer/CPhotoDecoder.h"
@@ -7,6 +8,8 @@
 #include "widgets/IPhotoActions.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QScreen>
@@ -52,7 +55,7 @@ CCompareWindow::CCompareWindow(const QStringList& paths, const SPhotoContext& co
     bar->addSeparator();
     bar->addAction(full);
     if (IPhotoActions* exporter = m_context.photoActions) {
-        const auto shown = [this] { return m_paths; };
+        const auto shown = [this] { return Paths(); };
         bar->addSeparator();
         bar->addAction(exporter->MakeExportAction(this, shown));
         bar->addAction(exporter->MakePrintAction(this, shown));
@@ -84,6 +87,18 @@ CCompareWindow::CCompareWindow(const QStringList& paths, const SPhotoContext& co
     statusBar()->showMessage(tr("Zoom with the wheel, drag to pan, double-click for 100 %."));
 
     connect(m_decoder, &CPhotoDecoder::decoded, this, &CCompareWindow::OnDecoded);
+    if (CPhotoNotifier* notifier = m_context.notifier) {
+        connect(notifier, &CPhotoNotifier::photoMoved, this, &CCompareWindow::FollowMove);
+        connect(notifier, &CPhotoNotifier::patientPhotoChanged, this,
+                [this](const QString& path, const QString&, EPhotoChange change) {
+                    if (change == EPhotoChange::Deleted)
+                        DropGone(path);
+                });
+        connect(notifier, &CPhotoNotifier::cameraPhotoChanged, this, [this](const QString& path, EPhotoChange change) {
+            if (change == EPhotoChange::Deleted)
+                DropGone(path);
+        });
+    }
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QSize available = screen->availableSize();
         m_decoder->SetFitSize(available);
@@ -93,6 +108,51 @@ CCompareWindow::CCompareWindow(const QStringList& paths, const SPhotoContext& co
 }
 
 CCompareWindow::~CCompareWindow() = default;
+
+QStringList CCompareWindow::Paths() const
+{
+    QStringList paths;
+    for (const QString& path : m_paths) {
+        if (!path.isEmpty())
+            paths.append(path);
+    }
+    return paths;
+}
+
+void CCompareWindow::FollowMove(const QString& from, const QString& to)
+{
+    const QString gone = QDir::cleanPath(from);
+    bool any = false;
+    for (int i = 0; i < m_paths.size(); ++i) {
+        if (m_paths[i].isEmpty() || QDir::cleanPath(m_paths[i]) != gone)
+            continue;
+        m_paths[i] = to;
+        m_canvases[i]->SetCaption(CPhotoCaption::Text(m_context, to));
+        any = true;
+    }
+    if (!any)
+        return;
+    // The pictures on screen stay; the sharper ones are read from the new place.
+    m_decoder->Forget(from);
+    RequestDecodes();
+}
+
+void CCompareWindow::DropGone(const QString& path)
+{
+    const QString gone = QDir::cleanPath(path);
+    if (QFileInfo::exists(gone))
+        return;
+    const QString inside = gone + QLatin1Char('/');
+    for (int i = 0; i < m_paths.size(); ++i) {
+        const QString clean = QDir::cleanPath(m_paths[i]);
+        if (m_paths[i].isEmpty() || (clean != gone && !clean.startsWith(inside)))
+            continue;
+        m_decoder->Forget(m_paths[i]);
+        m_canvases[i]->SetCaption(QFileInfo(m_paths[i]).fileName());
+        m_canvases[i]->SetMessage(tr("This photo was deleted. It can be restored from the trash."));
+        m_paths[i].clear();
+    }
+}
 
 bool CCompareWindow::IsLinked() const
 {
@@ -106,8 +166,8 @@ void CCompareWindow::SetLinked(bool linked)
 
 bool CCompareWindow::AllShown() const
 {
-    for (const CPhotoCanvas* canvas : m_canvases) {
-        if (!canvas->HasPicture())
+    for (int i = 0; i < m_canvases.size(); ++i) {
+        if (!m_paths[i].isEmpty() && !m_canvases[i]->HasPicture())
             return false;
     }
     return true;
@@ -116,10 +176,12 @@ bool CCompareWindow::AllShown() const
 void CCompareWindow::RequestDecodes()
 {
     QList<CPhotoDecoder::SRequest> requests;
-    for (int i = 0; i < m_paths.size(); ++i)
-        requests.append({m_paths[i], false});
     for (int i = 0; i < m_paths.size(); ++i) {
-        if (m_canvases[i]->NeedsFull())
+        if (!m_paths[i].isEmpty())
+            requests.append({m_paths[i], false});
+    }
+    for (int i = 0; i < m_paths.size(); ++i) {
+        if (!m_paths[i].isEmpty() && m_canvases[i]->NeedsFull())
             requests.append({m_paths[i], true});
     }
     m_decoder->Want(requests);

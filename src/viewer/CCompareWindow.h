@@ -22,7 +22,8 @@ public:
     CCompareWindow(const QStringList& paths, const SPhotoContext& context, QWidget* parent = nullptr);
     ~CCompareWindow() override;
 
-    QStringList Paths() const { return m_paths; }
+    // The photos shown, without those deleted since.
+    QStringList Paths() const;
     const QList<CPhotoCanvas*>& Canvases() const { return m_canvases; }
     CPhotoDecoder& Decoder() { return *m_decoder; }
     bool IsLinked() const;
@@ -30,6 +31,11 @@ public:
     QAction* LinkAction() const { return m_link; }
     // Every canvas shows its photo.
     bool AllShown() const;
+
+    // A photo shown moved to `to` (filed under another patient): its place shows it from there.
+    void FollowMove(const QString& from, const QString& to);
+    // The photo at `path`, or every photo in the folder `path`, is gone: its place says so.
+    void DropGone(const QString& path);
 
     // Opens a compare window of its own (deleted when closed).
     static CCompareWindow* Open(const QStringList& paths, const SPhotoContext& context, QWidget* parent);
@@ -43,6 +49,7 @@ private:
     void ForEachTarget(const std::function<void(CPhotoCanvas*)>& action);
     void RequestDecodes();
 
+    // One per canvas; empty where the photo was deleted.
     QStringList m_paths;
     SPhotoContext m_context;
     CPhotoDecoder* m_decoder = nullptr;

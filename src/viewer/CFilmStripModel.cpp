@@ -32,6 +32,19 @@ void CFilmStripModel::Refresh(int row)
     Q_EMIT dataChanged(index(row), index(row));
 }
 
+void CFilmStripModel::RemoveRow(int row)
+{
+    if (row < 0 || row >= m_paths.size())
+        return;
+    beginRemoveRows(QModelIndex(), row, row);
+    const QString path = m_paths.takeAt(row);
+    if (!m_paths.contains(path)) {
+        m_asked.remove(path);
+        m_icons.remove(path);
+    }
+    endRemoveRows();
+}
+
 int CFilmStripModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : int(m_paths.size());

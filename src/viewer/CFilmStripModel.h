@@ -29,6 +29,8 @@ public:
     void ReplacePath(int row, const QString& path);
     // The row's file changed: its thumbnail is made again.
     void Refresh(int row);
+    // The row's photo is gone (deleted, or moved where this list does not follow).
+    void RemoveRow(int row);
     CThumbnailLoader& Loader() { return m_loader; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;

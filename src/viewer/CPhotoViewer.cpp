@@ -1,5 +1,6 @@
 #include "CPhotoViewer.h"
 
+#include "core/CPhotoNotifier.h"
 #include "images/CThumbnailCache.h"
 #include "teeth/CToothTagDialog.h"
 #include "teeth/IToothTagStore.h"
@@ -15,6 +16,7 @@
 
 #include <QAction>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -89,6 +91,18 @@ CPhotoViewer::CPhotoViewer(const QStringList& paths, int index, const SPhotoCont
     });
     connect(m_decoder, &CPhotoDecoder::decoded, this, &CPhotoViewer::OnDecoded);
     connect(m_canvas, &CPhotoCanvas::viewChanged, this, &CPhotoViewer::UpdateStatus);
+    if (CPhotoNotifier* notifier = m_context.notifier) {
+        connect(notifier, &CPhotoNotifier::photoMoved, this, &CPhotoViewer::FollowMove);
+        connect(notifier, &CPhotoNotifier::patientPhotoChanged, this,
+                [this](const QString& path, const QString&, EPhotoChange change) {
+                    if (change == EPhotoChange::Deleted)
+                        DropGone(path);
+                });
+        connect(notifier, &CPhotoNotifier::cameraPhotoChanged, this, [this](const QString& path, EPhotoChange change) {
+            if (change == EPhotoChange::Deleted)
+                DropGone(path);
+        });
+    }
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QSize available = screen->availableSize();
@@ -491,6 +505,78 @@ void CPhotoViewer::CompareWith()
     const QStringList chosen = CComparePicker::Pick(m_model->Paths(), m_index, this);
     if (chosen.size() >= 2)
         CCompareWindow::Open(chosen, m_context, this);
+}
+
+void CPhotoViewer::FollowMove(const QString& from, const QString& to)
+{
+    const QString gone = QDir::cleanPath(from);
+    const QStringList paths = m_model->Paths();
+    bool current = false;
+    for (int row = 0; row < paths.size(); ++row) {
+        if (QDir::cleanPath(paths[row]) != gone)
+            continue;
+        m_model->ReplacePath(row, to);
+        current = current || row == m_index;
+    }
+    if (m_target.contains(from))
+        m_target.insert(to, m_target.take(from));
+    m_decoder->Forget(from);
+    if (!current)
+        return;
+    // The picture on screen is the same photo: it stays, and the rest is read from its new place.
+    if (m_shownPath == from)
+        m_shownPath = to;
+    RequestDecodes();
+    UpdateStatus();
+}
+
+void CPhotoViewer::DropGone(const QString& path)
+{
+    const QString gone = QDir::cleanPath(path);
+    // Stored again meanwhile, or moved away (followed already): nothing to drop.
+    if (QFileInfo::exists(gone))
+        return;
+    const QString inside = gone + QLatin1Char('/');
+    const QString currentPath = CurrentPath();
+    const QStringList paths = m_model->Paths();
+    int index = m_index;
+    bool currentGone = false;
+    for (int row = int(paths.size()) - 1; row >= 0; --row) {
+        const QString clean = QDir::cleanPath(paths[row]);
+        if (clean != gone && !clean.startsWith(inside))
+            continue;
+        m_model->RemoveRow(row);
+        m_target.remove(paths[row]);
+        m_decoder->Forget(paths[row]);
+        if (row == index)
+            currentGone = true;
+        else if (row < index)
+            --index;
+    }
+    if (m_model->rowCount() == paths.size())
+        return;
+    m_actions.value(QStringLiteral("compare"))->setEnabled(m_model->rowCount() >= 2);
+    if (m_model->rowCount() == 0) {
+        m_index = -1;
+        m_shownPath.clear();
+        m_canvas->SetMessage(tr("This photo was deleted. It can be restored from the trash."));
+        m_status->setText(tr("%1 was deleted.").arg(QFileInfo(currentPath).fileName()));
+        setWindowTitle(tr("Photo viewer"));
+        return;
+    }
+    if (currentGone) {
+        m_index = -1;
+        m_shownPath.clear();
+        ShowIndex(qMin(index, m_model->rowCount() - 1));
+        statusBar()->showMessage(tr("%1 was deleted.").arg(QFileInfo(currentPath).fileName()), 8000);
+        return;
+    }
+    m_index = index;
+    {
+        const QSignalBlocker block(m_strip->selectionModel());
+        m_strip->setCurrentIndex(m_model->index(m_index));
+    }
+    UpdateStatus();
 }
 
 void CPhotoViewer::keyPressEvent(QKeyEvent* event)

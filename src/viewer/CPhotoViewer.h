@@ -56,6 +56,12 @@ public:
     void OpenWithDesktop();
     void EditTeeth();
     void CompareWith();
+    // A photo of the list moved to `to` (filed under another patient): the list and the window
+    // show it there.
+    void FollowMove(const QString& from, const QString& to);
+    // The photo at `path`, or every photo in the folder `path`, is gone (deleted): it leaves the
+    // list, and the window says so; with none left it says the photo is gone.
+    void DropGone(const QString& path);
 
     // Opens a viewer of its own (deleted when closed) on `paths` at `index`.
     static CPhotoViewer* Open(const QStringList& paths, int index, const SPhotoContext& context, QWidget* parent);

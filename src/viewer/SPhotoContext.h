@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class CPhotoNotifier;
 class CThumbnailCache;
 class IPhotoActions;
 class IToothTagStore;
@@ -27,4 +28,6 @@ struct SPhotoContext
     CThumbnailCache* thumbnails = nullptr;
     // Export... and Print... of the photos shown; none leaves both out.
     IPhotoActions* photoActions = nullptr;
+    // Where photos moved to another patient or deleted are told of, so the windows follow them.
+    CPhotoNotifier* notifier = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "audit/CAuditLog.h"
 #include "backup/CBackup.h"
 #include "backup/CBackupManifest.h"
+#include "db/CDatabaseLocation.h"
 #include "db/CTablePatient.h"
 
 #include <QTemporaryDir>
@@ -229,6 +230,34 @@ TEST_F(BackupTest, ClearErrorsForMissingFoldersAndUnknownGenerations)
         EXPECT_EQ(backup.Error(), c.error);
     }
     EXPECT_FALSE(QFileInfo::exists(missing));
+}
+
+// A PC whose photos live in a practice folder backs up those photos with its own database; a PC of a
+// practice server has no database here to copy, and is told where its records are.
+TEST_F(BackupTest, APracticeFoldersPhotosAreBackedUpAndAServerPcIsToldWhereItsRecordsAre)
+{
+    QTemporaryDir share;
+    ASSERT_TRUE(WriteFile(share.filePath(QStringLiteral("Patient/Bo/20240103_080000_000.jpg")), Bytes(31, 4000)));
+    ASSERT_TRUE(WriteFile(share.filePath(QStringLiteral("Images/CAM2/20240103_080000_000.jpg")), Bytes(32, 4000)));
+    CDatabaseLocation location(m_home.Path());
+    ASSERT_TRUE(location.SetPracticeFolder(share.path()));
+    CBackup backup(Dest());
+    ASSERT_TRUE(backup.Backup(m_home.Path())) << qPrintable(backup.Error());
+    QTemporaryDir parent;
+    const QString restored = parent.filePath(QStringLiteral("home"));
+    ASSERT_TRUE(backup.Restore(QString(), restored)) << qPrintable(backup.Error());
+    EXPECT_EQ(ReadFile(restored + QStringLiteral("/Patient/Bo/20240103_080000_000.jpg")), Bytes(31, 4000));
+    EXPECT_EQ(ReadFile(restored + QStringLiteral("/Images/CAM2/20240103_080000_000.jpg")), Bytes(32, 4000));
+    EXPECT_FALSE(QFileInfo::exists(restored + QStringLiteral("/Patient/Ann")));
+
+    QString why;
+    ASSERT_TRUE(location.SetServer(QStringLiteral("postgresql://quillmark@server/practice"), why)) << qPrintable(why);
+    const int before = CBackup::Generations(Dest()).size();
+    EXPECT_FALSE(backup.Backup(m_home.Path()));
+    EXPECT_EQ(backup.Error(), QStringLiteral("This PC keeps its records on the practice server "
+                                             "postgresql://quillmark@server/practice: back up that server's "
+                                             "database where it runs (pg_dump), together with the practice folder."));
+    EXPECT_EQ(CBackup::Generations(Dest()).size(), before);
 }
 
 // Photos always come back under Images: a photo root that was a folder elsewhere is named.

@@ -1,10 +1,12 @@
 // The trash: what a camera or the window deletes is moved aside with its records, comes back byte
 // for byte where it was (or beside it), and goes for good after its days.
 #include "../http/HttpTestClient.h"
+#include "app/CHeadlessRunner.h"
 #include "app/CMainData.h"
 #include "base/CClock.h"
 #include "core/CPhotoMover.h"
 #include "core/CTrash.h"
+#include "core/CTrashExpiry.h"
 #include "core/CTrashRecords.h"
 #include "db/CPhotoList.h"
 #include "db/CTablePatient.h"
@@ -16,7 +18,10 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QUdpSocket>
 
 #include <gtest/gtest.h>
 
@@ -364,4 +369,46 @@ TEST_F(Trash, UnfiledPhotosAreFiledAndUnfiled)
     // A photo of the patient that came from no camera is never "unfiled": that would delete it.
     Write(Path(QStringLiteral("Patient/Chen Jie/scan.jpg")), Photo(100));
     EXPECT_FALSE(mover.Move({Path(QStringLiteral("Patient/Chen Jie/scan.jpg"))}, QString()));
+}
+
+// Without a window the run empties the trash after its days too: at its start, and again while it
+// runs (the clock moved on past the days of what was kept at the start).
+TEST_F(Trash, TheHeadlessRunEmptiesTheTrashAtStartAndWhileRunning)
+{
+    const QString first = Path(QStringLiteral("Images/CAM1/20261214070000.jpg"));
+    Write(first, Photo(100));
+    const QString old = m_data->TrashRecords().PutCameraPhotos(QStringLiteral("CAM1"), {first});
+    ASSERT_FALSE(old.isEmpty());
+    m_now = m_now.addDays(20);
+    const QString second = Path(QStringLiteral("Images/CAM1/20270103070000.jpg"));
+    Write(second, Photo(100));
+    const QString young = m_data->TrashRecords().PutCameraPhotos(QStringLiteral("CAM1"), {second});
+    ASSERT_FALSE(young.isEmpty());
+    m_now = m_now.addDays(11);
+    const auto left = [this] {
+        QStringList ids;
+        for (const CTrash::SEntry& entry : m_data->Trash().Entries())
+            ids << entry.id;
+        return ids;
+    };
+
+    // Free ports of this namespace for the photo service and the camera search.
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const int httpPort = probe.serverPort();
+    probe.close();
+    QUdpSocket search;
+    ASSERT_TRUE(search.bind(QHostAddress::LocalHost, 0));
+    const int searchPort = search.localPort();
+    search.close();
+    m_data->TrashExpiry().SetInterval(50);
+    CHeadlessRunner runner(*m_data, {httpPort, 3600, searchPort});
+    ASSERT_TRUE(runner.Start());
+    EXPECT_EQ(left(), QStringList{young});
+    EXPECT_FALSE(QFileInfo::exists(m_data->Trash().Root() + QLatin1Char('/') + old));
+
+    m_now = m_now.addDays(20);
+    QSignalSpy checked(&m_data->TrashExpiry(), &CTrashExpiry::checked);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return left().isEmpty(); }, 20000));
+    EXPECT_GE(checked.count(), 1);
 }

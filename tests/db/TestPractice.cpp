@@ -113,6 +113,33 @@ TEST(PracticeAddress, ThePcsChoiceIsKeptWithoutAPassword)
     EXPECT_EQ(location.Resolve(), dir.path() + QStringLiteral("/appinfo.adb"));
 }
 
+TEST(PracticeAddress, APcsNameIsMadeOnceAndEachDataFolderHasItsOwn)
+{
+    QTemporaryDir one;
+    QTemporaryDir two;
+    const QString id = CDatabaseLocation(one.path()).PcId();
+    EXPECT_FALSE(id.isEmpty());
+    EXPECT_EQ(CDatabaseLocation(one.path()).PcId(), id);
+    EXPECT_NE(CDatabaseLocation(two.path()).PcId(), id);
+}
+
+// This PC's own file keeps every setting under its plain name, whatever PC it is told it is.
+TEST(PracticeAddress, APcsOwnFileKeepsSettingsUnderTheirPlainNames)
+{
+    QTemporaryDir dir;
+    CADODatabase db(std::make_unique<CSqliteBackend>());
+    QString why;
+    ASSERT_TRUE(db.OpenFile(dir.filePath(QStringLiteral("appinfo.adb")), why)) << qPrintable(why);
+    db.SetPcId(QStringLiteral("pc-a"));
+    ASSERT_TRUE(CSettings(db).SetInt(EParam::Language, 1));
+    CADORecordset rs(&db);
+    ASSERT_TRUE(rs.Open(QStringLiteral("Select [ID] From [SysParam]")));
+    ASSERT_EQ(rs.GetRecordCount(), 1);
+    QString id;
+    rs.GetFieldValue(0, id);
+    EXPECT_EQ(id, QStringLiteral("language"));
+}
+
 TEST(PracticeAddress, NetworkFileSystemsAreKnownByTheirMagic)
 {
     const struct
@@ -299,4 +326,52 @@ TEST_F(PracticeServer, ChangesOfOtherPcsArriveAndMissedOnesCatchUp)
     EXPECT_EQ(heard[4].key, QStringLiteral("20240101002"));
     QCoreApplication::processEvents();
     EXPECT_EQ(heard.size(), 5) << "each change once";
+}
+
+// A practice shares its name, its PACS, its Wi-Fi and its rules; each PC keeps its language, its
+// photo root, its remembered login and its layouts, so one PC's "log in by itself" never logs in
+// another PC.
+TEST_F(PracticeServer, EachPcKeepsItsOwnSettingsAndSharesThePracticesOnes)
+{
+    auto reception = Connect();
+    auto surgery = Connect();
+    ASSERT_TRUE(reception && surgery);
+    reception->SetPcId(QStringLiteral("Reception1"));
+    surgery->SetPcId(QStringLiteral("surgery2"));
+    CSettings atReception(*reception);
+    CSettings inSurgery(*surgery);
+    const struct
+    {
+        QString key;
+        bool ownToPc;
+    } cases[] = {
+        {CSettings::Key(EParam::Language), true},
+        {CSettings::Key(EParam::LogAccount), true},
+        {CSettings::Key(EParam::LogPassword), true},
+        {CSettings::Key(EParam::LogSavePassword), true},
+        {CSettings::Key(EParam::LogAuto), true},
+        {CSettings::Key(EParam::HttpPath), true},
+        {CSettings::Key(EParam::HttpAllowAnyPeer), true},
+        {CSettings::Key(EParam::AutomaticStartup), true},
+        {CSettings::Key(EParam::TrashDays), true},
+        {CSettings::Key(EParam::BindingsCleared), true},
+        {QStringLiteral("ReportCol_CPatientListView"), true},
+        {QStringLiteral("BackupFolder"), true},
+        {CSettings::Key(EParam::PracticeName), false},
+        {CSettings::Key(EParam::PacsHost), false},
+        {CSettings::Key(EParam::WifiAccount), false},
+        {CSettings::Key(EParam::AutoLogoffMinutes), false},
+        {CSettings::Key(EParam::ToothNotation), false},
+        {CSettings::Key(EParam::DicomUidSalt), false},
+    };
+    for (const auto& c : cases) {
+        const QString value = QStringLiteral("reception's ") + c.key;
+        ASSERT_TRUE(atReception.Set(c.key, value)) << qPrintable(c.key);
+        EXPECT_EQ(atReception.Get(c.key, QStringLiteral("unset")), value) << qPrintable(c.key);
+        EXPECT_EQ(inSurgery.Get(c.key, QStringLiteral("unset")), c.ownToPc ? QStringLiteral("unset") : value)
+            << qPrintable(c.key);
+    }
+    ASSERT_TRUE(inSurgery.SetInt(EParam::Language, 0));
+    EXPECT_EQ(inSurgery.GetInt(EParam::Language, -1), 0);
+    EXPECT_EQ(atReception.Get(EParam::Language, QString()), QStringLiteral("reception's Language"));
 }

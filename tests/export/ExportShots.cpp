@@ -106,8 +106,9 @@ int main(int argc, char** argv)
                                 data.Folders().Patient(),
                                 [&data] { return data.Folders().Images(); },
                                 {}});
-        CPatientImageDialog browser({data.Database(), data.Photos(), data.Desktop(), data.TrashRecords()},
-                                    data.Folders().Patient());
+        CPatientImageDialog browser(
+            {data.Database(), data.Photos(), data.Desktop(), data.TrashRecords(), data.LastAction()},
+            data.Folders().Patient());
         browser.SetPhotoActions(actions);
         browser.resize(1000, 600);
         browser.show();

@@ -286,7 +286,8 @@ TEST_F(ExportEntryTest, FilesDroppedOnTheRecordJoinItsStripTogether)
     const QString text = outside.filePath(QStringLiteral("notes.txt"));
     ASSERT_TRUE(WriteFile(a, Jpeg(21)) && WriteFile(b, Jpeg(22)) && WriteFile(text, "no picture"));
     CDialogPatient record({m_home.Data().Database(), m_home.Data().Folders(), m_home.Data().Cameras(),
-                           m_home.Data().Photos(), m_home.Data().Http(), m_home.Data().TrashRecords()},
+                           m_home.Data().Photos(), m_home.Data().Http(), m_home.Data().TrashRecords(),
+                           m_home.Data().LastAction()},
                           QStringLiteral("20240101002"));
     record.show();
     const int before = record.GetPicPanel()->GetStrip()->rowCount();

@@ -3,8 +3,10 @@
 #include "app/CMainFrame.h"
 #include "app/CMainView.h"
 #include "app/CWindowActions.h"
+#include "db/CCameraBinding.h"
 #include "db/CTablePatient.h"
 #include "device/CDeviceListView.h"
+#include "device/CDeviceSessionList.h"
 #include "images/CDateImageModel.h"
 #include "images/CDateImageView.h"
 #include "images/CDeviceImageDialog.h"
@@ -235,6 +237,52 @@ TEST_F(MainFrameTest, StatusPaneReportsAFailedPatientCopy)
     EXPECT_TRUE(markup.contains(QStringLiteral("color:Red"))) << markup.toStdString();
 }
 
+// Another PC binds the camera while the user here chooses a patient for it: the window names the
+// patient that holds the camera and replaces the binding only when the user says so.
+TEST_F(MainFrameTest, ACameraBoundElsewhereMeanwhileIsNamedAndReplacedOnlyWhenAsked)
+{
+    CMainData& data = m_folder.Data();
+    for (const auto& [id, name] : {std::pair{"20261214001", "Ann"}, std::pair{"20261214002", "Bo"}}) {
+        CTablePatient patient(data.Database());
+        patient.m_strID = QString::fromLatin1(id);
+        patient.m_strName = QString::fromLatin1(name);
+        ASSERT_TRUE(patient.Add());
+    }
+    CDeviceSessionList sessions(data.DevicePieces());
+    CWindowActions actions(data, [&sessions]() -> CDeviceSessionList& { return sessions; });
+    CADODatabase otherPc;
+    QString why;
+    ASSERT_TRUE(otherPc.OpenFile(data.Folders().DatabasePath(), why)) << qPrintable(why);
+    const auto boundTo = [&data] {
+        CTablePatient holder(data.Database());
+        return holder.LoadLatestByDevice(CTablePatient::EBindKind::DeviceCode, QStringLiteral("CAM-9")) ? holder.m_strID
+                                                                                                        : QString();
+    };
+    for (const bool replace : {false, true}) {
+        SCOPED_TRACE(replace);
+        ASSERT_TRUE(CCameraBinding(otherPc).Unbind(QStringLiteral("CAM-9")));
+        CMessageBox::QueueDialogAnswer([&otherPc](QDialog& d) {
+            EXPECT_TRUE(CCameraBinding(otherPc).Bind(QStringLiteral("CAM-9"), QStringLiteral("20261214002")));
+            EXPECT_TRUE(static_cast<CPatientPicker&>(d).Select(QStringLiteral("20261214001")));
+            return int(QDialog::Accepted);
+        });
+        CMessageBox::QueueAnswer(replace ? QMessageBox::Yes : QMessageBox::Cancel);
+        EXPECT_EQ(actions.BindCamera(QStringLiteral("CAM-9"), nullptr), replace);
+        const QStringList shown = CMessageBox::TakeShownTexts();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown[0].contains(QStringLiteral("bound to patient Bo (ID 20261214002)"))) << qPrintable(shown[0]);
+        EXPECT_EQ(boundTo(), replace ? QStringLiteral("20261214001") : QStringLiteral("20261214002"));
+    }
+    // Nobody came between: the binding is made without a question.
+    CMessageBox::QueueDialogAnswer([](QDialog& d) {
+        EXPECT_TRUE(static_cast<CPatientPicker&>(d).Select(QStringLiteral("20261214002")));
+        return int(QDialog::Accepted);
+    });
+    EXPECT_TRUE(actions.BindCamera(QStringLiteral("CAM-9"), nullptr));
+    EXPECT_TRUE(CMessageBox::TakeShownTexts().isEmpty());
+    EXPECT_EQ(boundTo(), QStringLiteral("20261214002"));
+}
+
 TEST_F(MainFrameTest, ClosingUnbindsEveryPatientAndSavesWidths)
 {
     CTablePatient patient(m_folder.Data().Database());
@@ -306,6 +354,24 @@ TEST_F(MainFrameTest, AnArrivingPhotoMovesToAnotherPatientAndBack)
     QTest::keyClick(frame.get(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(QFileInfo::exists(wrong));
     EXPECT_FALSE(QFileInfo::exists(right));
+
+    // Ctrl+Z takes back a delete made on a page as it takes back a move.
+    CPatientListView* patients = frame->GetMainView()->GetPatientList();
+    patients->SendCommand(CPatientListView::CmdRefresh);
+    int row = -1;
+    for (int r = 0; r < patients->GetRowCount(); ++r) {
+        if (patients->GetRowID(r) == QLatin1String("20261214002"))
+            row = r;
+    }
+    ASSERT_TRUE(patients->SelectRow(row));
+    CMessageBox::QueueAnswer(QMessageBox::Yes);
+    patients->SendCommand(CPatientListView::CmdDelete);
+    CMessageBox::TakeShownTexts();
+    CTablePatient li(m_folder.Data().Database());
+    EXPECT_FALSE(li.Load(QStringLiteral("20261214002")));
+    QTest::keyClick(frame.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(li.Load(QStringLiteral("20261214002")));
+    EXPECT_EQ(notice->Text(), QStringLiteral("Undone: Patient Li Na (20261214002) moved to the trash."));
 
     frame.reset();
     EXPECT_EQ(m_folder.Data().Settings().GetInt(EParam::BindingsCleared, 0), 1);

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QNetworkInterface>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -469,6 +470,46 @@ TEST_F(HttpServer, TheDatabaseAndBackupsAreNeverServed)
     EXPECT_TRUE(m_device.isEmpty());
 }
 
+// A photo root set to the data folder itself holds the program's own files beside the camera
+// folders: none of them is handed out, taken in or deleted, in any letter case or through a link,
+// while the camera folders are served as usual.
+TEST_F(HttpServer, WithTheDataFolderAsPhotoRootItsOwnFilesAreNeverServed)
+{
+    CHttpFolders& folders = m_handler->Folders();
+    folders.Configure(Path(QStringLiteral("Patient")), m_temp.Path(), Path(QStringLiteral("Tmp")));
+    folders.SetOwnEntries(Data().Folders().OwnEntries());
+    Write(Path(QStringLiteral("cam/a.jpg")), "photo");
+    for (const char* file : {"Trash/index.json", "Trash/Images/cam/old.jpg", "Thumbnails/ab/cd.png", "Backlog.tsv",
+                             "quillmark.lock", "practice.ini"})
+        Write(Path(QString::fromLatin1(file)), "own");
+    ASSERT_TRUE(QFile::link(Path(QStringLiteral("Trash")), Path(QStringLiteral("cam/bin"))));
+    // Whatever else a used data folder holds must be known as the program's own.
+    for (const QString& name : QDir(m_temp.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (name == QLatin1String("cam") || name == QLatin1String("Images") || name == QLatin1String("Patient") ||
+            name == QLatin1String("Tmp"))
+            continue;
+        EXPECT_TRUE(folders.IsOwn(Path(name)) || CHttpFolders::IsPrivate(QLatin1Char('/') + name)) << qPrintable(name);
+    }
+    QMap<QString, QByteArray> before;
+    const QStringList kept = {QStringLiteral("Trash/index.json"),     QStringLiteral("Trash/Images/cam/old.jpg"),
+                              QStringLiteral("Thumbnails/ab/cd.png"), QStringLiteral("Backlog.tsv"),
+                              QStringLiteral("quillmark.lock"),       QStringLiteral("practice.ini")};
+    for (const QString& file : kept)
+        before[file] = Read(Path(file));
+    for (const QByteArray url :
+         {"/Trash/index.json", "/trash/Images/cam/old.jpg", "/TRASH/", "/cam/../Trash/index.json",
+          "/cam/bin/index.json", "/cam/bin/Images/cam/old.jpg", "/thumbnails/ab/cd.png", "/Backlog.tsv", "/backlog.TSV",
+          "/quillmark.lock", "/practice.ini", "/appinfo.audit-head"}) {
+        EXPECT_EQ(Get(url).statusLine, "HTTP/1.1 400 Bad Request") << url.constData();
+        EXPECT_EQ(Put(url, "camera photo").statusLine, "HTTP/1.1 400 Bad Request") << url.constData();
+        EXPECT_EQ(Delete(url).statusLine, "HTTP/1.1 400 Bad Request") << url.constData();
+    }
+    EXPECT_EQ(Delete("/Trash").statusLine, "HTTP/1.1 400 Bad Request");
+    for (const QString& file : kept)
+        EXPECT_EQ(Read(Path(file)), before[file]) << qPrintable(file);
+    EXPECT_EQ(Get("/cam/a.jpg").body, "photo");
+}
+
 #ifdef Q_OS_UNIX
 // A peer the policy refuses is answered and closed as it is accepted: it never takes one of the
 // connections the allowed peers need, however many of them keep their sockets open.
@@ -895,22 +936,38 @@ TEST_F(HttpServer, ABodyBelowTheLeastRateIsCutAndNotStored)
 #ifdef Q_OS_LINUX
 // Peers other than this PC need an address of their own; in the test's private namespace one can
 // be added to loopback (never outside it).
-static bool AddPeerAddress(const QString& address)
+static bool PeerAddress(const char* verb, const QString& address)
 {
     QProcess ip;
-    ip.start(QStringLiteral("ip"), {QStringLiteral("addr"), QStringLiteral("replace"), address + QStringLiteral("/32"),
+    ip.start(QStringLiteral("ip"), {QStringLiteral("addr"), QString::fromLatin1(verb), address + QStringLiteral("/32"),
                                     QStringLiteral("dev"), QStringLiteral("lo")});
     return ip.waitForFinished(5000) && ip.exitStatus() == QProcess::NormalExit && ip.exitCode() == 0;
 }
+static bool AddPeerAddress(const QString& address)
+{
+    return PeerAddress("replace", address);
+}
+// Tests running beside this one share the namespace and list its addresses: they go again.
+struct SPeerAddresses
+{
+    QStringList added;
+    ~SPeerAddresses()
+    {
+        for (const QString& address : std::as_const(added))
+            PeerAddress("del", address);
+    }
+};
 
 TEST_F(HttpServer, ConnectionCapsLeaveThisPcItsShare)
 {
     if (!OnlyLoopbackIsUp())
         GTEST_SKIP() << "a non-loopback interface is up: run inside scripts/netns.sh";
     const QHostAddress a(QStringLiteral("10.9.0.9")), b(QStringLiteral("10.9.0.10")), c(QStringLiteral("10.9.0.11"));
+    SPeerAddresses addresses;
     for (const QHostAddress& peer : {a, b, c}) {
         if (!AddPeerAddress(peer.toString()))
             GTEST_SKIP() << "cannot add a peer address to loopback here";
+        addresses.added.append(peer.toString());
     }
     Write(Path(QStringLiteral("Images/cam/a.jpg")), "a");
     m_peers.m_rule = [](const QHostAddress&) { return true; };

@@ -4,6 +4,7 @@
 #include "app/CMainData.h"
 #include "app/CPhotoWindows.h"
 #include "base/CClock.h"
+#include "db/CPhotoList.h"
 #include "db/CTablePatient.h"
 #include "filing/CMoveFlow.h"
 #include "filing/CTrashDialog.h"
@@ -18,7 +19,9 @@
 #include "teeth/CToothChart.h"
 #include "teeth/CToothTagDialog.h"
 #include "viewer/CCompareWindow.h"
+#include "viewer/CPhotoCanvas.h"
 #include "viewer/CPhotoViewer.h"
+#include "widgets/CCommandGate.h"
 #include "widgets/CMessageBox.h"
 #include "widgets/CNotice.h"
 #include "widgets/CPatientPicker.h"
@@ -466,7 +469,8 @@ TEST_F(BrowserTest, PatientBrowserListsEachPatientWithItsDays)
     ASSERT_TRUE(reloaded.Load(test.m_strID));
     EXPECT_EQ(reloaded.m_strMedicalImage, QStringLiteral("20240131093015.jpg,"));
 
-    // A photo for a day not yet shown adds the day at the end of the patient's days and lists it.
+    // A photo for a day not yet shown adds the day in its place among the patient's days (newest
+    // first) and lists it.
     browser.Tree()->SelectNode(tree->TopIndex(2));
     WritePhotos(m_data->Folders().PatientSub(QStringLiteral("test")), {QStringLiteral("20240201080000.jpg")});
     browser.OnImageChanged(m_data->Folders().PatientSub(QStringLiteral("test")) + QStringLiteral("/20240201080000.jpg"),
@@ -474,7 +478,7 @@ TEST_F(BrowserTest, PatientBrowserListsEachPatientWithItsDays)
     ASSERT_TRUE(QTest::qWaitFor([&] { return browser.List()->Model()->rowCount() == 2; }, 2000));
     EXPECT_EQ(browser.StatusText(), QStringLiteral("Total 2 images"));
     EXPECT_EQ(tree->rowCount(tree->TopIndex(2)), 3);
-    EXPECT_EQ(tree->index(2, 0, tree->TopIndex(2)).data().toString(), QStringLiteral("2024-02-01"));
+    EXPECT_EQ(tree->index(0, 0, tree->TopIndex(2)).data().toString(), QStringLiteral("2024-02-01"));
 
     // A query that matches one patient.
     browser.RefreshPatients(CSqlCondition::Equals(QStringLiteral("ID"), demo.m_strID));
@@ -763,11 +767,9 @@ TEST_F(BrowserTest, PhotosMoveToAnotherPatientAndCtrlZUndoes)
                              [&browser](const QString& path, const QString& id, EPhotoChange change) {
                                  browser.OnImageChanged(path, id, QString(), change);
                              });
-    browser.SetMoveHandler(
-        [this](QWidget* owner, CNotice* notice, const QStringList& paths) {
-            CMoveFlow::Run(m_data->Mover(), m_data->Database(), paths, owner, notice);
-        },
-        [this](QWidget* owner, CNotice* notice) { CMoveFlow::Undo(m_data->Mover(), owner, notice); });
+    browser.SetMoveHandler([this](QWidget* owner, CNotice* notice, const QStringList& paths, const QString& prompt) {
+        CMoveFlow::Run(m_data->Mover(), m_data->Database(), paths, owner, notice, prompt);
+    });
     ShowAndRefresh(browser);
     CDateTreeModel* tree = browser.TreeModel();
     int wangRow = -1;
@@ -806,6 +808,263 @@ TEST_F(BrowserTest, PhotosMoveToAnotherPatientAndCtrlZUndoes)
     EXPECT_EQ(reloaded.m_strMedicalImage, QStringLiteral("20240131093015.jpg,"));
     ASSERT_TRUE(reloaded.Load(li.m_strID));
     EXPECT_TRUE(reloaded.m_strMedicalImage.isEmpty());
+}
+
+// A day of the date tree goes to the trash as one deletion (its menu, or the Delete key on it) or to
+// another patient as one move. The question names whose photos and which day, and answering
+// anything but Delete keeps them; Ctrl+Z brings the day back byte for byte. Ctrl+Z takes back only
+// the program's last action: after a move and then a delete, the delete.
+TEST_F(BrowserTest, ADayGoesToTheTrashOrToAnotherPatientAsOneStep)
+{
+    const QString wangId = QStringLiteral("20240131001");
+    const QString liId = QStringLiteral("20240131002");
+    const QStringList day{QStringLiteral("20240130080000.jpg"), QStringLiteral("20240130090000.jpg"),
+                          QStringLiteral("20240130100000.jpg")};
+    const QString other = QStringLiteral("20240131100000.jpg");
+    for (const auto& [id, name, images] : {std::tuple{wangId, QStringLiteral("Wang Wei"),
+                                                      QString(day.join(QLatin1Char(',')) + QLatin1Char(',') + other)},
+                                           std::tuple{liId, QStringLiteral("Li Na"), QString()}}) {
+        CTablePatient patient(m_data->Database());
+        patient.m_strID = id;
+        patient.m_strName = name;
+        patient.m_strMedicalImage = images;
+        ASSERT_TRUE(patient.Add());
+    }
+    const QString wang = m_data->Folders().PatientSub(QStringLiteral("Wang Wei"));
+    const QString li = m_data->Folders().PatientSub(QStringLiteral("Li Na"));
+    const QByteArray bytes = JpegBytes({200, 150});
+    WritePhotos(wang, day + QStringList{other}, bytes);
+    const auto listed = [this](const QString& id) {
+        CTablePatient patient(m_data->Database());
+        return patient.Load(id) ? CPhotoList(patient.m_strMedicalImage).Names() : QStringList();
+    };
+
+    CPatientImageDialog browser(BrowserPieces(*m_data, m_desktop), m_data->Folders().Patient());
+    browser.SetMoveHandler([this](QWidget* owner, CNotice* notice, const QStringList& paths, const QString& prompt) {
+        CMoveFlow::Run(m_data->Mover(), m_data->Database(), paths, owner, notice, prompt);
+    });
+    ShowAndRefresh(browser);
+    CDateTreeModel* tree = browser.TreeModel();
+    const int top = tree->FindTop(wangId + QStringLiteral("-Wang Wei"));
+    ASSERT_GE(top, 0);
+    const QString key = wangId + QStringLiteral("-20240130");
+    ASSERT_TRUE(tree->DayIndex(key).isValid());
+
+    // The day's menu offers both.
+    {
+        QMenu menu;
+        browser.FillDayMenu(menu, tree->DayIndex(key));
+        auto* remove = menu.findChild<QAction*>(QStringLiteral("dayMenu_delete"));
+        auto* move = menu.findChild<QAction*>(QStringLiteral("dayMenu_move"));
+        ASSERT_NE(remove, nullptr);
+        ASSERT_NE(move, nullptr);
+        EXPECT_TRUE(remove->isEnabled());
+        EXPECT_TRUE(move->isEnabled());
+        // A patient's node has no day commands.
+        QMenu none;
+        browser.FillDayMenu(none, tree->TopIndex(top));
+        EXPECT_TRUE(none.isEmpty());
+    }
+
+    // The Delete key on the chosen day asks; Cancel keeps everything.
+    browser.Tree()->SelectNode(tree->DayIndex(key));
+    EXPECT_EQ(browser.List()->Model()->rowCount(), 3);
+    const QString question = QStringLiteral(
+        "Delete 3 photos of Wang Wei (20240131001) from 30 Jan 2024?\nThey stay in the trash for 30 days.");
+    CMessageBox::QueueAnswer(QMessageBox::Cancel);
+    QTest::keyClick(browser.Tree(), Qt::Key_Delete);
+    EXPECT_EQ(CMessageBox::TakeShownTexts(), QStringList{question});
+    for (const QString& name : day)
+        EXPECT_TRUE(QFileInfo::exists(wang + QLatin1Char('/') + name)) << name.toStdString();
+
+    // Delete: one trash entry for the day, the day leaves the tree, the patient's node is shown.
+    {
+        QMenu menu;
+        browser.FillDayMenu(menu, tree->DayIndex(key));
+        CMessageBox::QueueAnswer(QMessageBox::Yes);
+        menu.findChild<QAction*>(QStringLiteral("dayMenu_delete"))->trigger();
+    }
+    EXPECT_EQ(CMessageBox::TakeShownTexts(), QStringList{question});
+    for (const QString& name : day)
+        EXPECT_FALSE(QFileInfo::exists(wang + QLatin1Char('/') + name)) << name.toStdString();
+    const QList<CTrash::SEntry> entries = m_data->Trash().Entries();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries[0].kind, CTrash::EKind::Day);
+    EXPECT_EQ(entries[0].photoCount, 3);
+    EXPECT_EQ(entries[0].patientId, wangId);
+    EXPECT_FALSE(tree->DayIndex(key).isValid());
+    EXPECT_EQ(browser.Tree()->SelectedNode(), tree->TopIndex(top));
+    EXPECT_EQ(Rows(browser), QStringList{other});
+    EXPECT_EQ(listed(wangId), QStringList{other});
+    const QString deleted = QStringLiteral("3 photos of Wang Wei (20240131001) from 30 Jan 2024 moved to the trash.");
+    EXPECT_EQ(browser.Notice()->Text(), deleted);
+    EXPECT_EQ(m_data->LastAction().Text(), deleted);
+
+    // Ctrl+Z: the day is back in its place, byte for byte, listed again.
+    QTest::keyClick(&browser, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return browser.List()->Model()->rowCount() == 4; }, 5000));
+    EXPECT_EQ(browser.Notice()->Text(), QStringLiteral("Undone: ") + deleted);
+    ASSERT_TRUE(tree->DayIndex(key).isValid());
+    EXPECT_EQ(tree->DayIndex(key).row(), 1);
+    for (const QString& name : day) {
+        QFile file(wang + QLatin1Char('/') + name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        EXPECT_EQ(file.readAll(), bytes);
+    }
+    EXPECT_EQ(listed(wangId).size(), 4);
+    EXPECT_TRUE(m_data->Trash().Entries().isEmpty());
+    EXPECT_FALSE(m_data->LastAction().CanUndo());
+
+    // Move the day to Li Na: one move, with a question naming the day.
+    const auto moveDay = [&] {
+        QString prompt;
+        CMessageBox::QueueDialogAnswer([&prompt, liId](QDialog& d) {
+            auto& picker = static_cast<CPatientPicker&>(d);
+            prompt = picker.findChild<QLabel*>()->text();
+            EXPECT_TRUE(picker.Select(liId));
+            return int(QDialog::Accepted);
+        });
+        browser.MoveDay(tree->DayIndex(key));
+        return prompt;
+    };
+    EXPECT_EQ(moveDay(), QStringLiteral("Move 3 photos of Wang Wei (20240131001) from 30 Jan 2024 to which patient?"));
+    for (const QString& name : day)
+        EXPECT_TRUE(QFileInfo::exists(li + QLatin1Char('/') + name)) << name.toStdString();
+    EXPECT_EQ(listed(liId).size(), 3);
+    EXPECT_EQ(browser.Notice()->Text(), QStringLiteral("3 photos moved to Li Na (20240131002)."));
+    QTest::keyClick(&browser, Qt::Key_Z, Qt::ControlModifier);
+    for (const QString& name : day)
+        EXPECT_TRUE(QFileInfo::exists(wang + QLatin1Char('/') + name)) << name.toStdString();
+    EXPECT_TRUE(listed(liId).isEmpty());
+    EXPECT_EQ(listed(wangId).size(), 4);
+
+    // A move, then a delete: Ctrl+Z takes back the delete, and the move stays.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return browser.Index().value(key).size() == 3; }, 5000));
+    moveDay();
+    ASSERT_EQ(listed(liId).size(), 3);
+    browser.Tree()->SelectNode(tree->TopIndex(top));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return browser.List()->Model()->rowCount() == 1; }, 5000));
+    SelectRows(browser, {other});
+    CMessageBox::QueueAnswer(QMessageBox::Yes);
+    browser.SendCommand(CImageBrowserDialog::CmdDelete);
+    CMessageBox::TakeShownTexts();
+    EXPECT_FALSE(QFileInfo::exists(wang + QLatin1Char('/') + other));
+    QTest::keyClick(&browser, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(QFileInfo::exists(wang + QLatin1Char('/') + other));
+    EXPECT_EQ(listed(liId).size(), 3);
+    QTest::keyClick(&browser, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(listed(liId).size(), 3);
+    EXPECT_TRUE(QFileInfo::exists(wang + QLatin1Char('/') + other));
+}
+
+// A camera's day goes to the trash the same way; the day stays listed, empty, and its photos come
+// back there. Without the right to delete photos, neither the menu nor the Delete key deletes a day.
+TEST_F(BrowserTest, ACamerasDayGoesToTheTrashUnlessDeletingIsRefused)
+{
+    const QStringList day{QStringLiteral("20240130080000.jpg"), QStringLiteral("20240130090000.jpg")};
+    WritePhotos(DeviceFolder(), day + QStringList{QStringLiteral("20240131080000.jpg")});
+    CDeviceImageDialog browser(BrowserPieces(*m_data, m_desktop), m_data->DeviceNames(), kCode, PhotoRoot(*m_data));
+    ShowAndRefresh(browser);
+    CDateTreeModel* tree = browser.TreeModel();
+    browser.Tree()->SelectNode(tree->DayIndex(QStringLiteral("20240130")));
+    ASSERT_EQ(browser.List()->Model()->rowCount(), 2);
+
+    CMessageBox::QueueAnswer(QMessageBox::Yes);
+    QTest::keyClick(browser.Tree(), Qt::Key_Delete);
+    EXPECT_EQ(CMessageBox::TakeShownTexts(),
+              QStringList{QStringLiteral("Delete 2 photos of camera CamA1 from 30 Jan 2024?\nThey stay in the trash "
+                                         "for 30 days.")});
+    EXPECT_EQ(browser.List()->Model()->rowCount(), 0);
+    ASSERT_TRUE(tree->DayIndex(QStringLiteral("20240130")).isValid());
+    const QList<CTrash::SEntry> entries = m_data->Trash().Entries();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries[0].kind, CTrash::EKind::Day);
+    EXPECT_EQ(entries[0].camera, kCode);
+    EXPECT_EQ(entries[0].photoCount, 2);
+    EXPECT_EQ(browser.Notice()->Text(),
+              QStringLiteral("2 photos of camera CamA1 from 30 Jan 2024 moved to the trash."));
+    ASSERT_TRUE(browser.Notice()->Click(QStringLiteral("Undo")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return browser.List()->Model()->rowCount() == 2; }, 5000));
+
+    const QString reason = QStringLiteral("This account may not delete photos.");
+    CCommandGate::Limit(browser.Action(CImageBrowserDialog::CmdDelete), reason);
+    QMenu menu;
+    browser.FillDayMenu(menu, tree->DayIndex(QStringLiteral("20240130")));
+    auto* remove = menu.findChild<QAction*>(QStringLiteral("dayMenu_delete"));
+    ASSERT_NE(remove, nullptr);
+    EXPECT_FALSE(remove->isEnabled());
+    EXPECT_EQ(remove->toolTip(), reason);
+    QTest::keyClick(browser.Tree(), Qt::Key_Delete);
+    browser.DeleteDay(tree->DayIndex(QStringLiteral("20240130")));
+    EXPECT_TRUE(CMessageBox::TakeShownTexts().isEmpty());
+    for (const QString& name : day)
+        EXPECT_TRUE(QFileInfo::exists(DeviceFolder() + QLatin1Char('/') + name)) << name.toStdString();
+}
+
+// An open viewer and compare window follow a photo filed under another patient (and back), and drop
+// one that is deleted, saying so when none is left: neither ever shows a path that is gone.
+TEST_F(BrowserTest, ViewerAndCompareFollowMovedAndDeletedPhotos)
+{
+    const QString wangId = QStringLiteral("20240131001");
+    const QString liId = QStringLiteral("20240131002");
+    const QStringList names{QStringLiteral("20240131080000.jpg"), QStringLiteral("20240131090000.jpg"),
+                            QStringLiteral("20240131100000.jpg")};
+    for (const auto& [id, name, images] : {std::tuple{wangId, QStringLiteral("Wang Wei"), names.join(QLatin1Char(','))},
+                                           std::tuple{liId, QStringLiteral("Li Na"), QString()}}) {
+        CTablePatient patient(m_data->Database());
+        patient.m_strID = id;
+        patient.m_strName = name;
+        patient.m_strMedicalImage = images;
+        ASSERT_TRUE(patient.Add());
+    }
+    const QString wang = m_data->Folders().PatientSub(QStringLiteral("Wang Wei"));
+    WritePhotos(wang, names);
+    QStringList paths;
+    for (const QString& name : names)
+        paths << wang + QLatin1Char('/') + name;
+
+    QWidget host;
+    CPhotoWindows windows(*m_data);
+    windows.View(&host, paths, 1, {});
+    windows.Compare(&host, {paths[0], paths[1]});
+    QPointer<CPhotoViewer> viewer = host.findChild<CPhotoViewer*>();
+    QPointer<CCompareWindow> compare = host.findChild<CCompareWindow*>();
+    ASSERT_TRUE(viewer);
+    ASSERT_TRUE(compare);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->IsShown() && compare->AllShown(); }, 10000));
+
+    // Filed under Li Na: both windows show it from her folder; undone, from his again.
+    ASSERT_TRUE(m_data->Mover().Move({paths[1]}, liId));
+    const QString moved = m_data->Folders().PatientSub(QStringLiteral("Li Na")) + QLatin1Char('/') + names[1];
+    EXPECT_EQ(viewer->Paths(), (QStringList{paths[0], moved, paths[2]}));
+    EXPECT_EQ(viewer->CurrentPath(), moved);
+    EXPECT_TRUE(viewer->IsShown());
+    EXPECT_EQ(compare->Paths(), (QStringList{paths[0], moved}));
+    ASSERT_TRUE(m_data->Mover().Undo());
+    EXPECT_EQ(viewer->Paths(), paths);
+    EXPECT_EQ(compare->Paths(), (QStringList{paths[0], paths[1]}));
+
+    // Another photo deleted: it leaves the film strip, the one shown stays.
+    ASSERT_FALSE(m_data->TrashRecords().PutPatientPhotos(wangId, wang, {names[2]}).isEmpty());
+    EXPECT_EQ(viewer->Paths(), (QStringList{paths[0], paths[1]}));
+    EXPECT_EQ(viewer->CurrentPath(), paths[1]);
+    EXPECT_EQ(viewer->FilmStrip()->model()->rowCount(), 2);
+    // The one shown deleted: the viewer goes on with the one before, the compare window says so.
+    ASSERT_FALSE(m_data->TrashRecords().PutPatientPhotos(wangId, wang, {names[1]}).isEmpty());
+    EXPECT_EQ(viewer->Paths(), QStringList{paths[0]});
+    EXPECT_EQ(viewer->CurrentPath(), paths[0]);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->IsShown(); }, 10000));
+    EXPECT_EQ(compare->Paths(), QStringList{paths[0]});
+    EXPECT_FALSE(compare->Canvases()[1]->HasPicture());
+    // The patient deleted with the last photo: nothing left to show, and nothing breaks.
+    ASSERT_TRUE(m_data->TrashRecords().PutPatient(wangId));
+    EXPECT_TRUE(viewer->Paths().isEmpty());
+    EXPECT_TRUE(viewer->CurrentPath().isEmpty());
+    EXPECT_EQ(viewer->StatusText(), QStringLiteral("%1 was deleted.").arg(names[0]));
+    viewer->Next();
+    viewer->Previous();
+    viewer->Turn(COrientation::RotateLeft);
+    EXPECT_TRUE(compare->Paths().isEmpty());
 }
 
 // A photo arriving while the user works never takes the chosen row or the place the user scrolled

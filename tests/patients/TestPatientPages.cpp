@@ -9,6 +9,8 @@
 #include "patients/CDialogUser.h"
 #include "patients/CPatientFiles.h"
 #include "patients/CPatientListView.h"
+#include "patients/CPicPanel.h"
+#include "patients/CPicStripModel.h"
 #include "widgets/CMessageBox.h"
 #include "widgets/CNotice.h"
 #include "widgets/CReportModel.h"
@@ -16,7 +18,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
@@ -124,6 +128,69 @@ TEST_F(Pages, ThePatientPageListsNewestFirstFindsAndDeletes)
     view.SendCommand(CPatientListView::CmdRefresh);
     EXPECT_EQ(view.GetRowID(0), ann2.m_strID);
     view.Destroy();
+}
+
+// "Delete images" on a record says what it took off, with Undo, and Ctrl+Z puts it back in its
+// place too. On OK the photo goes to the trash, and the patient page says so with Undo, as the
+// browsers do; the program's Ctrl+Z takes it back as well.
+TEST_F(Pages, PhotosTakenOffARecordComeBackByUndo)
+{
+    CTablePatient ann = AddPatient(QStringLiteral("Ann"));
+    const QString folder = ann.GetFolder(m_folder.Data().Folders().Patient());
+    const QStringList names{QStringLiteral("20240305080000.jpg"), QStringLiteral("20240305090000.jpg"),
+                            QStringLiteral("20240305100000.jpg")};
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    for (const QString& name : names)
+        ASSERT_TRUE(image.save(folder + QLatin1Char('/') + name, "JPEG"));
+    ann.m_strMedicalImage = names.join(QLatin1Char(',')) + QLatin1Char(',');
+    ASSERT_TRUE(ann.Modify());
+
+    CPatientListView view(m_folder.Data().Settings(), PatientPieces(m_folder.Data()));
+    view.Create();
+    view.show();
+    view.SendCommand(CPatientListView::CmdRefresh);
+    ASSERT_TRUE(view.SelectRow(0));
+    CMessageBox::QueueDialogAnswer([&](QDialog& d) {
+        auto& record = static_cast<CDialogPatient&>(d);
+        record.show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&record));
+        CPicPanel* panel = record.GetPicPanel();
+        CPicStripModel* strip = panel->GetStrip();
+        EXPECT_EQ(strip->rowCount(), 3);
+        panel->Select(1);
+        record.OnDeleteImages();
+        EXPECT_EQ(strip->rowCount(), 2);
+        EXPECT_EQ(record.Notice()->Text(),
+                  QStringLiteral("%1 taken off the record. It goes to the trash when you press OK.").arg(names[1]));
+        EXPECT_TRUE(record.Notice()->Click(QStringLiteral("Undo")));
+        EXPECT_EQ(strip->rowCount(), 3);
+        EXPECT_EQ(QFileInfo(strip->Path(1)).fileName(), names[1]);
+        panel->Select(1);
+        record.OnDeleteImages();
+        QTest::keyClick(panel, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(strip->rowCount(), 3);
+        EXPECT_EQ(QFileInfo(strip->Path(1)).fileName(), names[1]);
+        // Taken off for good this time.
+        panel->Select(1);
+        record.OnDeleteImages();
+        record.OnOK();
+        return d.result();
+    });
+    view.SendCommand(CPatientListView::CmdModify);
+    EXPECT_FALSE(QFileInfo::exists(folder + QLatin1Char('/') + names[1]));
+    ASSERT_EQ(m_folder.Data().Trash().Entries().size(), 1);
+    const QString said = QStringLiteral("1 photo of Ann (%1) moved to the trash.").arg(ann.m_strID);
+    CNotice* notice = view.findChild<CNotice*>();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->Text(), said);
+    EXPECT_EQ(m_folder.Data().LastAction().Text(), said);
+    ASSERT_TRUE(notice->Click(QStringLiteral("Undo")));
+    EXPECT_TRUE(QFileInfo::exists(folder + QLatin1Char('/') + names[1]));
+    ASSERT_TRUE(ann.Load(ann.m_strID));
+    EXPECT_EQ(ann.m_strMedicalImage.count(QLatin1Char(',')), 3);
+    EXPECT_FALSE(m_folder.Data().LastAction().CanUndo());
+    EXPECT_TRUE(m_folder.Data().Trash().Entries().isEmpty());
 }
 
 TEST_F(Pages, TheAccountPageAddsAndKeepsTheAdministrator)

@@ -8,12 +8,13 @@
 
 inline CDialogPatient::SPieces PatientPieces(CMainData& data)
 {
-    return {data.Database(), data.Folders(), data.Cameras(), data.Photos(), data.Http(), data.TrashRecords()};
+    return {data.Database(), data.Folders(),      data.Cameras(),   data.Photos(),
+            data.Http(),     data.TrashRecords(), data.LastAction()};
 }
 
 inline CImageBrowserDialog::SPieces BrowserPieces(CMainData& data, CDesktop& desktop)
 {
-    return {data.Database(), data.Photos(), desktop, data.TrashRecords()};
+    return {data.Database(), data.Photos(), desktop, data.TrashRecords(), data.LastAction()};
 }
 
 inline CImageBrowserDialog::SPieces BrowserPieces(CMainData& data)

@@ -110,7 +110,7 @@ int main(int argc, char** argv)
     frame.resize(1180, 760);
     CPatientListView patients(data.Settings(),
                               CDialogPatient::SPieces{data.Database(), data.Folders(), data.Cameras(), data.Photos(),
-                                                      data.Http(), data.TrashRecords()},
+                                                      data.Http(), data.TrashRecords(), data.LastAction()},
                               &frame);
     patients.Create();
     patients.setGeometry(frame.rect());
@@ -132,7 +132,7 @@ int main(int argc, char** argv)
     {
         // As large as it asks to be, as far as the screen allows.
         CDialogPatient dialog(CDialogPatient::SPieces{data.Database(), data.Folders(), data.Cameras(), data.Photos(),
-                                                      data.Http(), data.TrashRecords()},
+                                                      data.Http(), data.TrashRecords(), data.LastAction()},
                               firstId, &frame);
         dialog.show();
         dialog.GetPicPanel()->GetStrip()->WaitForThumbnails();
