@@ -532,5 +532,17 @@ Deleted photos and patients, to restore</source>
             <source>The photos camera %1 takes from now on are filed under this patient:</source>
             <translation>相机 %1 今后拍的照片将归入此患者：</translation>
         </message>
+        <message>
+            <source>Replace</source>
+            <translation>替换</translation>
+        </message>
+        <message>
+            <source>Camera %1 is bound to patient %2 (ID %3): it was bound while you were choosing, on another PC or in another window.
+
+Replace that binding and file the photos of camera %1 under patient %4 (ID %5)?</source>
+            <translation>在您选择期间，相机 %1 已在另一台电脑或另一个窗口中绑定到患者 %2（ID %3）。
+
+是否替换该绑定，将相机 %1 的照片归入患者 %4（ID %5）？</translation>
+        </message>
     </context>
 </TS>

@@ -13,6 +13,7 @@
 #include "patients/CPatientFiles.h"
 #include "teeth/IToothTagStore.h"
 #include "widgets/CCommandGate.h"
+#include "widgets/CMessageBox.h"
 #include "widgets/CPatientPicker.h"
 
 #include <QAction>
@@ -127,18 +128,45 @@ void CWindowActions::GiveMove(CImageBrowserDialog& browser)
 
 bool CWindowActions::BindCamera(const QString& code, QWidget* parent)
 {
+    // The patient the camera had as the user chose: replacing that one is what the user asked for.
+    CTablePatient before(m_data.Database());
+    QString seen = before.LoadLatestByDevice(CTablePatient::EBindKind::DeviceCode, code) ? before.m_strID : QString();
     const std::optional<QString> chosen = CPatientPicker::Choose(
         m_data.Database(), tr("Bind camera %1").arg(code),
         tr("The photos camera %1 takes from now on are filed under this patient:").arg(code), false, parent);
     if (!chosen || chosen->isEmpty())
         return false;
-    if (!CCameraBinding(m_data.Database()).Bind(code, *chosen))
-        return false;
-    CAuditLog::SSubject subject;
-    subject.patient = *chosen;
-    subject.detail = code;
-    m_data.Audit().Record(CAuditAction::BindingMade, subject);
-    return true;
+    CCameraBinding binding(m_data.Database());
+    CCameraBinding::SHolder holder;
+    // Another PC bound the camera meanwhile: never overwritten unless the user says so, once per
+    // holder it learns of.
+    for (int guard = 0; guard < 100; ++guard) {
+        const CCameraBinding::EResult result = binding.Bind(code, *chosen, seen, &holder);
+        if (result == CCameraBinding::EResult::Failed)
+            return false;
+        if (result == CCameraBinding::EResult::Bound) {
+            CAuditLog::SSubject subject;
+            subject.patient = *chosen;
+            subject.detail = code;
+            m_data.Audit().Record(CAuditAction::BindingMade, subject);
+            return true;
+        }
+        CTablePatient wanted(m_data.Database());
+        wanted.Load(*chosen);
+        if (!CMessageBox::Confirm(parent, HeldText(code, holder.name, holder.id, wanted.m_strName, *chosen),
+                                  tr("Replace")))
+            return false;
+        seen = holder.id;
+    }
+    return false;
+}
+
+QString CWindowActions::HeldText(const QString& code, const QString& holderName, const QString& holderId,
+                                 const QString& wantedName, const QString& wantedId)
+{
+    return tr("Camera %1 is bound to patient %2 (ID %3): it was bound while you were choosing, on another PC or in "
+              "another window.\n\nReplace that binding and file the photos of camera %1 under patient %4 (ID %5)?")
+        .arg(code, holderName, holderId, wantedName, wantedId);
 }
 
 bool CWindowActions::UnbindCamera(const QString& code)

@@ -42,6 +42,9 @@ public:
     bool OpenFolder(const QString& path) override;
     bool BindCamera(const QString& code, QWidget* parent) override;
     bool UnbindCamera(const QString& code) override;
+    // What the user is asked when camera `code` was bound to another patient while they chose one.
+    static QString HeldText(const QString& code, const QString& holderName, const QString& holderId,
+                            const QString& wantedName, const QString& wantedId);
     // Gives a browser "Move to another patient..." (its undo is the program's last action).
     void GiveMove(CImageBrowserDialog& browser);
 

@@ -192,6 +192,18 @@ bool CADODatabase::BeginTransaction()
     return true;
 }
 
+bool CADODatabase::BeginHolding(const QString& name)
+{
+    if (m_bInTransaction || !IsOpen())
+        return false;
+    QSqlDatabase db = Connection();
+    if (!m_pBackend->BeginHolding(db, name))
+        return false;
+    m_bInTransaction = true;
+    NoteChange();
+    return true;
+}
+
 bool CADODatabase::Commit()
 {
     m_bInTransaction = false;

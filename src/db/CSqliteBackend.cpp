@@ -209,6 +209,15 @@ qint64 CSqliteBackend::NextNumber(const QSqlDatabase& db, const QString& series,
     return atLeast;
 }
 
+bool CSqliteBackend::BeginHolding(QSqlDatabase& db, const QString& name) const
+{
+    // The write lock at the start, not at the first write: a transaction that read first could not
+    // take it any more once another connection had written (WAL), and waits here instead.
+    Q_UNUSED(name);
+    QSqlQuery begin(db);
+    return begin.exec(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
 QString CSqliteBackend::InsertReturning() const
 {
     return QString();

@@ -547,6 +547,20 @@ void CTablePatient::ClearBindingsAtClose(const QStringList& cameraCodes)
                         params);
 }
 
+bool CTablePatient::ClearBinding(const QString& key, const QString& keep)
+{
+    if (!EnsureTable(true) || key.isEmpty())
+        return false;
+    QString sql = QStringLiteral("UPDATE [%1] SET [%2]=?, [%3]=NULL WHERE [%3]=?")
+                      .arg(GetTableName(), GetFieldName(FieldModifyDate), GetFieldName(FieldBindDevice));
+    QVariantList params{Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), key};
+    if (!keep.isEmpty()) {
+        sql += QStringLiteral(" AND [%1]<>?").arg(GetFieldName(FieldID));
+        params << keep;
+    }
+    return Database()->Execute(sql, params);
+}
+
 bool CTablePatient::MoveBindings(const QString& from, const QString& to)
 {
     if (!EnsureTable(true) || from.isEmpty())

@@ -98,6 +98,8 @@ public:
     // What closing the program does to bindings: on this PC's own database every binding goes; on
     // a server only those of `cameraCodes`, the cameras this PC holds a session with.
     void ClearBindingsAtClose(const QStringList& cameraCodes);
+    // Every patient bound by `key` but `keep` (empty: every one) is unbound.
+    bool ClearBinding(const QString& key, const QString& keep = QString());
     // Every patient bound by key `from` is bound by `to` instead (the camera was renamed).
     bool MoveBindings(const QString& from, const QString& to);
     // Deletes `id`, or m_strID when `id` is empty; an ID without a row counts as done.

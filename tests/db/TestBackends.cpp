@@ -4,6 +4,7 @@
 #include "base/CClock.h"
 #include "db/CADODatabase.h"
 #include "db/CADORecordset.h"
+#include "db/CCameraBinding.h"
 #include "db/CDeviceNames.h"
 #include "db/CPatientRowCache.h"
 #include "db/CPgBackend.h"
@@ -12,39 +13,47 @@
 #include "db/CTableAuditLog.h"
 #include "db/CTablePatient.h"
 
+#include <QDeadlineTimer>
+#include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include "CPgServer.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace {
 struct SBackendKind
 {
     const char* name;
-    // Opens a connection to the test's database (made empty by the first call for `place`); null
-    // with the reason in `why` when it cannot.
-    std::function<std::unique_ptr<CADODatabase>(const QString& place, QString& why)> connect;
+    std::function<std::unique_ptr<IDbBackend>()> backend;
+    // Where the test's database is (made empty by the first call for `place`); empty with the
+    // reason in `why` when it cannot be had.
+    std::function<QString(const QString& place, QString& why)> location;
+    // How many connections wait for a hold another one has; null where the engine does not say.
+    std::function<int(CADODatabase& db)> waiting;
 };
 
 const SBackendKind kBackends[] = {
-    {"SQLite",
-     [](const QString& place, QString& why) {
-         auto db = std::make_unique<CADODatabase>(std::make_unique<CSqliteBackend>());
-         return db->OpenFile(place + QStringLiteral("/test.adb"), why) ? std::move(db) : nullptr;
-     }},
+    {"SQLite", [] { return std::make_unique<CSqliteBackend>(); },
+     [](const QString& place, QString&) -> QString { return place + QStringLiteral("/test.adb"); }, nullptr},
     // A server of the test's own, one database per test.
-    {"PostgreSQL",
-     [](const QString& place, QString& why) -> std::unique_ptr<CADODatabase> {
+    {"PostgreSQL", [] { return std::make_unique<CPgBackend>(); },
+     [](const QString& place, QString& why) {
          CPgServer* server = CPgServer::Shared(why);
          const QString name = CPgServer::DatabaseFor(place);
-         if (!server || !server->CreateDatabase(name, why))
-             return nullptr;
-         auto db = std::make_unique<CADODatabase>(std::make_unique<CPgBackend>());
-         return db->OpenFile(server->Uri(name), why) ? std::move(db) : nullptr;
+         return server && server->CreateDatabase(name, why) ? server->Uri(name) : QString();
+     },
+     [](CADODatabase& db) {
+         QSqlQuery q(db.Connection());
+         return q.exec(QStringLiteral("SELECT count(*) FROM pg_locks WHERE NOT granted")) && q.next()
+                    ? q.value(0).toInt()
+                    : -1;
      }},
 };
 
@@ -62,9 +71,12 @@ protected:
     std::unique_ptr<CADODatabase> Connect()
     {
         QString why;
-        auto db = GetParam().connect(m_dir.path(), why);
-        EXPECT_TRUE(db) << qPrintable(why);
-        return db;
+        if (m_location.isEmpty())
+            m_location = GetParam().location(m_dir.path(), why);
+        auto db = std::make_unique<CADODatabase>(GetParam().backend());
+        const bool opened = !m_location.isEmpty() && db->OpenFile(m_location, why);
+        EXPECT_TRUE(opened) << qPrintable(why);
+        return opened ? std::move(db) : nullptr;
     }
     CADODatabase& Db() { return *m_db; }
     const IDbBackend& B() { return m_db->Backend(); }
@@ -91,6 +103,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
+    QString m_location;
     std::unique_ptr<CADODatabase> m_db;
 };
 } // namespace
@@ -282,6 +295,75 @@ TEST_P(Backend, AuditTrailChainsAcrossConnections)
     result = second.Verify();
     EXPECT_EQ(result.fault, CAuditChain::Missing);
     EXPECT_EQ(result.row, 2);
+}
+
+// Two PCs bind one camera at once: the second waits for the first one's hold, then sees its patient
+// and changes nothing, and learns who holds the camera. Replacing the holder it was told of works.
+TEST_P(Backend, ABindingIsTakenUnderAHoldAndTheLaterPcLearnsTheHolder)
+{
+    ASSERT_TRUE(CDeviceNames(Db()).Set(QStringLiteral("CAM-7"), QStringLiteral("Chair 7"), false));
+    for (const auto& [id, name] : {std::pair{"20240101001", "Ann"}, std::pair{"20240101002", "Bo"}}) {
+        CTablePatient patient(Db());
+        patient.m_strID = QString::fromLatin1(id);
+        patient.m_strName = QString::fromLatin1(name);
+        ASSERT_TRUE(patient.Add());
+    }
+    const auto boundTo = [this] {
+        return Column(QStringLiteral("Select [ID] From [Patient] Where [BindDevice]=? Order By [ID]"),
+                      {QStringLiteral("chair 7")});
+    };
+
+    // Reception is in the middle of binding Ann; the surgery, which saw the camera free, binds Bo.
+    ASSERT_TRUE(Db().BeginHolding(CCameraBinding::HoldName(QStringLiteral("Chair 7"))));
+    CTablePatient ann(Db());
+    ASSERT_TRUE(ann.Load(QStringLiteral("20240101001")));
+    ann.m_strBindDevice = QStringLiteral("Chair 7");
+    ASSERT_TRUE(ann.Modify());
+    CCameraBinding::EResult result = CCameraBinding::EResult::Failed;
+    CCameraBinding::SHolder holder;
+    std::atomic_bool finished = false;
+    std::thread surgery([&] {
+        auto db = std::make_unique<CADODatabase>(GetParam().backend());
+        QString why;
+        if (db->OpenFile(m_location, why))
+            result =
+                CCameraBinding(*db).Bind(QStringLiteral("cam-7"), QStringLiteral("20240101002"), QString(), &holder);
+        db.reset();
+        finished = true;
+    });
+    if (GetParam().waiting) {
+        QDeadlineTimer deadline(20000);
+        int waiting = 0;
+        while ((waiting = GetParam().waiting(Db())) < 1 && !finished && !deadline.hasExpired())
+            QThread::msleep(20);
+        EXPECT_EQ(waiting, 1);
+        EXPECT_FALSE(finished) << "the surgery went ahead while reception held the camera";
+    }
+    ASSERT_TRUE(Db().Commit());
+    surgery.join();
+    EXPECT_EQ(result, CCameraBinding::EResult::Held);
+    EXPECT_EQ(holder.id, QStringLiteral("20240101001"));
+    EXPECT_EQ(holder.name, QStringLiteral("Ann"));
+    EXPECT_EQ(boundTo(), QStringList{QStringLiteral("20240101001")});
+
+    // Told, the surgery replaces Ann; binding the camera's own patient again changes nothing.
+    CCameraBinding binding(Db());
+    EXPECT_EQ(binding.Bind(QStringLiteral("CAM-7"), QStringLiteral("20240101002"), QStringLiteral("20240101001")),
+              CCameraBinding::EResult::Bound);
+    EXPECT_EQ(boundTo(), QStringList{QStringLiteral("20240101002")});
+    EXPECT_EQ(binding.Bind(QStringLiteral("CAM-7"), QStringLiteral("20240101002"), QString()),
+              CCameraBinding::EResult::Bound);
+    // A PC that saw Ann there (out of date) is told of Bo instead of overwriting him.
+    EXPECT_EQ(
+        binding.Bind(QStringLiteral("CAM-7"), QStringLiteral("20240101001"), QStringLiteral("20240101001"), &holder),
+        CCameraBinding::EResult::Held);
+    EXPECT_EQ(holder.id, QStringLiteral("20240101002"));
+    EXPECT_EQ(boundTo(), QStringList{QStringLiteral("20240101002")});
+    ASSERT_TRUE(binding.Unbind(QStringLiteral("cam-7")));
+    EXPECT_TRUE(boundTo().isEmpty());
+    // No hold is left behind: the next binding goes through at once.
+    EXPECT_TRUE(binding.Bind(QStringLiteral("cam-7"), QStringLiteral("20240101001")));
+    EXPECT_EQ(boundTo(), QStringList{QStringLiteral("20240101001")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, Backend, ::testing::ValuesIn(kBackends),

@@ -57,11 +57,18 @@ TEST_F(SearchTest, CollectsOneDevicePerCodeFirstAnswerWinsAndUnsafeCodesAreListe
     search.m_nPort = port;
     QSignalSpy ticks(&search, &CDeviceSearch::tick);
     QSignalSpy finished(&search, &CDeviceSearch::finished);
-    ASSERT_TRUE(search.Start());
-    EXPECT_FALSE(search.Start()) << "a second start must not broadcast again";
+    // Tests running beside this one may add loopback addresses: the count holds when none came
+    // meanwhile.
     QStringList local;
     GetLocalIPv4Addresses(local);
-    EXPECT_EQ(search.SocketCount(), local.size());
+    ASSERT_TRUE(search.Start());
+    EXPECT_FALSE(search.Start()) << "a second start must not broadcast again";
+    const int sockets = search.SocketCount();
+    QStringList after;
+    GetLocalIPv4Addresses(after);
+    if (after == local) {
+        EXPECT_EQ(sockets, local.size());
+    }
 
     QSignalSpy lastAnswer(cameras[1].get(), &CSimCamera::searchAnswered);
     ASSERT_TRUE(lastAnswer.wait(3000));
@@ -81,7 +88,7 @@ TEST_F(SearchTest, CollectsOneDevicePerCodeFirstAnswerWinsAndUnsafeCodesAreListe
                                           {QStringLiteral("../evil"), QStringLiteral("../evil\n127.0.5.5")}};
     EXPECT_EQ(search.m_mapResults, expected);
     for (const auto& camera : cameras)
-        EXPECT_EQ(camera->m_nSearches, static_cast<int>(local.size())) << camera->Config().code.constData();
+        EXPECT_EQ(camera->m_nSearches, sockets) << camera->Config().code.constData();
 }
 
 TEST_F(SearchTest, CancelEndsWithoutResults)

@@ -3,8 +3,10 @@
 #include "app/CMainFrame.h"
 #include "app/CMainView.h"
 #include "app/CWindowActions.h"
+#include "db/CCameraBinding.h"
 #include "db/CTablePatient.h"
 #include "device/CDeviceListView.h"
+#include "device/CDeviceSessionList.h"
 #include "images/CDateImageModel.h"
 #include "images/CDateImageView.h"
 #include "images/CDeviceImageDialog.h"
@@ -233,6 +235,52 @@ TEST_F(MainFrameTest, StatusPaneReportsAFailedPatientCopy)
               QStringLiteral("Service Status: The photo /data/Patient/Ann/a.jpg could not be filed for patient "
                              "20240131001: No space left"));
     EXPECT_TRUE(markup.contains(QStringLiteral("color:Red"))) << markup.toStdString();
+}
+
+// Another PC binds the camera while the user here chooses a patient for it: the window names the
+// patient that holds the camera and replaces the binding only when the user says so.
+TEST_F(MainFrameTest, ACameraBoundElsewhereMeanwhileIsNamedAndReplacedOnlyWhenAsked)
+{
+    CMainData& data = m_folder.Data();
+    for (const auto& [id, name] : {std::pair{"20261214001", "Ann"}, std::pair{"20261214002", "Bo"}}) {
+        CTablePatient patient(data.Database());
+        patient.m_strID = QString::fromLatin1(id);
+        patient.m_strName = QString::fromLatin1(name);
+        ASSERT_TRUE(patient.Add());
+    }
+    CDeviceSessionList sessions(data.DevicePieces());
+    CWindowActions actions(data, [&sessions]() -> CDeviceSessionList& { return sessions; });
+    CADODatabase otherPc;
+    QString why;
+    ASSERT_TRUE(otherPc.OpenFile(data.Folders().DatabasePath(), why)) << qPrintable(why);
+    const auto boundTo = [&data] {
+        CTablePatient holder(data.Database());
+        return holder.LoadLatestByDevice(CTablePatient::EBindKind::DeviceCode, QStringLiteral("CAM-9")) ? holder.m_strID
+                                                                                                        : QString();
+    };
+    for (const bool replace : {false, true}) {
+        SCOPED_TRACE(replace);
+        ASSERT_TRUE(CCameraBinding(otherPc).Unbind(QStringLiteral("CAM-9")));
+        CMessageBox::QueueDialogAnswer([&otherPc](QDialog& d) {
+            EXPECT_TRUE(CCameraBinding(otherPc).Bind(QStringLiteral("CAM-9"), QStringLiteral("20261214002")));
+            EXPECT_TRUE(static_cast<CPatientPicker&>(d).Select(QStringLiteral("20261214001")));
+            return int(QDialog::Accepted);
+        });
+        CMessageBox::QueueAnswer(replace ? QMessageBox::Yes : QMessageBox::Cancel);
+        EXPECT_EQ(actions.BindCamera(QStringLiteral("CAM-9"), nullptr), replace);
+        const QStringList shown = CMessageBox::TakeShownTexts();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown[0].contains(QStringLiteral("bound to patient Bo (ID 20261214002)"))) << qPrintable(shown[0]);
+        EXPECT_EQ(boundTo(), replace ? QStringLiteral("20261214001") : QStringLiteral("20261214002"));
+    }
+    // Nobody came between: the binding is made without a question.
+    CMessageBox::QueueDialogAnswer([](QDialog& d) {
+        EXPECT_TRUE(static_cast<CPatientPicker&>(d).Select(QStringLiteral("20261214002")));
+        return int(QDialog::Accepted);
+    });
+    EXPECT_TRUE(actions.BindCamera(QStringLiteral("CAM-9"), nullptr));
+    EXPECT_TRUE(CMessageBox::TakeShownTexts().isEmpty());
+    EXPECT_EQ(boundTo(), QStringLiteral("20261214002"));
 }
 
 TEST_F(MainFrameTest, ClosingUnbindsEveryPatientAndSavesWidths)

@@ -936,22 +936,38 @@ TEST_F(HttpServer, ABodyBelowTheLeastRateIsCutAndNotStored)
 #ifdef Q_OS_LINUX
 // Peers other than this PC need an address of their own; in the test's private namespace one can
 // be added to loopback (never outside it).
-static bool AddPeerAddress(const QString& address)
+static bool PeerAddress(const char* verb, const QString& address)
 {
     QProcess ip;
-    ip.start(QStringLiteral("ip"), {QStringLiteral("addr"), QStringLiteral("replace"), address + QStringLiteral("/32"),
+    ip.start(QStringLiteral("ip"), {QStringLiteral("addr"), QString::fromLatin1(verb), address + QStringLiteral("/32"),
                                     QStringLiteral("dev"), QStringLiteral("lo")});
     return ip.waitForFinished(5000) && ip.exitStatus() == QProcess::NormalExit && ip.exitCode() == 0;
 }
+static bool AddPeerAddress(const QString& address)
+{
+    return PeerAddress("replace", address);
+}
+// Tests running beside this one share the namespace and list its addresses: they go again.
+struct SPeerAddresses
+{
+    QStringList added;
+    ~SPeerAddresses()
+    {
+        for (const QString& address : std::as_const(added))
+            PeerAddress("del", address);
+    }
+};
 
 TEST_F(HttpServer, ConnectionCapsLeaveThisPcItsShare)
 {
     if (!OnlyLoopbackIsUp())
         GTEST_SKIP() << "a non-loopback interface is up: run inside scripts/netns.sh";
     const QHostAddress a(QStringLiteral("10.9.0.9")), b(QStringLiteral("10.9.0.10")), c(QStringLiteral("10.9.0.11"));
+    SPeerAddresses addresses;
     for (const QHostAddress& peer : {a, b, c}) {
         if (!AddPeerAddress(peer.toString()))
             GTEST_SKIP() << "cannot add a peer address to loopback here";
+        addresses.added.append(peer.toString());
     }
     Write(Path(QStringLiteral("Images/cam/a.jpg")), "a");
     m_peers.m_rule = [](const QHostAddress&) { return true; };
