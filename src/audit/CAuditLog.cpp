@@ -60,6 +60,11 @@ QString CAuditLog::FileSha256(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QString();
+    return FileSha256(file);
+}
+
+QString CAuditLog::FileSha256(QFile& file)
+{
     CSha256 sha;
     QByteArray buffer(1 << 16, Qt::Uninitialized);
     for (;;) {
@@ -84,10 +89,11 @@ bool CAuditLog::LoadLast()
     return true;
 }
 
-SAuditRow CAuditLog::RowOf(CAuditAction::EAction action, CAuditAction::EResult result, const SSubject& subject) const
+SAuditRow CAuditLog::RowOf(CAuditAction::EAction action, CAuditAction::EResult result, const SSubject& subject,
+                           const QDateTime& at) const
 {
     SAuditRow row;
-    row.time = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ"));
+    row.time = at.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ"));
     row.account = subject.account.isEmpty() ? m_strAccount : subject.account;
     row.pc = m_strPc;
     row.action = CAuditAction::Key(action);
@@ -101,13 +107,18 @@ SAuditRow CAuditLog::RowOf(CAuditAction::EAction action, CAuditAction::EResult r
 
 bool CAuditLog::Record(CAuditAction::EAction action, CAuditAction::EResult result, const SSubject& subject)
 {
-    m_pending.append(RowOf(action, result, subject));
+    m_pending.append(RowOf(action, result, subject, QDateTime::currentDateTimeUtc()));
     return Flush();
 }
 
 void CAuditLog::Queue(CAuditAction::EAction action, const SSubject& subject)
 {
-    m_pending.append(RowOf(action, CAuditAction::Done, subject));
+    Queue(action, subject, QDateTime::currentDateTimeUtc());
+}
+
+void CAuditLog::Queue(CAuditAction::EAction action, const SSubject& subject, const QDateTime& at)
+{
+    m_pending.append(RowOf(action, CAuditAction::Done, subject, at));
     if (m_pending.size() >= kQueueRows)
         Flush();
     else if (!m_flushTimer.isActive())

@@ -9,6 +9,8 @@
 #include <QTimer>
 
 class CADODatabase;
+class QDateTime;
+class QFile;
 
 // Records the events of the audit trail into the database and keeps the chain's head in a small file
 // beside it. Every row is added here, by the program only.
@@ -49,6 +51,8 @@ public:
     // Takes the row now (its time and account) and adds it with the others queued within a short while,
     // in one transaction and one head write: the photo service records a row per upload this way.
     void Queue(CAuditAction::EAction action, const SSubject& subject);
+    // The same for an event that happened at `at` (UTC), taken in the order of its event.
+    void Queue(CAuditAction::EAction action, const SSubject& subject, const QDateTime& at);
     // Adds the queued rows now; false when they could not be stored (they are dropped then).
     bool Flush();
     qsizetype Pending() const { return m_pending.size(); }
@@ -63,6 +67,8 @@ public:
     static bool WriteHead(const QString& path, qint64 id, const QString& hash);
     // SHA-256 of a file's contents (64 hex digits); empty when it cannot be read.
     static QString FileSha256(const QString& path);
+    // The same for a file already open for reading, from where it stands.
+    static QString FileSha256(QFile& file);
 
     // How long a queued row may wait, and how many rows are added at once at most.
     static constexpr int kQueueMsecs = 100;
@@ -73,7 +79,8 @@ Q_SIGNALS:
 
 private:
     bool LoadLast();
-    SAuditRow RowOf(CAuditAction::EAction action, CAuditAction::EResult result, const SSubject& subject) const;
+    SAuditRow RowOf(CAuditAction::EAction action, CAuditAction::EResult result, const SSubject& subject,
+                    const QDateTime& at) const;
 
     CADODatabase& m_db;
     QString m_strHeadPath;

@@ -5,13 +5,20 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QThread>
 
 CAuditPhotoEvents::CAuditPhotoEvents(CPhotoNotifier& photos, CAuditLog& log, QObject* parent)
     : QObject(parent), m_log(log)
 {
+    // One worker keeps the rows in the order of their events.
     m_pool.setMaxThreadCount(1);
+    m_pool.setThreadPriority(QThread::IdlePriority);
+    m_quiet.setSingleShot(true);
+    m_quiet.setInterval(kQuietMsecs);
+    connect(&m_quiet, &QTimer::timeout, this, &CAuditPhotoEvents::Start);
     // Another PC's photos are in that PC's trail.
     connect(&photos, &CPhotoNotifier::cameraPhotoChanged, this,
             [this, &photos](const QString& path, EPhotoChange change) {
@@ -27,56 +34,108 @@ CAuditPhotoEvents::CAuditPhotoEvents(CPhotoNotifier& photos, CAuditLog& log, QOb
 
 CAuditPhotoEvents::~CAuditPhotoEvents()
 {
-    m_pool.waitForDone();
+    WaitForWorkers();
     // The rows of the last hashes wait as calls posted to this object, which would go with it.
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     m_log.Flush();
 }
 
+bool CAuditPhotoEvents::WaitForWorkers(int msecs)
+{
+    Start();
+    return m_pool.waitForDone(msecs);
+}
+
 void CAuditPhotoEvents::OnCamera(const QString& path, EPhotoChange change)
 {
     // The camera's folder is named after the camera.
-    const QString camera = QFileInfo(path).dir().dirName();
-    if (change == EPhotoChange::Deleted) {
-        CAuditLog::SSubject subject;
-        subject.photoPath = QDir::toNativeSeparators(path);
-        subject.detail = QStringLiteral("camera ") + camera;
-        m_log.Queue(CAuditAction::PhotoDeleted, subject);
-        return;
-    }
-    RecordHashed(CAuditAction::PhotoStored, path, QString(), QStringLiteral("camera ") + camera);
+    const QString detail = QStringLiteral("camera ") + QFileInfo(path).dir().dirName();
+    if (change == EPhotoChange::Deleted)
+        Take(CAuditAction::PhotoDeleted, path, QString(), detail, false);
+    else
+        Take(CAuditAction::PhotoStored, path, QString(), detail, true);
 }
 
 void CAuditPhotoEvents::OnPatient(const QString& path, const QString& patientId, EPhotoChange change)
 {
-    if (change == EPhotoChange::Deleted) {
-        CAuditLog::SSubject subject;
-        subject.patient = patientId;
-        subject.photoPath = QDir::toNativeSeparators(path);
-        subject.detail = QStringLiteral("camera");
-        m_log.Queue(CAuditAction::PhotoDeleted, subject);
-        return;
-    }
-    RecordHashed(CAuditAction::PhotoFiled, path, patientId, QString());
+    if (change == EPhotoChange::Deleted)
+        Take(CAuditAction::PhotoDeleted, path, patientId, QStringLiteral("camera"), false);
+    else
+        Take(CAuditAction::PhotoFiled, path, patientId, QString(), true);
 }
 
-void CAuditPhotoEvents::RecordHashed(int action, const QString& path, const QString& patientId, const QString& detail)
+void CAuditPhotoEvents::Take(int action, const QString& path, const QString& patientId, const QString& detail,
+                             bool hashed)
 {
+    SEvent event;
+    event.action = action;
+    event.at = QDateTime::currentDateTimeUtc();
+    event.account = m_log.Account();
+    event.path = path;
+    event.patientId = patientId;
+    event.detail = detail;
+    event.hashed = hashed;
+#ifndef Q_OS_WIN
+    // Held open, the photo's bytes stay as they were stored whatever happens to its name. (Windows
+    // would refuse to replace or move a file held open, so there it is opened when its turn comes.)
+    if (hashed && m_held < kMostHeld) {
+        event.file = std::make_shared<QFile>(path);
+        if (event.file->open(QIODevice::ReadOnly)) {
+            event.file->moveToThread(nullptr); // read and closed on the worker
+            ++m_held;
+        } else {
+            event.file.reset();
+        }
+    }
+#endif
+    if (m_waiting.isEmpty())
+        m_firstWaiting = event.at;
+    m_waiting.append(std::move(event));
+    // A delete that follows nothing waits for nothing.
+    if (m_waiting.size() >= kMostWaiting || m_firstWaiting.msecsTo(m_waiting.last().at) >= kLongestWaitMsecs ||
+        (m_waiting.size() == 1 && !hashed))
+        Start();
+    else
+        m_quiet.start();
+}
+
+void CAuditPhotoEvents::Start()
+{
+    m_quiet.stop();
+    if (m_waiting.isEmpty())
+        return;
+    QList<SEvent> events;
+    events.swap(m_waiting);
     QPointer<CAuditPhotoEvents> self(this);
-    m_pool.start([self, this, action, path, patientId, detail] {
-        const QString sha = CAuditLog::FileSha256(path);
-        // The row is added on the thread that owns the database connection.
+    m_pool.start([self, this, events = std::move(events)]() mutable {
+        QList<CAuditLog::SSubject> subjects;
+        QList<QDateTime> times;
+        QList<int> actions;
+        for (SEvent& event : events) {
+            CAuditLog::SSubject subject;
+            subject.account = event.account;
+            subject.patient = event.patientId;
+            subject.photoPath = QDir::toNativeSeparators(event.path);
+            subject.detail = event.detail;
+            if (event.hashed)
+                subject.photoSha256 =
+                    event.file ? CAuditLog::FileSha256(*event.file) : CAuditLog::FileSha256(event.path);
+            if (event.file) {
+                event.file.reset();
+                --m_held;
+            }
+            subjects.append(subject);
+            times.append(event.at);
+            actions.append(event.action);
+        }
+        // The rows are added on the thread that owns the database connection.
         QMetaObject::invokeMethod(
             this,
-            [self, this, action, path, patientId, detail, sha] {
+            [self, this, subjects, times, actions] {
                 if (!self)
                     return;
-                CAuditLog::SSubject subject;
-                subject.patient = patientId;
-                subject.photoPath = QDir::toNativeSeparators(path);
-                subject.photoSha256 = sha;
-                subject.detail = detail;
-                m_log.Queue(static_cast<CAuditAction::EAction>(action), subject);
+                for (qsizetype i = 0; i < subjects.size(); ++i)
+                    m_log.Queue(static_cast<CAuditAction::EAction>(actions.at(i)), subjects.at(i), times.at(i));
             },
             Qt::QueuedConnection);
     });

@@ -192,6 +192,56 @@ TEST_F(AuditLog, PhotosStoredTogetherAreRecordedInOrderInOneGo)
     EXPECT_EQ(headHash, rows.last().hash);
 }
 
+TEST_F(AuditLog, PhotoRowsKeepTheBytesTimeAndOrderOfTheirEvents)
+{
+    // Hashing waits for the cameras to pause; what happens to a photo meanwhile must not change its
+    // row: it carries the bytes that were stored, the time of its event and its place among the others.
+    CAuditLog& log = m_folder.Data().Audit();
+    CAuditPhotoEvents* photos = m_folder.Data().AuditPhotos();
+    ASSERT_NE(photos, nullptr);
+    log.SetAccount(QStringLiteral("dentist1"));
+    const QDateTime before = QDateTime::currentDateTimeUtc();
+    const QStringList paths = StorePhotos(2);
+    ASSERT_EQ(paths.size(), 2);
+    const QString stored0 = CAuditLog::FileSha256(paths.at(0));
+    const QString stored1 = CAuditLog::FileSha256(paths.at(1));
+    // The first is replaced by another upload of its name, the second moved away and announced deleted.
+    const QString other = m_folder.FilePath(QStringLiteral("Images/CAM1/other.jpg"));
+    {
+        QFile file(other);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(5000, 'z'));
+    }
+    ASSERT_TRUE(QFile::remove(paths.at(0)) && QFile::rename(other, paths.at(0)));
+    ASSERT_TRUE(QFile::rename(paths.at(1), m_folder.FilePath(QStringLiteral("gone.jpg"))));
+    Q_EMIT m_folder.Data().Photos().cameraPhotoChanged(paths.at(1), EPhotoChange::Deleted);
+    log.SetAccount(QString());
+
+    ASSERT_TRUE(photos->WaitForWorkers(60000));
+    QCoreApplication::sendPostedEvents(photos, QEvent::MetaCall);
+    ASSERT_TRUE(log.Flush());
+    const QList<SAuditRow> rows = Rows();
+    ASSERT_EQ(rows.size(), 3);
+    const QString stored = CAuditAction::Key(CAuditAction::PhotoStored);
+    EXPECT_EQ(rows.at(0).action, stored);
+    EXPECT_EQ(rows.at(1).action, stored);
+    EXPECT_EQ(rows.at(2).action, CAuditAction::Key(CAuditAction::PhotoDeleted));
+    EXPECT_EQ(rows.at(2).photoPath, QDir::toNativeSeparators(paths.at(1)));
+#ifndef Q_OS_WIN
+    EXPECT_EQ(rows.at(0).photoSha256, stored0) << "the replaced photo is hashed as it was stored";
+    EXPECT_EQ(rows.at(1).photoSha256, stored1) << "the deleted photo is hashed as it was stored";
+#endif
+    const QString earliest = before.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ"));
+    for (const SAuditRow& row : rows) {
+        SCOPED_TRACE(row.id);
+        EXPECT_EQ(row.account, QStringLiteral("dentist1")) << "the account of the event, not of the later row";
+        EXPECT_GE(row.time, earliest);
+        EXPECT_GE(row.time, rows.first().time);
+        EXPECT_LE(row.time, rows.last().time);
+    }
+    EXPECT_TRUE(log.Verify().Ok());
+}
+
 TEST_F(AuditLog, QueuedRowsAreStoredBeforeTheirTurnComes)
 {
     // Rows still waiting are stored first by an immediate event, by a check of the chain, and when
