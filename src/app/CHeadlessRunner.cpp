@@ -10,6 +10,7 @@
 #include "app/CStartup.h"
 #include "base/CSignalWatcher.h"
 #include "core/CPhotoRoad.h"
+#include "core/CUiLanguage.h"
 #include "db/CTablePatient.h"
 #include "device/CHeadlessDevices.h"
 #include "http/CHttpService.h"
@@ -81,6 +82,10 @@ bool CHeadlessRunner::Start()
 
 int CHeadlessRunner::Main(const QStringList& arguments)
 {
+    // The commands write English, with "1 photo" and "3 photos"; a run that chooses a language
+    // installs it over this.
+    CUiLanguage english;
+    english.Apply(ELanguage::English);
     CCommandLine options;
     if (!options.Parse(arguments)) {
         std::fprintf(stderr, "%s\n\n%s", qUtf8Printable(options.m_strError), qUtf8Printable(options.m_strHelpText));

@@ -246,7 +246,7 @@ TEST_F(BrowserTest, DaysNewestFirstAndThePhotosOfTheChosenDay)
                                           QStringLiteral("20240130080000.jpg")}));
     browser.Tree()->SelectNode(tree->index(1, 0, top));
     EXPECT_EQ(Rows(browser), QStringList{QStringLiteral("20240130080000.jpg")});
-    EXPECT_EQ(browser.StatusText(), QStringLiteral("Total 1 images"));
+    EXPECT_EQ(browser.StatusText(), QStringLiteral("Total 1 image"));
     // Thumbnails arrive for the shown rows.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -344,7 +344,7 @@ TEST_F(BrowserTest, DeleteAsksThenLeavesALockedPhotoSelected)
     CMessageBox::QueueAnswer(QMessageBox::Yes);
     browser.SendCommand(CImageBrowserDialog::CmdDelete);
     EXPECT_EQ(Rows(browser), QStringList{QStringLiteral("20240131090000.jpg")});
-    EXPECT_EQ(browser.StatusText(), QStringLiteral("Total 1 images"));
+    EXPECT_EQ(browser.StatusText(), QStringLiteral("Total 1 image"));
     EXPECT_TRUE(browser.List()->SelectedRows().isEmpty());
     EXPECT_FALSE(QFile::exists(DeviceFolder() + QStringLiteral("/20240131080000.jpg")));
     EXPECT_FALSE(QFile::exists(DeviceFolder() + QStringLiteral("/20240131100000.jpg")));
@@ -686,7 +686,7 @@ TEST_F(BrowserTest, AFolderMadeAgainInOtherCapitalsIsTheCamerasFolder)
     CDeviceImageDialog browser(BrowserPieces(*m_data, m_desktop), m_data->DeviceNames(), kCode, PhotoRoot(*m_data));
     ShowAndRefresh(browser);
     EXPECT_EQ(Rows(browser), QStringList{QStringLiteral("20240131101500.jpg")});
-    EXPECT_EQ(browser.StatusText(), QStringLiteral("Total 1 images"));
+    EXPECT_EQ(browser.StatusText(), QStringLiteral("Total 1 image"));
 
     // The next upload in the session's own capitals goes into that same folder.
     CSimHttpClient again(QHostAddress(QStringLiteral("127.0.0.1")));
