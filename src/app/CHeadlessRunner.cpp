@@ -12,6 +12,7 @@
 #include "core/CPhotoRoad.h"
 #include "core/CUiLanguage.h"
 #include "db/CTablePatient.h"
+#include "device/CDeviceSessionList.h"
 #include "device/CHeadlessDevices.h"
 #include "http/CHttpService.h"
 
@@ -76,6 +77,9 @@ bool CHeadlessRunner::Start()
     // Cameras: a search now and every --search-interval seconds; every camera found is connected.
     m_devices = new CHeadlessDevices(m_data.DevicePieces(), m_options.searchInterval, &CHeadlessRunner::Line, this);
     m_devices->SetSearchPort(m_options.searchPort);
+    // A camera renamed on another PC keeps its session under the new name.
+    connect(&m_data.Practice(), &CPracticeLink::camerasChanged, m_devices,
+            [this] { m_devices->Sessions().ReloadNames(); });
     m_devices->Start();
     return true;
 }

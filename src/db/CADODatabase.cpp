@@ -162,9 +162,12 @@ bool CADODatabase::TableExists(const QString& name)
 {
     if (!IsOpen())
         return false;
-    if (m_tableNames.isEmpty()) {
+    // On a server another PC may have made the table since the names were read: a name not
+    // known yet is looked up again.
+    if (m_tableNames.isEmpty() || (!m_tableNames.contains(name.toLower()) && m_pBackend->SharedByPCs())) {
         QStringList names;
         if (GetTableNames(names)) {
+            m_tableNames.clear();
             for (const QString& table : std::as_const(names))
                 m_tableNames.insert(table.toLower(), table);
         }

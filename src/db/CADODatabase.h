@@ -33,7 +33,8 @@ public:
     void Close();
     bool GetTableNames(QStringList& names) const;
     // Whether a table or view of that name exists (without regard to letter case); the names are
-    // read once per connection and kept.
+    // read once per connection and kept (on a server, read again for a name not known yet: another PC may have made
+    // it).
     bool TableExists(const QString& name);
     // Runs a CREATE TABLE statement and remembers the new name.
     bool CreateTable(const QString& name, const QString& statement);
