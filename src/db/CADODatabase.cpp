@@ -192,12 +192,17 @@ bool CADODatabase::BeginTransaction()
     return true;
 }
 
-bool CADODatabase::BeginHolding(const QString& name)
+bool CADODatabase::BeginHolding(const QStringList& names)
 {
     if (m_bInTransaction || !IsOpen())
         return false;
+    QStringList sorted;
+    for (const QString& name : names)
+        sorted << name.toLower();
+    sorted.sort();
+    sorted.removeDuplicates();
     QSqlDatabase db = Connection();
-    if (!m_pBackend->BeginHolding(db, name))
+    if (!m_pBackend->BeginHolding(db, sorted))
         return false;
     m_bInTransaction = true;
     NoteChange();

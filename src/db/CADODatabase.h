@@ -42,9 +42,9 @@ public:
     // A transaction on this connection. Begin gives false when one is already open (the caller's
     // statements then belong to it, as on engines that refuse a nested BEGIN) or cannot start.
     bool BeginTransaction();
-    // A transaction that holds `name` until Commit or Rollback: another connection (another PC)
-    // starting one for the same name waits, then sees what this one committed.
-    bool BeginHolding(const QString& name);
+    // A transaction that holds `names` (any letter case) until Commit or Rollback: another
+    // connection (another PC) starting one for any of them waits, then sees what this one committed.
+    bool BeginHolding(const QStringList& names);
     bool Commit();
     void Rollback();
     // Runs one statement with bound values; false (with a warning) when it fails.
