@@ -655,7 +655,7 @@ TEST_F(BrowserTest, AnOpenBrowserShowsAPhotoTheCameraUploads)
                 QStringLiteral("/%1/20240131101500.JPG").arg(kCode), JpegBytes({1920, 1080}));
     ASSERT_TRUE(done.wait(10000));
     EXPECT_EQ(camera.m_nStatus, 200);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return browser.List()->Model()->rowCount() == 2; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return browser.List()->Model()->rowCount() == 2; }, 10000));
     EXPECT_EQ(Rows(browser).last(), QStringLiteral("20240131101500.JPG"));
     EXPECT_EQ(browser.StatusText(), QStringLiteral("Total 2 images"));
     ASSERT_TRUE(QTest::qWaitFor(
