@@ -3,6 +3,10 @@
 
   ts-fill.py FILE.ts            prints each unfinished message as: context<TAB>source
   ts-fill.py FILE.ts < lines    fills from lines of: context<TAB>source<TAB>translation
+  ts-fill.py FILE_en.ts --english
+                                fills each unfinished plural text of an English file by its "(s)":
+                                "%n photo(s)" gives "%n photo" and "%n photos" (a text whose singular
+                                differs elsewhere, "are" for "is", is written by hand once)
 A text with %n (numerus="yes") takes one form per plural form of the file's language, each after a
 further tab (English: one, then other); Chinese has one form.
 """
@@ -14,6 +18,20 @@ def main():
     path = sys.argv[1]
     tree = ET.parse(path)
     root = tree.getroot()
+    if len(sys.argv) > 2 and sys.argv[2] == "--english":
+        for msg in root.iter("message"):
+            tr = msg.find("translation")
+            if msg.get("numerus") != "yes" or tr is None or tr.get("type") != "unfinished":
+                continue
+            src = msg.findtext("source")
+            for child in list(tr):
+                tr.remove(child)
+            tr.text = None
+            for form in (src.replace("(s)", ""), src.replace("(s)", "s")):
+                ET.SubElement(tr, "numerusform").text = form
+            tr.attrib.pop("type", None)
+        write(tree, path)
+        return
     if sys.stdin.isatty() or len(sys.argv) > 2 and sys.argv[2] == "--list":
         for ctx in root.iter("context"):
             name = ctx.findtext("name")
@@ -53,6 +71,10 @@ def main():
                 used.add(key)
     for key in table.keys() - used:
         print(f"not found: {key[0]}\t{key[1]}", file=sys.stderr)
+    write(tree, path)
+
+
+def write(tree, path):
     ET.indent(tree, space="    ")
     with open(path, "wb") as f:
         f.write(b'<?xml version="1.0" encoding="utf-8"?>\n<!DOCTYPE TS>\n')

@@ -27,10 +27,6 @@
             <translation>校验失败：%1</translation>
         </message>
         <message>
-            <source>Backup %1 has %2 problem(s).</source>
-            <translation>备份 %1 有 %2 个问题。</translation>
-        </message>
-        <message>
             <source>Restore failed: %1</source>
             <translation>恢复失败：%1</translation>
         </message>
@@ -41,6 +37,12 @@
         <message>
             <source>%1 of the copied files were damaged or missing in the previous backup.</source>
             <translation>复制的文件中有 %1 个在上一次备份中已损坏或缺失。</translation>
+        </message>
+        <message numerus="yes">
+            <source>Backup %1 has %n problem(s).</source>
+            <translation>
+                <numerusform>备份 %1 有 %n 个问题。</numerusform>
+            </translation>
         </message>
     </context>
     <context>

@@ -188,12 +188,14 @@
             <translation>无法为恢复的文件夹命名 %1。</translation>
         </message>
         <message>
-            <source>%1 damaged file(s) of the backup are held whole by no other backup and were left out; everything else was restored into %2.</source>
-            <translation>备份中有 %1 个已损坏的文件在其他备份中也没有完好的副本，已略过；其余内容均已恢复到 %2。</translation>
-        </message>
-        <message>
             <source>This PC keeps its records on the practice server %1: back up that server's database where it runs (pg_dump), together with the practice folder.</source>
             <translation>本机的记录保存在诊所服务器 %1 上：请在该服务器所在的电脑上备份其数据库（pg_dump），并同时备份诊所文件夹。</translation>
+        </message>
+        <message numerus="yes">
+            <source>%n damaged file(s) of the backup are held whole by no other backup and were left out; everything else was restored into %1.</source>
+            <translation>
+                <numerusform>备份中有 %n 个已损坏的文件在其他备份中也没有完好的副本，已略过；其余内容均已恢复到 %1。</numerusform>
+            </translation>
         </message>
     </context>
     <context>

@@ -98,10 +98,6 @@ Close</source>
             <translation>缩略图</translation>
         </message>
         <message>
-            <source>Total %d images</source>
-            <translation>共 %d 张图片</translation>
-        </message>
-        <message>
             <source>Open</source>
             <translation>打开</translation>
         </message>
@@ -187,6 +183,12 @@ Move the chosen photos to another patient</source>
         <message>
             <source>Move this day to another patient…</source>
             <translation>把这一天移到其他患者…</translation>
+        </message>
+        <message numerus="yes">
+            <source>Total %n image(s)</source>
+            <translation>
+                <numerusform>共 %n 张图片</numerusform>
+            </translation>
         </message>
     </context>
     <context>

@@ -230,6 +230,22 @@ Delete</source>
             <source>%1 is back on the record.</source>
             <translation>%1 已放回病历。</translation>
         </message>
+        <message>
+            <source>The cameras connected now (green), and the camera bound to this patient</source>
+            <translation>当前已连接的相机（绿色），以及与该患者绑定的相机</translation>
+        </message>
+        <message>
+            <source>%1 (not connected)</source>
+            <translation>%1（未连接）</translation>
+        </message>
+        <message>
+            <source>%1 is connected now.</source>
+            <translation>%1 当前已连接。</translation>
+        </message>
+        <message>
+            <source>%1 is bound to this patient but not connected now.</source>
+            <translation>%1 已与该患者绑定，但当前未连接。</translation>
+        </message>
     </context>
     <context>
         <name>CDialogPatientFind</name>

@@ -61,9 +61,9 @@ int CBackupCommand::Run(const CCommandLine& options)
         const QStringList problems = backup.Problems();
         for (const QString& problem : problems)
             CHeadlessRunner::Line(problem);
-        ErrorLine(QCoreApplication::translate("CBackupCommand", "Backup %1 has %2 problem(s).")
-                      .arg(backup.Generation())
-                      .arg(problems.size()));
+        ErrorLine(
+            QCoreApplication::translate("CBackupCommand", "Backup %1 has %n problem(s).", nullptr, int(problems.size()))
+                .arg(backup.Generation()));
         return 1;
     }
     CBackup backup(options.m_strRestore);

@@ -10,7 +10,9 @@
 #include "app/CStartup.h"
 #include "base/CSignalWatcher.h"
 #include "core/CPhotoRoad.h"
+#include "core/CUiLanguage.h"
 #include "db/CTablePatient.h"
+#include "device/CDeviceSessionList.h"
 #include "device/CHeadlessDevices.h"
 #include "http/CHttpService.h"
 
@@ -75,12 +77,19 @@ bool CHeadlessRunner::Start()
     // Cameras: a search now and every --search-interval seconds; every camera found is connected.
     m_devices = new CHeadlessDevices(m_data.DevicePieces(), m_options.searchInterval, &CHeadlessRunner::Line, this);
     m_devices->SetSearchPort(m_options.searchPort);
+    // A camera renamed on another PC keeps its session under the new name.
+    connect(&m_data.Practice(), &CPracticeLink::camerasChanged, m_devices,
+            [this] { m_devices->Sessions().ReloadNames(); });
     m_devices->Start();
     return true;
 }
 
 int CHeadlessRunner::Main(const QStringList& arguments)
 {
+    // The commands write English, with "1 photo" and "3 photos"; a run that chooses a language
+    // installs it over this.
+    CUiLanguage english;
+    english.Apply(ELanguage::English);
     CCommandLine options;
     if (!options.Parse(arguments)) {
         std::fprintf(stderr, "%s\n\n%s", qUtf8Printable(options.m_strError), qUtf8Printable(options.m_strHelpText));

@@ -111,6 +111,11 @@ CMainFrame::CMainFrame(CMainData& data, int firstHttpPort, QWidget* parent)
             patients->Refresh();
     });
     connect(&m_data.Practice(), &CPracticeLink::patientsChanged, patientsRefresh, qOverload<>(&QTimer::start));
+    // Another PC renamed a camera: its row shows the new name and the patients bound by it.
+    connect(&m_data.Practice(), &CPracticeLink::camerasChanged, this, [this] {
+        if (CDeviceListView* devices = m_pView->GetDeviceList())
+            devices->ReloadNames();
+    });
 
     CreateStatusBar();
     // A photo the camera stored but that could not be filed under its bound patient.

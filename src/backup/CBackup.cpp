@@ -1142,10 +1142,10 @@ bool CBackup::Restore(const QString& generation, const QString& homeFolder)
                 .arg(Native(setting), Native(images));
     m_problems = damaged;
     if (!damaged.isEmpty())
-        return Fail(QCoreApplication::translate("CBackup", "%1 damaged file(s) of the backup are held whole by no "
-                                                           "other backup and were left out; everything else was "
-                                                           "restored into %2.")
-                        .arg(damaged.size())
+        return Fail(QCoreApplication::translate("CBackup",
+                                                "%n damaged file(s) of the backup are held whole by no other backup "
+                                                "and were left out; everything else was restored into %1.",
+                                                nullptr, int(damaged.size()))
                         .arg(Native(home)));
     return true;
 }

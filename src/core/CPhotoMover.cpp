@@ -1,7 +1,6 @@
 #include "CPhotoMover.h"
 
 #include "base/CFolderName.h"
-#include "base/CPlural.h"
 #include "core/CDataFolder.h"
 #include "core/CPhotoNotifier.h"
 #include "core/CTrash.h"
@@ -232,10 +231,10 @@ bool CPhotoMover::Move(const QStringList& paths, const QString& toId, QString* e
     int count = 0;
     for (const SStep& step : std::as_const(steps))
         count += step.kind == SStep::EKind::Trashed ? int(unfile.size()) : 1;
-    m_lastText = toId.isEmpty()
-                     ? CPlural::English(tr("%n photo(s) of %1 no longer filed to a patient.", "", count), count)
-                           .arg(PatientLabel(unfileFrom))
-                     : CPlural::English(tr("%n photo(s) moved to %1.", "", count), count).arg(PatientLabel(toId));
+    m_lastText =
+        toId.isEmpty()
+            ? tr("%n photo(s) of %1 no longer filed to a patient.", nullptr, count).arg(PatientLabel(unfileFrom))
+            : tr("%n photo(s) moved to %1.", nullptr, count).arg(PatientLabel(toId));
     Q_EMIT changed();
     return true;
 }

@@ -32,8 +32,11 @@ ELanguage CUiLanguage::Apply(ELanguage wanted)
     ELanguage language = wanted;
     if (language == ELanguage::System)
         language = QLocale::system().language() == QLocale::Chinese ? ELanguage::Chinese : ELanguage::English;
-    if (language != ELanguage::Chinese)
+    if (language != ELanguage::Chinese) {
+        // English needs only the plural forms of texts with a count ("1 photo", "3 photos").
+        Install(QStringLiteral("*_en.qm"));
         return language;
+    }
     // Qt's own texts first (standard buttons, edit menus), so ours win where both know a text.
     const QStringList qtFolders{QLibraryInfo::path(QLibraryInfo::TranslationsPath),
                                 QCoreApplication::applicationDirPath() + QStringLiteral("/translations")};
@@ -45,8 +48,14 @@ ELanguage CUiLanguage::Apply(ELanguage wanted)
             break;
         }
     }
+    Install(QStringLiteral("*_zh_CN.qm"));
+    return language;
+}
+
+void CUiLanguage::Install(const QString& pattern)
+{
     const QDir dir(QStringLiteral(":/i18n"));
-    const QStringList files = dir.entryList({QStringLiteral("*_zh_CN.qm")}, QDir::Files, QDir::Name);
+    const QStringList files = dir.entryList({pattern}, QDir::Files, QDir::Name);
     for (const QString& file : files) {
         auto translator = std::make_unique<QTranslator>();
         if (translator->load(dir.filePath(file))) {
@@ -54,5 +63,4 @@ ELanguage CUiLanguage::Apply(ELanguage wanted)
             m_translators.push_back(std::move(translator));
         }
     }
-    return language;
 }

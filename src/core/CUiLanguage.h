@@ -24,12 +24,14 @@ public:
 
     // The language a stored or given number stands for: 0 Chinese, 1 English, anything else System.
     static ELanguage FromValue(int value);
-    // Installs the translations; System follows the system's language. Returns the language in use
-    // (Chinese or English).
+    // Installs the translations (for English, the plural forms of texts with a count); System follows
+    // the system's language. Returns the language in use (Chinese or English).
     ELanguage Apply(ELanguage language);
 
 private:
     void Remove();
+    // Installs our compiled translations whose names match `pattern`.
+    void Install(const QString& pattern);
 
     std::vector<std::unique_ptr<QTranslator>> m_translators;
 };

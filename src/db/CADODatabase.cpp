@@ -170,9 +170,12 @@ bool CADODatabase::TableExists(const QString& name)
 {
     if (!IsOpen())
         return false;
-    if (m_tableNames.isEmpty()) {
+    // On a server another PC may have made the table since the names were read: a name not
+    // known yet is looked up again.
+    if (m_tableNames.isEmpty() || (!m_tableNames.contains(name.toLower()) && m_pBackend->SharedByPCs())) {
         QStringList names;
         if (GetTableNames(names)) {
+            m_tableNames.clear();
             for (const QString& table : std::as_const(names))
                 m_tableNames.insert(table.toLower(), table);
         }
@@ -200,12 +203,17 @@ bool CADODatabase::BeginTransaction()
     return true;
 }
 
-bool CADODatabase::BeginHolding(const QString& name)
+bool CADODatabase::BeginHolding(const QStringList& names)
 {
     if (m_bInTransaction || !IsOpen())
         return false;
+    QStringList sorted;
+    for (const QString& name : names)
+        sorted << name.toLower();
+    sorted.sort();
+    sorted.removeDuplicates();
     QSqlDatabase db = Connection();
-    if (!m_pBackend->BeginHolding(db, name))
+    if (!m_pBackend->BeginHolding(db, sorted))
         return false;
     m_bInTransaction = true;
     NoteChange();

@@ -33,7 +33,8 @@ public:
     void Close();
     bool GetTableNames(QStringList& names) const;
     // Whether a table or view of that name exists (without regard to letter case); the names are
-    // read once per connection and kept.
+    // read once per connection and kept (on a server, read again for a name not known yet: another PC may have made
+    // it).
     bool TableExists(const QString& name);
     // Runs a CREATE TABLE statement and remembers the new name.
     bool CreateTable(const QString& name, const QString& statement);
@@ -42,9 +43,9 @@ public:
     // A transaction on this connection. Begin gives false when one is already open (the caller's
     // statements then belong to it, as on engines that refuse a nested BEGIN) or cannot start.
     bool BeginTransaction();
-    // A transaction that holds `name` until Commit or Rollback: another connection (another PC)
-    // starting one for the same name waits, then sees what this one committed.
-    bool BeginHolding(const QString& name);
+    // A transaction that holds `names` (any letter case) until Commit or Rollback: another
+    // connection (another PC) starting one for any of them waits, then sees what this one committed.
+    bool BeginHolding(const QStringList& names);
     bool Commit();
     void Rollback();
     // Runs one statement with bound values; false (with a warning) when it fails.

@@ -21,7 +21,7 @@ CCameraBinding::EResult CCameraBinding::Bind(const QString& code, const QString&
     const QString key = CDeviceNames(m_db).BindingKey(code);
     CTablePatient patient(m_db);
     // The table is made (or given its newer columns) before the transaction, which only changes rows.
-    if (key.isEmpty() || !patient.EnsureTable(true) || !m_db.BeginHolding(HoldName(key)))
+    if (key.isEmpty() || !patient.EnsureTable(true) || !m_db.BeginHolding({HoldName(key)}))
         return EResult::Failed;
     const auto fail = [this](EResult result) {
         m_db.Rollback();
@@ -49,7 +49,7 @@ CCameraBinding::EResult CCameraBinding::Bind(const QString& code, const QString&
 bool CCameraBinding::Unbind(const QString& code)
 {
     const QString key = CDeviceNames(m_db).BindingKey(code);
-    if (key.isEmpty() || !CTablePatient(m_db).EnsureTable(true) || !m_db.BeginHolding(HoldName(key)))
+    if (key.isEmpty() || !CTablePatient(m_db).EnsureTable(true) || !m_db.BeginHolding({HoldName(key)}))
         return false;
     if (ClearKey(key, QString()) && m_db.Commit())
         return true;

@@ -349,20 +349,24 @@ qint64 CPgBackend::NextNumber(const QSqlDatabase& db, const QString& series, qin
     return q.exec() && q.next() ? q.value(0).toLongLong() : 0;
 }
 
-bool CPgBackend::BeginHolding(QSqlDatabase& db, const QString& name) const
+bool CPgBackend::BeginHolding(QSqlDatabase& db, const QStringList& names) const
 {
     if (!db.transaction())
         return false;
-    // The name's row in qm_counter, made or changed by one statement, stays locked by this
+    // Each name's row in qm_counter, made or changed by one statement, stays locked by this
     // transaction: a second one for the same name waits at this statement until the first ends.
+    // Taken in the order given, so two transactions never wait for each other in a circle.
     QSqlQuery hold(db);
     hold.prepare(QStringLiteral("INSERT INTO qm_counter (series, n) VALUES (?, 0) ON CONFLICT (series) DO UPDATE SET "
                                 "n = qm_counter.n + 1"));
-    hold.addBindValue(QString(QStringLiteral("hold:") + name.toLower()));
-    if (hold.exec())
-        return true;
-    db.rollback();
-    return false;
+    for (const QString& name : names) {
+        hold.addBindValue(QString(QStringLiteral("hold:") + name));
+        if (!hold.exec()) {
+            db.rollback();
+            return false;
+        }
+    }
+    return true;
 }
 
 QString CPgBackend::InsertReturning() const

@@ -35,7 +35,7 @@ public:
     QString ChangeChannel() const override;
     QStringList AfterCreateTable(const QString& table) const override;
     qint64 NextNumber(const QSqlDatabase& db, const QString& series, qint64 atLeast) const override;
-    bool BeginHolding(QSqlDatabase& db, const QString& name) const override;
+    bool BeginHolding(QSqlDatabase& db, const QStringList& names) const override;
 
     // Changes whenever the server's set of committed transactions does.
     qint64 DataVersion(const QSqlDatabase& db) override;

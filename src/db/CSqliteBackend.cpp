@@ -210,11 +210,11 @@ qint64 CSqliteBackend::NextNumber(const QSqlDatabase& db, const QString& series,
     return atLeast;
 }
 
-bool CSqliteBackend::BeginHolding(QSqlDatabase& db, const QString& name) const
+bool CSqliteBackend::BeginHolding(QSqlDatabase& db, const QStringList& names) const
 {
     // The write lock at the start, not at the first write: a transaction that read first could not
     // take it any more once another connection had written (WAL), and waits here instead.
-    Q_UNUSED(name);
+    Q_UNUSED(names);
     QSqlQuery begin(db);
     return begin.exec(QStringLiteral("BEGIN IMMEDIATE"));
 }

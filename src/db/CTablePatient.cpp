@@ -7,6 +7,7 @@
 #include "base/CFolderName.h"
 
 #include <QFileInfo>
+#include <QMutex>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlRecord>
@@ -128,11 +129,16 @@ bool CTablePatient::EnsureTable(bool create)
         return false;
     // Tables from before the Folder column get it once per connection; existing rows read NULL,
     // which means "the folder is the name", exactly where their photos already are.
+    // Connections of other threads (a worker's own) check theirs too: the set is shared.
     static QSet<QString> s_checked;
+    static QMutex s_lock;
     QSqlDatabase db = Database()->Connection();
     const QString key = db.connectionName() + QLatin1Char('|') + db.databaseName();
-    if (s_checked.contains(key))
-        return true;
+    {
+        const QMutexLocker locked(&s_lock);
+        if (s_checked.contains(key))
+            return true;
+    }
     // The columns as a query gives them: the same on every engine, whatever the case of the names.
     CADORecordset columns(Database());
     if (!columns.Open(QStringLiteral("Select * From [%1] Where 1=0").arg(GetTableName())))
@@ -149,6 +155,7 @@ bool CTablePatient::EnsureTable(bool create)
         if (!Database()->Execute(sql))
             return false;
     }
+    const QMutexLocker locked(&s_lock);
     s_checked.insert(key);
     return true;
 }

@@ -85,11 +85,11 @@ public:
     // A number of `series` that no other connection is given: at least `atLeast` and above every
     // number handed out for the series before; 0 when it cannot be had.
     virtual qint64 NextNumber(const QSqlDatabase& db, const QString& series, qint64 atLeast) const = 0;
-    // Starts a transaction on `db` that holds `name` (any letter case) until it ends: another
-    // connection starting one for the same name waits until then, and then reads what this one
+    // Starts a transaction on `db` that holds `names` (lower-cased, in order) until it ends: another
+    // connection starting one for any of them waits until then, and then reads what this one
     // wrote. An engine with one writer at a time holds the whole database instead. False when
-    // neither the transaction nor the name can be had.
-    virtual bool BeginHolding(QSqlDatabase& db, const QString& name) const = 0;
+    // neither the transaction nor the names can be had.
+    virtual bool BeginHolding(QSqlDatabase& db, const QStringList& names) const = 0;
 
     // A number that changes when another connection commits to the database; 0 when unknown.
     virtual qint64 DataVersion(const QSqlDatabase& db) = 0;

@@ -221,6 +221,13 @@ void CDeviceListView::RefreshBindings()
     RedrawReport();
 }
 
+void CDeviceListView::ReloadNames()
+{
+    m_sessions->ReloadNames();
+    // A renamed camera's patients are bound by its new name.
+    RefreshBindings();
+}
+
 void CDeviceListView::ShowNote(const QString& text)
 {
     if (!m_pNotice)

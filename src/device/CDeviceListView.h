@@ -86,6 +86,8 @@ public:
     QString PatientText(const QString& code) const;
     // Reads the cameras' bound patients again (after a bind elsewhere, or from a timer).
     void RefreshBindings();
+    // The cameras' names and bindings read again (another PC renamed a camera).
+    void ReloadNames();
     // A note over the list that goes by itself (the bindings cleared at the last close).
     void ShowNote(const QString& text);
     CNotice* Notice() const { return m_pNotice; }

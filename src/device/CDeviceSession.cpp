@@ -316,6 +316,20 @@ void CDeviceSession::ApplySettings(const QString& name, bool autoConnect)
     Q_EMIT changed();
 }
 
+void CDeviceSession::ReloadName()
+{
+    if (!m_bUsable)
+        return;
+    const QString stored = m_pieces.names.Name(m_strCode).trimmed();
+    const QString name = stored.isEmpty() ? m_strCode : QLatin1Char(' ') + stored + QLatin1Char(' ');
+    if (name == m_strName)
+        return;
+    m_strName = name;
+    if (m_pieces.cameras.Contains(m_strCode))
+        m_pieces.cameras.SetConnected(m_strCode, m_strName);
+    Q_EMIT changed();
+}
+
 void CDeviceSession::SetAutoConnectFlag(bool on)
 {
     if (!m_bUsable)

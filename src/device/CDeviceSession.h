@@ -71,6 +71,8 @@ public:
     void StartAutoConnect();
     // The settings dialog returned: new display name and auto-connect flag; switching the flag on connects.
     void ApplySettings(const QString& name, bool autoConnect);
+    // Reads the camera's stored name again (another PC renamed it); `changed` when it differs.
+    void ReloadName();
     // The auto-connect cell: stores the flag, never connects.
     void SetAutoConnectFlag(bool on);
     // A search found the camera at `ip` while it has no connected session: the next connect goes there.

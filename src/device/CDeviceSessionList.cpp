@@ -28,6 +28,12 @@ CDeviceSession* CDeviceSessionList::At(int index) const
     return m_sessions[static_cast<size_t>(index)];
 }
 
+void CDeviceSessionList::ReloadNames()
+{
+    for (CDeviceSession* session : m_sessions)
+        session->ReloadName();
+}
+
 CDeviceSession* CDeviceSessionList::Find(const QString& code) const
 {
     for (CDeviceSession* session : m_sessions) {

@@ -44,6 +44,8 @@ public:
     CDeviceSession* At(int index) const;
     // The first session whose code matches without regard to letter case.
     CDeviceSession* Find(const QString& code) const;
+    // Every session reads its camera's stored name again (renamed on another PC).
+    void ReloadNames();
 
     // Screen share of a row: the captured JPEG goes to that camera and, when one is bound, to its patient.
     bool ShareScreenToDevice(int row, const QString& capturedJpeg);

@@ -1,6 +1,5 @@
 #include "CMoveFlow.h"
 
-#include "base/CPlural.h"
 #include "core/CPhotoMover.h"
 #include "widgets/CMessageBox.h"
 #include "widgets/CNotice.h"
@@ -22,9 +21,8 @@ QString CMoveFlow::Prompt(CPhotoMover& mover, const QStringList& paths)
     }
     const int count = int(paths.size());
     if (owner.isEmpty() || !one)
-        return CPlural::English(tr("Move %n photo(s) to which patient?", "", count), count);
-    return CPlural::English(tr("Move %n photo(s) of %1 to which patient?", "", count), count)
-        .arg(mover.PatientLabel(owner));
+        return tr("Move %n photo(s) to which patient?", nullptr, count);
+    return tr("Move %n photo(s) of %1 to which patient?", nullptr, count).arg(mover.PatientLabel(owner));
 }
 
 bool CMoveFlow::Run(CPhotoMover& mover, CADODatabase& db, const QStringList& paths, QWidget* parent, CNotice* notice,

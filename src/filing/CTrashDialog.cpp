@@ -1,6 +1,5 @@
 #include "CTrashDialog.h"
 
-#include "base/CPlural.h"
 #include "core/CTrashRecords.h"
 #include "db/CSettings.h"
 #include "filing/CTrashSettingsBox.h"
@@ -92,7 +91,7 @@ QString CTrashDialog::Describe(const CTrash::SEntry& entry)
                                 : QStringLiteral("%1 (%2)").arg(entry.patientName, entry.patientId);
     switch (entry.kind) {
     case CTrash::EKind::Photos:
-        return CPlural::English(tr("%n photo(s) of %1", "", entry.photoCount), entry.photoCount).arg(patient);
+        return tr("%n photo(s) of %1", nullptr, entry.photoCount).arg(patient);
     case CTrash::EKind::Day: {
         QString day;
         if (!entry.items.isEmpty())
@@ -105,12 +104,11 @@ QString CTrashDialog::Describe(const CTrash::SEntry& entry)
         return tr("The photos of %1 taken on %2", "").arg(patient, when);
     }
     case CTrash::EKind::Patient:
-        return CPlural::English(tr("Patient %1 with %n photo(s)", "", entry.photoCount), entry.photoCount).arg(patient);
+        return tr("Patient %1 with %n photo(s)", nullptr, entry.photoCount).arg(patient);
     case CTrash::EKind::CameraPhotos:
         if (!entry.patientId.isEmpty())
             return tr("Deleted by camera %1: a photo and its copy filed for %2").arg(entry.camera, patient);
-        return CPlural::English(tr("%n photo(s) of camera %1", "", entry.photoCount), entry.photoCount)
-            .arg(entry.camera);
+        return tr("%n photo(s) of camera %1", nullptr, entry.photoCount).arg(entry.camera);
     case CTrash::EKind::CameraFolder:
         return tr("Every photo of camera %1", "").arg(entry.camera);
     }
@@ -135,8 +133,7 @@ void CTrashDialog::Fill()
         photos += entry.photoCount;
     }
     m_pSummary->setText(
-        CPlural::English(
-            tr("%n photo(s) in the trash. Deletions are kept for %1 days, then they go for good.", "", photos), photos)
+        tr("%n photo(s) in the trash. Deletions are kept for %1 days, then they go for good.", nullptr, photos)
             .arg(CTrashSettingsBox::Days(m_settings)));
     UpdateButtons();
 }
@@ -172,11 +169,9 @@ void CTrashDialog::DeleteSelected()
 {
     const QStringList ids = SelectedIds();
     if (ids.isEmpty() ||
-        !CMessageBox::Confirm(this,
-                              CPlural::English(tr("Delete the %n chosen deletion(s) for good? This cannot be undone.",
-                                                  "", int(ids.size())),
-                                               int(ids.size())),
-                              tr("Delete for good")))
+        !CMessageBox::Confirm(
+            this, tr("Delete the %n chosen deletion(s) for good? This cannot be undone.", nullptr, int(ids.size())),
+            tr("Delete for good")))
         return;
     for (const QString& id : ids)
         m_records.Trash().Remove(id);
@@ -190,9 +185,7 @@ void CTrashDialog::EmptyTrash()
         photos += entry.photoCount;
     if (entries.isEmpty() ||
         !CMessageBox::Confirm(
-            this,
-            CPlural::English(tr("Delete the %n photo(s) in the trash for good? This cannot be undone.", "", photos),
-                             photos),
+            this, tr("Delete the %n photo(s) in the trash for good? This cannot be undone.", nullptr, photos),
             tr("Empty the trash")))
         return;
     m_records.Trash().EmptyAll();

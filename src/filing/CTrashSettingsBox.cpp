@@ -1,6 +1,5 @@
 #include "CTrashSettingsBox.h"
 
-#include "base/CPlural.h"
 #include "core/CTrash.h"
 #include "db/CSettings.h"
 #include "widgets/CMessageBox.h"
@@ -54,7 +53,7 @@ void CTrashSettingsBox::ShowContents()
     for (const CTrash::SEntry& entry : entries)
         photos += entry.photoCount;
     // Said on the button, so the line stays as narrow as the page.
-    m_pEmpty->setToolTip(CPlural::English(tr("The trash holds %n photo(s).", "", photos), photos));
+    m_pEmpty->setToolTip(tr("The trash holds %n photo(s).", nullptr, photos));
 }
 
 void CTrashSettingsBox::EmptyNow()
@@ -65,9 +64,7 @@ void CTrashSettingsBox::EmptyNow()
     if (m_trash.Entries().isEmpty())
         return;
     if (!CMessageBox::Confirm(
-            this,
-            CPlural::English(tr("Delete the %n photo(s) in the trash for good? This cannot be undone.", "", photos),
-                             photos),
+            this, tr("Delete the %n photo(s) in the trash for good? This cannot be undone.", nullptr, photos),
             tr("Empty the trash")))
         return;
     m_trash.EmptyAll();

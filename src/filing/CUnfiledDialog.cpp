@@ -1,7 +1,6 @@
 #include "CUnfiledDialog.h"
 
 #include "base/CClock.h"
-#include "base/CPlural.h"
 #include "core/CPhotoMover.h"
 #include "db/CPhotoFiling.h"
 #include "filing/CMoveFlow.h"
@@ -90,8 +89,7 @@ void CUnfiledDialog::Fill()
         item->setToolTip(photo.path);
         item->setSelected(chosen.contains(photo.path));
     }
-    m_pSummary->setText(
-        CPlural::English(tr("%n photo(s) filed to no patient.", "", int(photos.size())), int(photos.size())));
+    m_pSummary->setText(tr("%n photo(s) filed to no patient.", nullptr, int(photos.size())));
     m_nNextThumb = 0;
     if (!photos.isEmpty())
         m_pThumbs->start();

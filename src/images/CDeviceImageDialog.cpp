@@ -5,7 +5,6 @@
 #include "CDateTreeView.h"
 #include "base/CClock.h"
 #include "base/CFolders.h"
-#include "base/CPlural.h"
 #include "db/CDeviceNames.h"
 
 #include <QAction>
@@ -175,30 +174,27 @@ bool CDeviceImageDialog::KeepsEmptyDay(const QString& key) const
 
 QString CDeviceImageDialog::DayDeleteQuestion(int count, const QString& day, const QModelIndex&) const
 {
-    return CPlural::English(tr("Delete %n photo(s) of camera %1 from %2?", "", count), count)
-        .arg(DeviceTitle(m_strName, m_strCode), day);
+    return tr("Delete %n photo(s) of camera %1 from %2?", nullptr, count).arg(DeviceTitle(m_strName, m_strCode), day);
 }
 
 QString CDeviceImageDialog::DayDeletedText(int count, const QString& day, const QModelIndex&) const
 {
-    return CPlural::English(tr("%n photo(s) of camera %1 from %2 moved to the trash.", "", count), count)
+    return tr("%n photo(s) of camera %1 from %2 moved to the trash.", nullptr, count)
         .arg(DeviceTitle(m_strName, m_strCode), day);
 }
 
 QString CDeviceImageDialog::DayMovePrompt(int count, const QString& day, const QModelIndex&) const
 {
-    return CPlural::English(tr("Move %n photo(s) of camera %1 from %2 to which patient?", "", count), count)
+    return tr("Move %n photo(s) of camera %1 from %2 to which patient?", nullptr, count)
         .arg(DeviceTitle(m_strName, m_strCode), day);
 }
 
 QString CDeviceImageDialog::DeleteQuestion(int count) const
 {
-    return CPlural::English(tr("Delete %n photo(s) of camera %1?", "", count), count)
-        .arg(DeviceTitle(m_strName, m_strCode));
+    return tr("Delete %n photo(s) of camera %1?", nullptr, count).arg(DeviceTitle(m_strName, m_strCode));
 }
 
 QString CDeviceImageDialog::DeletedText(int count) const
 {
-    return CPlural::English(tr("%n photo(s) of camera %1 moved to the trash.", "", count), count)
-        .arg(DeviceTitle(m_strName, m_strCode));
+    return tr("%n photo(s) of camera %1 moved to the trash.", nullptr, count).arg(DeviceTitle(m_strName, m_strCode));
 }

@@ -5,7 +5,6 @@
 #include "CDateTreeModel.h"
 #include "CDateTreeView.h"
 #include "IPhotoWindows.h"
-#include "base/CPlural.h"
 #include "core/CLastAction.h"
 #include "core/CTrash.h"
 #include "core/CTrashRecords.h"
@@ -340,7 +339,7 @@ void CImageBrowserDialog::UpdateCommandUi()
 
 void CImageBrowserDialog::SetTotal(int count)
 {
-    m_countLabel->setText(tr("Total %d images").replace(QLatin1String("%d"), QString::number(count)));
+    m_countLabel->setText(tr("Total %n image(s)", nullptr, count));
 }
 
 void CImageBrowserDialog::OnNodeSelected(const QModelIndex& node)
@@ -395,12 +394,12 @@ int CImageBrowserDialog::TrashDays() const
 
 QString CImageBrowserDialog::DeleteQuestion(int count) const
 {
-    return CPlural::English(tr("Delete %n photo(s)?", "", count), count);
+    return tr("Delete %n photo(s)?", nullptr, count);
 }
 
 QString CImageBrowserDialog::DeletedText(int count) const
 {
-    return CPlural::English(tr("%n photo(s) moved to the trash.", "", count), count);
+    return tr("%n photo(s) moved to the trash.", nullptr, count);
 }
 
 void CImageBrowserDialog::DeleteSelected()
@@ -413,9 +412,8 @@ void CImageBrowserDialog::DeleteSelected()
     QStringList names;
     for (const int row : rows)
         names << model->Record(row).strName;
-    const QString question =
-        DeleteQuestion(int(names.size())) + QLatin1Char('\n') +
-        CPlural::English(tr("They stay in the trash for %n day(s).", "", TrashDays()), TrashDays());
+    const QString question = DeleteQuestion(int(names.size())) + QLatin1Char('\n') +
+                             tr("They stay in the trash for %n day(s).", nullptr, TrashDays());
     if (!CMessageBox::Confirm(this, question, tr("Delete")))
         return;
     CWaitCursor wait;
@@ -539,9 +537,8 @@ void CImageBrowserDialog::DeleteDay(const QModelIndex& given)
         return;
     const QString when = DayText(dayKey);
     const int count = int(names.size());
-    const QString question =
-        DayDeleteQuestion(count, when, day) + QLatin1Char('\n') +
-        CPlural::English(tr("They stay in the trash for %n day(s).", "", TrashDays()), TrashDays());
+    const QString question = DayDeleteQuestion(count, when, day) + QLatin1Char('\n') +
+                             tr("They stay in the trash for %n day(s).", nullptr, TrashDays());
     if (!CMessageBox::Confirm(this, question, tr("Delete")))
         return;
     CWaitCursor wait;

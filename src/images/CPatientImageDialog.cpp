@@ -3,7 +3,6 @@
 #include "CDateImageView.h"
 #include "CDateTreeModel.h"
 #include "CDateTreeView.h"
-#include "base/CPlural.h"
 #include "db/CTablePatient.h"
 #include "teeth/CToothFindings.h"
 #include "teeth/CToothNotation.h"
@@ -301,8 +300,7 @@ QString CPatientImageDialog::DeleteQuestion(int count) const
     const qsizetype dash = label.indexOf(QLatin1Char('-'));
     if (dash < 0)
         return CImageBrowserDialog::DeleteQuestion(count);
-    return CPlural::English(tr("Delete %n photo(s) of %1 (%2)?", "", count), count)
-        .arg(label.mid(dash + 1), label.left(dash));
+    return tr("Delete %n photo(s) of %1 (%2)?", nullptr, count).arg(label.mid(dash + 1), label.left(dash));
 }
 
 QString CPatientImageDialog::DeletedText(int count) const
@@ -311,8 +309,7 @@ QString CPatientImageDialog::DeletedText(int count) const
     const qsizetype dash = label.indexOf(QLatin1Char('-'));
     if (dash < 0)
         return CImageBrowserDialog::DeletedText(count);
-    return CPlural::English(tr("%n photo(s) of %1 (%2) moved to the trash.", "", count), count)
-        .arg(label.mid(dash + 1), label.left(dash));
+    return tr("%n photo(s) of %1 (%2) moved to the trash.", nullptr, count).arg(label.mid(dash + 1), label.left(dash));
 }
 
 QString CPatientImageDialog::FolderOfNode(const QModelIndex& node) const
@@ -323,21 +320,21 @@ QString CPatientImageDialog::FolderOfNode(const QModelIndex& node) const
 QString CPatientImageDialog::DayDeleteQuestion(int count, const QString& day, const QModelIndex& node) const
 {
     const QString label = TreeModel()->TopLabel(node);
-    return CPlural::English(tr("Delete %n photo(s) of %1 (%2) from %3?", "", count), count)
+    return tr("Delete %n photo(s) of %1 (%2) from %3?", nullptr, count)
         .arg(NameOfLabel(label), label.section(QLatin1Char('-'), 0, 0), day);
 }
 
 QString CPatientImageDialog::DayDeletedText(int count, const QString& day, const QModelIndex& node) const
 {
     const QString label = TreeModel()->TopLabel(node);
-    return CPlural::English(tr("%n photo(s) of %1 (%2) from %3 moved to the trash.", "", count), count)
+    return tr("%n photo(s) of %1 (%2) from %3 moved to the trash.", nullptr, count)
         .arg(NameOfLabel(label), label.section(QLatin1Char('-'), 0, 0), day);
 }
 
 QString CPatientImageDialog::DayMovePrompt(int count, const QString& day, const QModelIndex& node) const
 {
     const QString label = TreeModel()->TopLabel(node);
-    return CPlural::English(tr("Move %n photo(s) of %1 (%2) from %3 to which patient?", "", count), count)
+    return tr("Move %n photo(s) of %1 (%2) from %3 to which patient?", nullptr, count)
         .arg(NameOfLabel(label), label.section(QLatin1Char('-'), 0, 0), day);
 }
 

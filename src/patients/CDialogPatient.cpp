@@ -31,6 +31,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
+#include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -70,6 +72,19 @@ QString* NoteMember(CTablePatient& p, int field)
 }
 
 bool s_bPickedOnce = false;
+
+// The mark beside a camera of the list: green while it is connected, grey when it is not.
+QIcon StateMark(bool connected)
+{
+    QPixmap mark(12, 12);
+    mark.fill(Qt::transparent);
+    QPainter painter(&mark);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(connected ? QColor(0x2e, 0xa0, 0x43) : QColor(0xa0, 0xa0, 0xa0));
+    painter.drawEllipse(QRectF(1, 1, 10, 10));
+    return QIcon(mark);
+}
 } // namespace
 
 CDialogPatient::CDialogPatient(const SPieces& pieces, const QString& id, QWidget* parent,
@@ -148,6 +163,7 @@ void CDialogPatient::BuildControls()
 
     m_pDevices = new QListWidget(this);
     m_pDevices->setObjectName(QStringLiteral("bindingDevices"));
+    m_pDevices->setToolTip(tr("The cameras connected now (green), and the camera bound to this patient"));
     m_pDevices->setMaximumHeight(90);
     m_pBindDevice = edit("selectedDevice", 100);
     m_pBindDevice->setReadOnly(true);
@@ -160,8 +176,8 @@ void CDialogPatient::BuildControls()
     // The camera picked in the list is the one to bind: a line becomes selected (click, keys), or a
     // line already selected is clicked or activated again.
     const auto pick = [this](const QListWidgetItem* item) {
-        if (item && !item->text().trimmed().isEmpty())
-            m_pBindDevice->setText(item->text().trimmed());
+        if (item && !item->data(Qt::UserRole).toString().isEmpty())
+            m_pBindDevice->setText(item->data(Qt::UserRole).toString());
     };
     connect(m_pDevices, &QListWidget::itemSelectionChanged, this, [this, pick] {
         const QList<QListWidgetItem*> selected = m_pDevices->selectedItems();
@@ -273,22 +289,38 @@ void CDialogPatient::ReadControls()
 
 void CDialogPatient::FillDevices()
 {
-    const QString current = m_pDevices->currentItem() ? m_pDevices->currentItem()->text() : QString();
-    QStringList texts;
+    const QString current =
+        m_pDevices->currentItem() ? m_pDevices->currentItem()->data(Qt::UserRole).toString() : QString();
+    QStringList connected;
     const QHash<QString, QString>& devices = m_pieces.cameras.All();
     for (auto it = devices.cbegin(); it != devices.cend(); ++it) {
-        if (!it.value().isEmpty())
-            texts << it.value();
+        if (!it.value().trimmed().isEmpty())
+            connected << it.value().trimmed();
     }
-    texts.sort(Qt::CaseInsensitive);
+    connected.sort(Qt::CaseInsensitive);
     const bool wasSelected = m_pDevices->currentItem() && m_pDevices->currentItem()->isSelected();
     const QSignalBlocker block(m_pDevices);
     m_pDevices->clear();
-    m_pDevices->addItems(texts);
-    const int keep = static_cast<int>(texts.indexOf(current));
+    const auto add = [this](const QString& key, bool on) {
+        auto* item = new QListWidgetItem(StateMark(on), on ? key : tr("%1 (not connected)").arg(key), m_pDevices);
+        item->setData(Qt::UserRole, key);
+        item->setToolTip(on ? tr("%1 is connected now.").arg(key)
+                            : tr("%1 is bound to this patient but not connected now.").arg(key));
+    };
+    for (const QString& name : std::as_const(connected))
+        add(name, true);
+    // The camera the record is bound to stays in sight while it is not connected.
+    const QString bound = m_patient.m_strBindDevice.trimmed();
+    if (!bound.isEmpty() && !connected.contains(bound, Qt::CaseInsensitive))
+        add(bound, false);
+    int keep = -1;
+    for (int row = 0; row < m_pDevices->count() && !current.isEmpty(); ++row) {
+        if (m_pDevices->item(row)->data(Qt::UserRole).toString() == current)
+            keep = row;
+    }
     // The first line is where the keys start, not a choice: it is not shown selected, so that
     // picking it (even as the only line) selects it and fills "Selected Device".
-    const int row = keep >= 0 ? keep : (texts.isEmpty() ? -1 : 0);
+    const int row = keep >= 0 ? keep : (m_pDevices->count() == 0 ? -1 : 0);
     m_pDevices->setCurrentRow(row, keep >= 0 && wasSelected ? QItemSelectionModel::ClearAndSelect
                                                             : QItemSelectionModel::NoUpdate);
 }

@@ -1,6 +1,8 @@
 #include "CPatientFiles.h"
 
 #include "base/CFolderName.h"
+#include "db/CADODatabase.h"
+#include "db/CCameraBinding.h"
 #include "db/CPhotoList.h"
 #include "db/CTablePatient.h"
 
@@ -130,6 +132,11 @@ QString CPatientFiles::SaveImages(const QString& folder, const QList<SImage>& im
     return list.ToString();
 }
 
+QString CPatientFiles::FolderHold(const QString& name)
+{
+    return QStringLiteral("folder:") + name;
+}
+
 CPatientFiles::EResult CPatientFiles::Save(CTablePatient& record, bool isNew, const QString& patientRoot,
                                            const QList<SImage>* images, QStringList* removed)
 {
@@ -143,14 +150,34 @@ CPatientFiles::EResult CPatientFiles::Save(CTablePatient& record, bool isNew, co
     bool folderKept = false;
     if (!isNew && !stored.Load(record.m_strID))
         return EResult::SaveFailed;
+    // Numbered before the hold below: the number is the server's and needs no waiting.
+    if (isNew && record.m_strID.isEmpty())
+        record.m_strID = record.MakeNewId();
+    if (record.m_strID.isEmpty())
+        return EResult::SaveFailed;
+
+    // A folder name and a camera are claimed under a hold of their names: another PC saving a
+    // patient of the same name, or binding the same camera, waits and then sees this row.
+    QStringList holds;
+    if (isNew || record.m_strName != stored.m_strName)
+        holds << FolderHold(record.m_strName);
+    if (!record.m_strBindDevice.isEmpty())
+        holds << CCameraBinding::HoldName(record.m_strBindDevice);
+    const bool held = !holds.isEmpty() && record.EnsureTable(true) && db->BeginHolding(holds);
+    const auto finish = [db, held](EResult result) {
+        if (!held)
+            return result;
+        if (result != EResult::Saved && result != EResult::SavedFolderKept) {
+            db->Rollback();
+            return result;
+        }
+        return db->Commit() ? result : EResult::SaveFailed;
+    };
+
     if (isNew) {
-        if (record.m_strID.isEmpty())
-            record.m_strID = record.MakeNewId();
-        if (record.m_strID.isEmpty())
-            return EResult::SaveFailed;
         record.m_strFolder = record.ChooseFolder(patientRoot);
         if (record.m_strFolder.isEmpty())
-            return EResult::FolderTaken;
+            return finish(EResult::FolderTaken);
     } else {
         record.m_strFolder = stored.m_strFolder;
         if (record.m_strName != stored.m_strName) {
@@ -171,17 +198,8 @@ CPatientFiles::EResult CPatientFiles::Save(CTablePatient& record, bool isNew, co
     }
 
     // A camera is bound to one patient at a time.
-    if (!record.m_strBindDevice.isEmpty()) {
-        for (int guard = 0; guard < 1000; ++guard) {
-            CTablePatient holder(*db);
-            if (!holder.LoadLatestByDevice(CTablePatient::EBindKind::Key, record.m_strBindDevice) ||
-                holder.m_strID.compare(record.m_strID, Qt::CaseInsensitive) == 0)
-                break;
-            holder.m_strBindDevice.clear();
-            if (!holder.Modify())
-                break;
-        }
-    }
+    if (!record.m_strBindDevice.isEmpty() && !CTablePatient(*db).ClearBinding(record.m_strBindDevice, record.m_strID))
+        return finish(EResult::SaveFailed);
 
     if (images) {
         const QString folder = record.GetFolder(patientRoot);
@@ -190,6 +208,6 @@ CPatientFiles::EResult CPatientFiles::Save(CTablePatient& record, bool isNew, co
                 SaveImages(folder, *images, isNew ? QString() : stored.m_strMedicalImage, removed);
     }
     if (!(isNew ? record.Add() : record.Modify()))
-        return EResult::SaveFailed;
-    return folderKept ? EResult::SavedFolderKept : EResult::Saved;
+        return finish(EResult::SaveFailed);
+    return finish(folderKept ? EResult::SavedFolderKept : EResult::Saved);
 }

@@ -42,6 +42,9 @@ public:
     static EResult Save(CTablePatient& record, bool isNew, const QString& patientRoot, const QList<SImage>* images,
                         QStringList* removed = nullptr);
 
+    // The name a save that claims folder name `name` holds while it runs (CADODatabase::BeginHolding).
+    static QString FolderHold(const QString& name);
+
     // Files pictures into patient `id` in one step (files dropped on the patient): each is copied
     // into the patient's folder beside its name and renamed when whole (a name already there gets
     // "_2", "_3", ...), then the record lists them all in one save. Files that are no picture are

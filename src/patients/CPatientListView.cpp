@@ -4,7 +4,6 @@
 #include "CDialogPatientFind.h"
 #include "CPatientFiles.h"
 #include "audit/CAuditLog.h"
-#include "base/CPlural.h"
 #include "core/CDataFolder.h"
 #include "core/CTrash.h"
 #include "core/CTrashRecords.h"
@@ -98,8 +97,7 @@ QString CPatientListView::EditRecord(const QString& id)
         CTrashRecords& trash = m_pieces.trash;
         CUndoFlow::Offer(
             m_pieces.last,
-            CPlural::English(tr("%n photo(s) of %1 (%2) moved to the trash.", "", count), count)
-                .arg(patient.m_strName, patient.m_strID),
+            tr("%n photo(s) of %1 (%2) moved to the trash.", nullptr, count).arg(patient.m_strName, patient.m_strID),
             [&trash, entry] { return trash.Restore(entry); }, this, m_notice);
     }
     return dialog.GetPatient().m_strID;
@@ -108,9 +106,7 @@ QString CPatientListView::EditRecord(const QString& id)
 bool CPatientListView::ConfirmDelete(const QStringList& keys)
 {
     const int days = CSettings(m_pieces.db).GetInt(EParam::TrashDays, CTrash::kDefaultDays);
-    const QString kept =
-        CPlural::English(tr("They stay in the trash for %n day(s).", "", days > 0 ? days : CTrash::kDefaultDays),
-                         days > 0 ? days : CTrash::kDefaultDays);
+    const QString kept = tr("They stay in the trash for %n day(s).", nullptr, days > 0 ? days : CTrash::kDefaultDays);
     int photos = 0;
     QString name;
     for (const QString& id : keys) {
@@ -122,14 +118,11 @@ bool CPatientListView::ConfirmDelete(const QStringList& keys)
     }
     QString question;
     if (keys.size() == 1) {
-        question = CPlural::English(tr("Delete patient %1 (%2) and their %n photo(s)?", "", photos), photos)
-                       .arg(name, keys.first());
+        question = tr("Delete patient %1 (%2) and their %n photo(s)?", nullptr, photos).arg(name, keys.first());
         m_deletedText = tr("Patient %1 (%2) moved to the trash.").arg(name, keys.first());
     } else {
-        question =
-            CPlural::English(tr("Delete %1 patients and their %n photo(s)?", "", photos), photos).arg(keys.size());
-        m_deletedText =
-            CPlural::English(tr("%n patient(s) moved to the trash.", "", int(keys.size())), int(keys.size()));
+        question = tr("Delete %1 patients and their %n photo(s)?", nullptr, photos).arg(keys.size());
+        m_deletedText = tr("%n patient(s) moved to the trash.", nullptr, int(keys.size()));
     }
     m_deletedEntries.clear();
     return CMessageBox::Confirm(this, question + QLatin1Char(' ') + kept, tr("Delete"));

@@ -187,7 +187,8 @@ TEST_F(BackupTest, RestoreOfADamagedBackupGivesBackEverythingElseAndNamesTheDama
     QTemporaryDir target;
     EXPECT_FALSE(backup.Restore(QString(), target.path()));
     EXPECT_EQ(backup.Problems(), QStringList{QStringLiteral("damaged: Patient/Ann/20240101_090000_000.jpg")});
-    EXPECT_TRUE(backup.Error().contains(QStringLiteral("1 damaged file(s)"))) << qPrintable(backup.Error());
+    EXPECT_TRUE(backup.Error().contains(QStringLiteral("1 damaged file of the backup is held")))
+        << qPrintable(backup.Error());
     EXPECT_FALSE(QFileInfo::exists(target.filePath(QStringLiteral("Patient/Ann/20240101_090000_000.jpg"))));
     EXPECT_EQ(ReadFile(target.filePath(QStringLiteral("Patient/张三/20240102_100000_000.jpg"))), Bytes(9, 20000));
     EXPECT_EQ(DumpRows(target.filePath(QStringLiteral("appinfo.adb"))),

@@ -147,7 +147,7 @@ TEST(BackupCommand, BacksUpVerifiesAndRestoresWithProgressAndOneLineErrors)
     run = Quillmark({QStringLiteral("--verify"), dest.path()});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.out.contains("missing: Images/CAM1/20240101_000001_000.jpg\n")) << run.out.constData();
-    EXPECT_TRUE(run.err.contains("has 1 problem(s).")) << run.err.constData();
+    EXPECT_TRUE(run.err.contains("has 1 problem.")) << run.err.constData();
 }
 
 // Killed at random moments, a backup never spoils the generation before it; the next run cleans up.

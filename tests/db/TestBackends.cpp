@@ -337,7 +337,7 @@ TEST_P(Backend, ABindingIsTakenUnderAHoldAndTheLaterPcLearnsTheHolder)
     };
 
     // Reception is in the middle of binding Ann; the surgery, which saw the camera free, binds Bo.
-    ASSERT_TRUE(Db().BeginHolding(CCameraBinding::HoldName(QStringLiteral("Chair 7"))));
+    ASSERT_TRUE(Db().BeginHolding({CCameraBinding::HoldName(QStringLiteral("Chair 7"))}));
     CTablePatient ann(Db());
     ASSERT_TRUE(ann.Load(QStringLiteral("20240101001")));
     ann.m_strBindDevice = QStringLiteral("Chair 7");

@@ -151,7 +151,7 @@ TEST_F(ExportCommands, DicomFilesInAFolderOfThePatient)
     const SRun run = Quillmark({QStringLiteral("--export"), m_out.path(), QStringLiteral("--patient"), kId,
                                 QStringLiteral("--format"), QStringLiteral("dicom")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.out.contains(QStringLiteral("7 photo(s)"))) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("7 photos"))) << run.out.toStdString();
     const QString folder = m_out.filePath(kId + u'_' + kName);
     EXPECT_EQ(QDir(m_out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{kId + u'_' + kName});
     CheckDicomFiles(DicomFiles(folder));

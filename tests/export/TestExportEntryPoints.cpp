@@ -201,7 +201,7 @@ TEST_F(ExportEntryTest, PatientBrowserExportsAndPrintsTheChosenPhotos)
     ExpectExportDialog(seen, m_out.path());
     exportAction->trigger();
     ASSERT_TRUE(seen.shown);
-    EXPECT_TRUE(seen.summary.startsWith(QStringLiteral("2 photo(s) of Ann (20240101001) chosen.")))
+    EXPECT_TRUE(seen.summary.startsWith(QStringLiteral("2 photos of Ann (20240101001) chosen.")))
         << seen.summary.toStdString();
     EXPECT_TRUE(seen.summary.contains(QStringLiteral("exported"))) << seen.summary.toStdString();
     EXPECT_TRUE(QFileInfo::exists(m_out.filePath(QStringLiteral("20240101001_Ann.zip"))));
@@ -225,7 +225,7 @@ TEST_F(ExportEntryTest, CameraBrowserExportsPhotosWithoutAPatient)
     SSeen seen;
     ExpectExportDialog(seen);
     ActionNamed(*browser, QStringLiteral("exportPhotos"))->trigger();
-    EXPECT_EQ(seen.summary, QStringLiteral("1 photo(s) chosen."));
+    EXPECT_EQ(seen.summary, QStringLiteral("1 photo chosen."));
 }
 
 TEST_F(ExportEntryTest, PatientPageExportsEveryPhotoOfTheChosenPatients)
@@ -241,7 +241,7 @@ TEST_F(ExportEntryTest, PatientPageExportsEveryPhotoOfTheChosenPatients)
     SSeen seen;
     ExpectExportDialog(seen, m_out.path(), CExportDialog::Dicom);
     exportAction->trigger();
-    EXPECT_TRUE(seen.summary.startsWith(QStringLiteral("5 photo(s) chosen."))) << seen.summary.toStdString();
+    EXPECT_TRUE(seen.summary.startsWith(QStringLiteral("5 photos chosen."))) << seen.summary.toStdString();
     // A folder per patient, every photo in it.
     EXPECT_EQ(QDir(m_out.filePath(QStringLiteral("20240101001_Ann"))).entryList(QDir::Files).size(), 3);
     EXPECT_EQ(QDir(m_out.filePath(QStringLiteral("20240101002_Bo"))).entryList(QDir::Files).size(), 2);
@@ -273,7 +273,7 @@ TEST_F(ExportEntryTest, PatientRecordExportsThePatientAndPrintsTheChosenPhoto)
         return int(QDialog::Rejected);
     });
     page->SendCommand(CPatientListView::CmdModify);
-    EXPECT_EQ(seen.summary, QStringLiteral("2 photo(s) of Bo (20240101002) chosen."));
+    EXPECT_EQ(seen.summary, QStringLiteral("2 photos of Bo (20240101002) chosen."));
     EXPECT_EQ(allPages, 2);
     EXPECT_EQ(onePage, 1);
 }
@@ -386,7 +386,7 @@ TEST_F(ExportEntryTest, ViewerAndCompareExportAndPrintWhatTheyShow)
         SSeen seen;
         ExpectExportDialog(seen);
         exportAction->trigger();
-        EXPECT_EQ(seen.summary, QStringLiteral("1 photo(s) of Ann (20240101001) chosen."));
+        EXPECT_EQ(seen.summary, QStringLiteral("1 photo of Ann (20240101001) chosen."));
         int pages = 0;
         ExpectPreview(pages);
         viewer.Action(QStringLiteral("printPhotos"))->trigger();
@@ -398,7 +398,7 @@ TEST_F(ExportEntryTest, ViewerAndCompareExportAndPrintWhatTheyShow)
         SSeen seen;
         ExpectExportDialog(seen);
         ActionNamed(compare, QStringLiteral("exportPhotos"))->trigger();
-        EXPECT_EQ(seen.summary, QStringLiteral("2 photo(s) chosen."));
+        EXPECT_EQ(seen.summary, QStringLiteral("2 photos chosen."));
         int pages = 0;
         ExpectPreview(pages);
         ActionNamed(compare, QStringLiteral("printPhotos"))->trigger();

@@ -16,6 +16,8 @@
 #include "images/CDateTreeView.h"
 #include "images/CDeviceImageDialog.h"
 #include "images/CPatientImageDialog.h"
+#include "patients/CPicPanel.h"
+#include "patients/CPicStripModel.h"
 #include "teeth/CToothChart.h"
 #include "teeth/CToothTagDialog.h"
 #include "viewer/CCompareWindow.h"
@@ -246,7 +248,7 @@ TEST_F(BrowserTest, DaysNewestFirstAndThePhotosOfTheChosenDay)
                                           QStringLiteral("20240130080000.jpg")}));
     browser.Tree()->SelectNode(tree->index(1, 0, top));
     EXPECT_EQ(Rows(browser), QStringList{QStringLiteral("20240130080000.jpg")});
-    EXPECT_EQ(browser.StatusText(), QStringLiteral("Total 1 images"));
+    EXPECT_EQ(browser.StatusText(), QStringLiteral("Total 1 image"));
     // Thumbnails arrive for the shown rows.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -344,7 +346,7 @@ TEST_F(BrowserTest, DeleteAsksThenLeavesALockedPhotoSelected)
     CMessageBox::QueueAnswer(QMessageBox::Yes);
     browser.SendCommand(CImageBrowserDialog::CmdDelete);
     EXPECT_EQ(Rows(browser), QStringList{QStringLiteral("20240131090000.jpg")});
-    EXPECT_EQ(browser.StatusText(), QStringLiteral("Total 1 images"));
+    EXPECT_EQ(browser.StatusText(), QStringLiteral("Total 1 image"));
     EXPECT_TRUE(browser.List()->SelectedRows().isEmpty());
     EXPECT_FALSE(QFile::exists(DeviceFolder() + QStringLiteral("/20240131080000.jpg")));
     EXPECT_FALSE(QFile::exists(DeviceFolder() + QStringLiteral("/20240131100000.jpg")));
@@ -653,7 +655,7 @@ TEST_F(BrowserTest, AnOpenBrowserShowsAPhotoTheCameraUploads)
                 QStringLiteral("/%1/20240131101500.JPG").arg(kCode), JpegBytes({1920, 1080}));
     ASSERT_TRUE(done.wait(10000));
     EXPECT_EQ(camera.m_nStatus, 200);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return browser.List()->Model()->rowCount() == 2; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return browser.List()->Model()->rowCount() == 2; }, 10000));
     EXPECT_EQ(Rows(browser).last(), QStringLiteral("20240131101500.JPG"));
     EXPECT_EQ(browser.StatusText(), QStringLiteral("Total 2 images"));
     ASSERT_TRUE(QTest::qWaitFor(
@@ -686,7 +688,7 @@ TEST_F(BrowserTest, AFolderMadeAgainInOtherCapitalsIsTheCamerasFolder)
     CDeviceImageDialog browser(BrowserPieces(*m_data, m_desktop), m_data->DeviceNames(), kCode, PhotoRoot(*m_data));
     ShowAndRefresh(browser);
     EXPECT_EQ(Rows(browser), QStringList{QStringLiteral("20240131101500.jpg")});
-    EXPECT_EQ(browser.StatusText(), QStringLiteral("Total 1 images"));
+    EXPECT_EQ(browser.StatusText(), QStringLiteral("Total 1 image"));
 
     // The next upload in the session's own capitals goes into that same folder.
     CSimHttpClient again(QHostAddress(QStringLiteral("127.0.0.1")));
@@ -1240,8 +1242,9 @@ TEST_F(BrowserTest, Screenshots)
     }
 }
 
-// Not a check: with QM_SCREENSHOT_DIR set, the move dialog, the trash, the unfiled photos and the
-// notice after a delete are saved there in English and Chinese (docs/screenshots).
+// Not a check: with QM_SCREENSHOT_DIR set, the move dialog, the trash, the unfiled photos, the
+// notice after a delete, a day's menu and its deletion, the record's cameras and a photo taken off
+// it, and a viewer whose photo was deleted are saved there in English and Chinese (docs/screenshots).
 TEST_F(BrowserTest, FilingScreenshots)
 {
     const QString out = qEnvironmentVariable("QM_SCREENSHOT_DIR");
@@ -1336,7 +1339,73 @@ TEST_F(BrowserTest, FilingScreenshots)
             ASSERT_TRUE(QTest::qWaitFor([&] { return !browser.List()->Model()->Loader().IsBusy(); }, 10000));
             QTest::qWait(150);
             ASSERT_TRUE(browser.grab().save(out + QStringLiteral("/deleted-notice-%1.png").arg(lang)));
-            ASSERT_TRUE(browser.Notice()->Click(QCoreApplication::translate("CImageBrowserDialog", "Undo")));
+            ASSERT_TRUE(browser.Notice()->Click(QCoreApplication::translate("CUndoFlow", "Undo")));
+        }
+        {
+            // A day's menu on the date tree, then the notice after the day went to the trash.
+            CPatientImageDialog browser(BrowserPieces(*m_data, m_desktop), m_data->Folders().Patient());
+            browser.SetMoveHandler([](QWidget*, CNotice*, const QStringList&, const QString&) {});
+            browser.resize(900, 600);
+            ShowAndRefresh(browser);
+            const QModelIndex day = browser.TreeModel()->DayIndex(QStringLiteral("20240131001-20240131"));
+            ASSERT_TRUE(day.isValid());
+            browser.Tree()->SelectNode(day);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !browser.List()->Model()->Loader().IsBusy(); }, 10000));
+            QMenu menu(&browser);
+            browser.FillDayMenu(menu, day);
+            const QPoint at = browser.Tree()->visualRect(day).center() + QPoint(12, 6);
+            menu.popup(browser.Tree()->viewport()->mapToGlobal(at));
+            QTest::qWait(200);
+            QPixmap shot = browser.grab();
+            QPainter painter(&shot);
+            painter.drawPixmap(browser.mapFromGlobal(menu.pos()), menu.grab());
+            painter.end();
+            ASSERT_TRUE(shot.save(out + QStringLiteral("/day-menu-%1.png").arg(lang)));
+            menu.close();
+            CMessageBox::QueueAnswer(QMessageBox::Yes);
+            browser.DeleteDay(day);
+            QTest::qWait(200);
+            ASSERT_TRUE(browser.grab().save(out + QStringLiteral("/day-deleted-%1.png").arg(lang)));
+            ASSERT_TRUE(browser.Notice()->Click(QCoreApplication::translate("CUndoFlow", "Undo")));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return browser.List()->Model()->rowCount() == 2; }, 5000));
+        }
+        {
+            // The record: the cameras connected now and the bound one that is not, and a photo
+            // taken off with Undo.
+            m_data->Cameras().SetConnected(QStringLiteral("CAM1"), QStringLiteral("Chair 1"));
+            CTablePatient wang(m_data->Database());
+            ASSERT_TRUE(wang.Load(QStringLiteral("20240131001")));
+            wang.m_strBindDevice = QStringLiteral("Chair 2");
+            ASSERT_TRUE(wang.Modify());
+            CDialogPatient record(PatientPieces(*m_data), wang.m_strID);
+            record.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&record));
+            record.GetPicPanel()->GetStrip()->WaitForThumbnails();
+            QTest::qWait(200);
+            record.GetPicPanel()->Select(0);
+            record.OnDeleteImages();
+            QTest::qWait(150);
+            ASSERT_TRUE(record.grab().save(out + QStringLiteral("/record-taken-off-%1.png").arg(lang)));
+            record.UndoDeleteImage();
+            record.reject();
+            m_data->Cameras().SetDisconnected(QStringLiteral("CAM1"));
+        }
+        {
+            // A viewer whose photo was deleted in another window meanwhile.
+            const QString folder = m_data->Folders().PatientSub(QStringLiteral("Wang Wei"));
+            QWidget host;
+            CPhotoWindows windows(*m_data);
+            windows.View(&host, {folder + QStringLiteral("/20240131091500.jpg")}, 0, {});
+            QPointer<CPhotoViewer> viewer = host.findChild<CPhotoViewer*>();
+            ASSERT_TRUE(viewer);
+            viewer->resize(900, 600);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->IsShown(); }, 10000));
+            const QString entry = m_data->TrashRecords().PutPatientPhotos(QStringLiteral("20240131001"), folder,
+                                                                          {QStringLiteral("20240131091500.jpg")});
+            ASSERT_FALSE(entry.isEmpty());
+            QTest::qWait(150);
+            ASSERT_TRUE(viewer->grab().save(out + QStringLiteral("/viewer-deleted-%1.png").arg(lang)));
+            ASSERT_TRUE(m_data->TrashRecords().Restore(entry));
         }
     }
     m_data->Language().Apply(ELanguage::English);

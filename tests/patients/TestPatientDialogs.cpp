@@ -3,6 +3,7 @@
 #include "GuiPieces.h"
 #include "app/CPhotoWindows.h"
 #include "base/CClock.h"
+#include "core/CConnectedCameras.h"
 #include "db/CTablePatient.h"
 #include "db/CTableUserInfo.h"
 #include "http/CHttpService.h"
@@ -339,6 +340,41 @@ TEST_F(Dialogs, ThePatientRecordBindsTheCameraPickedInItsList)
         ASSERT_TRUE(stored.Load(ann.m_strID));
         EXPECT_TRUE(stored.m_strBindDevice.isEmpty());
     }
+}
+
+// The record's camera list shows which cameras are connected now, and keeps the camera the patient
+// is bound to in sight while it is not; the list follows cameras connecting and going.
+TEST_F(Dialogs, TheCameraListShowsWhichCamerasAreConnected)
+{
+    CTablePatient ann(m_folder.Data().Database());
+    ann.m_strID = QStringLiteral("20240131001");
+    ann.m_strName = QStringLiteral("Ann");
+    ann.m_strBindDevice = QStringLiteral("Chair 9");
+    ASSERT_TRUE(ann.Add());
+    CConnectedCameras& cameras = m_folder.Data().Cameras();
+    cameras.SetConnected(QStringLiteral("CAM1"), QStringLiteral(" Chair 1 "));
+    CDialogPatient dialog(PatientPieces(m_folder.Data()), ann.m_strID);
+    dialog.show();
+    auto* list = Child<QListWidget>(dialog, "bindingDevices");
+    const auto lines = [list] {
+        QStringList texts;
+        for (int row = 0; row < list->count(); ++row)
+            texts << list->item(row)->text() + QStringLiteral(" | ") + list->item(row)->toolTip();
+        return texts;
+    };
+    EXPECT_EQ(lines(), (QStringList{QStringLiteral("Chair 1 | Chair 1 is connected now."),
+                                    QStringLiteral("Chair 9 (not connected) | Chair 9 is bound to this patient but not "
+                                                   "connected now.")}));
+    // Picking the camera that is away keeps the binding as it is named.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    EXPECT_EQ(Child<QLineEdit>(dialog, "selectedDevice")->text(), QStringLiteral("Chair 9"));
+
+    cameras.SetConnected(QStringLiteral("CAM9"), QStringLiteral("Chair 9"));
+    EXPECT_EQ(lines(), (QStringList{QStringLiteral("Chair 1 | Chair 1 is connected now."),
+                                    QStringLiteral("Chair 9 | Chair 9 is connected now.")}));
+    cameras.SetDisconnected(QStringLiteral("CAM1"));
+    EXPECT_EQ(lines(), QStringList{QStringLiteral("Chair 9 | Chair 9 is connected now.")});
+    cameras.SetDisconnected(QStringLiteral("CAM9"));
 }
 
 // A folder that cannot follow a rename (here a dead link of the new name, left on disk by another

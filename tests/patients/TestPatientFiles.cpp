@@ -1,16 +1,27 @@
+#include "CPgServer.h"
 #include "CTempDataFolder.h"
 #include "base/CClock.h"
+#include "db/CADODatabase.h"
 #include "db/CADORecordset.h"
+#include "db/CPgBackend.h"
 #include "db/CTablePatient.h"
 #include "patients/CPatientFiles.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+#include <vector>
 
 namespace {
 QStringList Files(const QString& folder)
@@ -200,4 +211,92 @@ TEST_F(PatientFiles, AnOlderTableGetsTheFolderColumnAndSharedFoldersLoseOnlyTheD
 
     ASSERT_TRUE(m_folder.Data().TrashRecords().PutPatient(QStringLiteral("20200101001")));
     EXPECT_EQ(Files(shared), QStringList{"two.jpg"});
+}
+
+// Two PCs on one practice server add a patient of the same name at the same moment: the second
+// waits for the first one's claim of the folder name and takes "<name>_<ID>".
+TEST(PatientFilesOnServer, TwoPcsAddingOneNameAtOnceGetTwoFolders)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString why;
+    CPgServer* server = CPgServer::Shared(why);
+    ASSERT_TRUE(server) << qPrintable(why);
+    const QString name = CPgServer::DatabaseFor(dir.path());
+    ASSERT_TRUE(server->CreateDatabase(name, why)) << qPrintable(why);
+    const QString uri = server->Uri(name);
+    const QString root = dir.filePath(QStringLiteral("Patient"));
+    const auto connect = [&uri] {
+        auto db = std::make_unique<CADODatabase>(std::make_unique<CPgBackend>());
+        QString error;
+        return db->OpenFile(uri, error) ? std::move(db) : nullptr;
+    };
+    const auto folders = [](CADODatabase& db) {
+        CADORecordset rs(&db);
+        EXPECT_TRUE(rs.Open(QStringLiteral("Select lower([Folder]) From [Patient] Order By [ID]")));
+        QStringList out;
+        for (rs.MoveFirst(); !rs.IsEof(); rs.MoveNext()) {
+            QString folder;
+            rs.GetFieldValue(0, folder);
+            out << folder;
+        }
+        return out;
+    };
+    // One PC saves a patient of that name on a thread of its own, with its own connection.
+    const auto saveOnOtherPc = [&](const QString& patientName, QString& folder) {
+        return std::thread([&, patientName] {
+            auto db = connect();
+            if (!db)
+                return;
+            CTablePatient record(*db);
+            record.m_strName = patientName;
+            if (CPatientFiles::Save(record, true, root, nullptr) == CPatientFiles::EResult::Saved)
+                folder = record.m_strFolder;
+        });
+    };
+
+    auto reception = connect();
+    ASSERT_TRUE(reception);
+    ASSERT_TRUE(CTablePatient(*reception).EnsureTable(true));
+    // Reception is in the middle of saving Ann: it holds the name and has written its row.
+    ASSERT_TRUE(reception->BeginHolding({CPatientFiles::FolderHold(QStringLiteral("ANN"))}));
+    CTablePatient ann(*reception);
+    ann.m_strID = QStringLiteral("20240101001");
+    ann.m_strName = QStringLiteral("Ann");
+    ann.m_strFolder = QStringLiteral("Ann");
+    ASSERT_TRUE(ann.Add());
+    QString surgeryFolder;
+    std::thread surgery = saveOnOtherPc(QStringLiteral("ann"), surgeryFolder);
+    QDeadlineTimer deadline(20000);
+    int waiting = 0;
+    while (!deadline.hasExpired()) {
+        QSqlQuery q(reception->Connection());
+        if (q.exec(QStringLiteral("SELECT count(*) FROM pg_locks WHERE NOT granted")) && q.next() &&
+            (waiting = q.value(0).toInt()) > 0)
+            break;
+        QThread::msleep(20);
+    }
+    EXPECT_EQ(waiting, 1) << "the surgery did not wait for reception's claim";
+    ASSERT_TRUE(reception->Commit());
+    surgery.join();
+    ASSERT_FALSE(surgeryFolder.isEmpty());
+    EXPECT_TRUE(surgeryFolder.startsWith(QStringLiteral("ann_2"))) << qPrintable(surgeryFolder);
+
+    // Both PCs add the same names at once, as fast as they can: every patient has a folder of its own.
+    std::vector<std::thread> pcs;
+    for (int pc = 0; pc < 2; ++pc) {
+        pcs.emplace_back([&connect, &root, pc] {
+            auto db = connect();
+            for (int i = 0; db && i < 8; ++i) {
+                CTablePatient record(*db);
+                record.m_strName = QStringLiteral("Name %1").arg(i);
+                EXPECT_EQ(CPatientFiles::Save(record, true, root, nullptr), CPatientFiles::EResult::Saved) << pc;
+            }
+        });
+    }
+    for (std::thread& pc : pcs)
+        pc.join();
+    const QStringList all = folders(*reception);
+    EXPECT_EQ(all.size(), 2 + 16);
+    EXPECT_EQ(QSet<QString>(all.cbegin(), all.cend()).size(), all.size()) << qPrintable(all.join(QLatin1Char(',')));
 }

@@ -1,3 +1,5 @@
+#include "core/CUiLanguage.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -8,6 +10,9 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Texts with a count read as the program shows them in English: "1 photo", "3 photos".
+    CUiLanguage english;
+    english.Apply(ELanguage::English);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
