@@ -398,3 +398,9 @@ bool CPgBackend::CanBulkRead(const QSqlDatabase&) const
 {
     return false;
 }
+
+IDbBackend::ERead CPgBackend::ReadText(const QSqlDatabase&, const QString&, const QVariantList&, const TextVisit&,
+                                       QString&)
+{
+    return ERead::Unavailable;
+}
