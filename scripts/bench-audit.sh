@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Audit trail benchmark: scripts/bench-audit.sh [rows (1000000)]
-# 1. The chain check of a trail of that many rows (goal: 5 s), with the floors of reading the same
-#    rows without hashing (as Qt's values and as the text the check reads), and the sqlite3 tool
-#    reading them as the peer.
+# 1. The chain check of a trail of that many rows (goal: 5 s), with the floor of reading the same
+#    rows without hashing, and the sqlite3 tool reading them as the peer.
 # 2. The photo service's PUT throughput (5 MiB bodies, one client) of the headless program with its
 #    audit trail and without it (QM_BENCH_AUDIT_OFF=1), the best of five rounds taking turns (goal: at
 #    most 5 % less). Before the other copy's round, the trail has recorded every photo of the round.
@@ -25,7 +24,7 @@ cleanup() {
 trap cleanup EXIT
 
 mkdir -p "$tmp/v"
-read -r _ verify _ readonly _ text _ _ < <("$bin/bench/audit/bench_audit_verify" "$tmp/v" "$rows")
+read -r _ verify _ readonly _ _ < <("$bin/bench/audit/bench_audit_verify" "$tmp/v" "$rows")
 peer=1e9
 for _ in 1 2 3; do
     s=$( { /usr/bin/time -f %e sqlite3 "$tmp/v/appinfo.adb" "SELECT * FROM AuditLog" > /dev/null; } 2>&1 )
@@ -74,7 +73,7 @@ for round in 1 2 3 4 5; do
 done
 stored=$(sqlite3 "$tmp/with/appinfo.adb" "SELECT count(*) FROM AuditLog WHERE Action='photo.stored'" 2>/dev/null || echo 0)
 
-echo "floor: reading $rows rows without hashing ${readonly} s as values through Qt, ${text} s as text; sqlite3 reads them in ${peer} s"
+echo "floor: reading $rows rows without hashing ${readonly} s; sqlite3 reads them in ${peer} s"
 echo "PUT 5 MiB, one client: ${best_with} MB/s with the audit trail (${stored} photos recorded), ${best_without} MB/s without"
 awk -v l="$lag" 'BEGIN { printf "the trail held all rows at most %.2f s after a round'"'"'s last upload\n", l }'
 awk -v v="$verify" -v r="$rows" 'BEGIN { printf "audit verify %d rows: %.2f s (goal <= 5 s) %s\n", r, v, (v <= 5 ? "ok" : "MISSED") }'

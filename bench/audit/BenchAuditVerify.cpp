@@ -1,7 +1,6 @@
 // bench_audit_verify DIR ROWS: fills DIR's database with ROWS chained audit rows, then prints the
-// best of three full chain checks and, as floors, the best of three reads of the same rows without
-// any hashing, as values through Qt and as the text the check reads:
-// "verify <seconds> read <seconds> text <seconds> rows <n>".
+// best of three full chain checks and, as the floor, the best of three reads of the same rows
+// without any hashing: "verify <seconds> read <seconds> rows <n>".
 #include "audit/CAuditChain.h"
 #include "audit/CAuditLog.h"
 #include "db/CADODatabase.h"
@@ -69,7 +68,7 @@ int main(int argc, char** argv)
     CAuditLog::WriteHead(CAuditLog::HeadPathFor(database), rows, previous);
 
     CAuditLog log(db, CAuditLog::HeadPathFor(database));
-    double verify = 1e9, read = 1e9, text = 1e9;
+    double verify = 1e9, read = 1e9;
     for (int run = 0; run < 3; ++run) {
         QElapsedTimer timer;
         timer.start();
@@ -83,10 +82,7 @@ int main(int argc, char** argv)
         qint64 seen = 0;
         table.ForEach([&seen](const SAuditRow&) { return ++seen > 0; });
         read = std::min(read, timer.nsecsElapsed() / 1e9);
-        timer.start();
-        table.ForEachText([&seen](const SAuditRowText&) { return ++seen > 0; });
-        text = std::min(text, timer.nsecsElapsed() / 1e9);
     }
-    std::printf("verify %.3f read %.3f text %.3f rows %lld\n", verify, read, text, static_cast<long long>(rows));
+    std::printf("verify %.3f read %.3f rows %lld\n", verify, read, static_cast<long long>(rows));
     return 0;
 }

@@ -1,99 +1,55 @@
 #include "CAuditChain.h"
 
+#include "backup/CSha256.h"
+
 #include <QCoreApplication>
 
-#include <algorithm>
-#include <charconv>
-#include <iterator>
-
 namespace {
-constexpr qsizetype kHexSize = 64;
-// A separator no text holds keeps "ab","c" apart from "a","bc".
-constexpr char kSeparator = '\x1f';
-
-// The row as its text, for hashing a row the program holds as strings.
-struct SRowBytes
+void AddField(CSha256& sha, const QString& field)
 {
-    explicit SRowBytes(const SAuditRow& row)
-        : bytes{QByteArray(),        row.time.toUtf8(),    row.account.toUtf8(),   row.pc.toUtf8(),
-                row.action.toUtf8(), row.patient.toUtf8(), row.photoPath.toUtf8(), row.photoSha256.toUtf8(),
-                row.result.toUtf8(), row.detail.toUtf8(),  row.hash.toUtf8()}
-    {
-        for (int i = 0; i < SAuditRowText::kFields; ++i)
-            text.fields[i] = bytes[i];
-    }
-    QByteArray bytes[SAuditRowText::kFields];
-    SAuditRowText text;
-};
-} // namespace
-
-CAuditChain::CAuditChain(qint64 headId, const QString& headHash) : m_headHash(headHash.toLatin1()), m_headId(headId)
-{
-    std::fill(std::begin(m_previous), std::end(m_previous), '0');
+    const QByteArray bytes = field.toUtf8();
+    sha.Add(bytes.constData(), bytes.size());
+    // A separator no text holds keeps "ab","c" apart from "a","bc".
+    sha.Add("\x1f", 1);
 }
+} // namespace
 
 QString CAuditChain::Origin()
 {
-    return QString(kHexSize, QLatin1Char('0'));
-}
-
-void CAuditChain::Hash(CSha256& sha, QByteArrayView previous, qint64 id, const SAuditRowText& row, char* hex)
-{
-    sha.Add(previous.data(), previous.size());
-    sha.Add(&kSeparator, 1);
-    // The number as QString::number writes it.
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, id).ptr;
-    sha.Add(digits, end - digits);
-    sha.Add(&kSeparator, 1);
-    for (int field = 1; field <= 9; ++field) {
-        sha.Add(row.fields[field].data(), row.fields[field].size());
-        sha.Add(&kSeparator, 1);
-    }
-    sha.HexDigestTo(hex);
+    return QString(64, QLatin1Char('0'));
 }
 
 QString CAuditChain::RowHash(const QString& previous, const SAuditRow& row)
 {
     CSha256 sha;
-    char hex[kHexSize];
-    Hash(sha, previous.toUtf8(), row.id, SRowBytes(row).text, hex);
-    return QString::fromLatin1(hex, kHexSize);
+    AddField(sha, previous);
+    AddField(sha, QString::number(row.id));
+    for (const QString* field : {&row.time, &row.account, &row.pc, &row.action, &row.patient, &row.photoPath,
+                                 &row.photoSha256, &row.result, &row.detail})
+        AddField(sha, *field);
+    return QString::fromLatin1(sha.HexDigest());
 }
 
 bool CAuditChain::Add(const SAuditRow& row)
 {
-    SRowBytes bytes(row);
-    const QByteArray id = QByteArray::number(row.id);
-    bytes.text.fields[0] = id;
-    return Add(bytes.text);
-}
-
-bool CAuditChain::Add(const SAuditRowText& row)
-{
     if (!m_result.Ok())
         return false;
-    bool numbered = false;
-    const qint64 id = row.fields[0].toLongLong(&numbered);
-    if (!numbered || id != m_next) {
+    if (row.id != m_next) {
         m_result.fault = Missing;
         m_result.row = m_next;
         return false;
     }
-    char hash[kHexSize];
-    Hash(m_sha, QByteArrayView(m_previous, kHexSize), id, row, hash);
-    const QByteArrayView stored = row.fields[SAuditRowText::kFields - 1];
-    if (stored != QByteArrayView(hash, kHexSize)) {
+    if (RowHash(m_previous, row) != row.hash) {
         m_result.fault = Edited;
-        m_result.row = id;
+        m_result.row = row.id;
         return false;
     }
-    if (id == m_headId && stored != m_headHash) {
+    if (row.id == m_headId && row.hash != m_headHash) {
         m_result.fault = HeadMismatch;
-        m_result.row = id;
+        m_result.row = row.id;
         return false;
     }
-    std::copy(hash, hash + kHexSize, m_previous);
+    m_previous = row.hash;
     ++m_next;
     ++m_result.rows;
     return true;

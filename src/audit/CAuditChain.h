@@ -1,9 +1,7 @@
 #pragma once
 
-#include "backup/CSha256.h"
 #include "db/SAuditRow.h"
 
-#include <QByteArray>
 #include <QString>
 
 // The hash chain of the audit trail. Each row's hash is SHA-256 over the previous row's hash and the
@@ -40,27 +38,19 @@ public:
     };
 
     // The head kept outside the table: the newest row's number and hash; 0 and empty when there is none.
-    CAuditChain(qint64 headId, const QString& headHash);
+    CAuditChain(qint64 headId, const QString& headHash) : m_headId(headId), m_headHash(headHash) {}
 
     // Checks rows given in order of their number; false once the chain is broken (stop feeding).
     bool Add(const SAuditRow& row);
-    // The same for a row as its stored text (a long trail is read this way).
-    bool Add(const SAuditRowText& row);
     // The outcome once every row was given.
     SResult Finish();
     // Reading the rows failed.
     SResult Unreadable();
 
 private:
-    // SHA-256 over `previous`, the number and the fields from the time to the detail, each followed
-    // by a separator, as 64 hex digits into `hex`.
-    static void Hash(CSha256& sha, QByteArrayView previous, qint64 id, const SAuditRowText& row, char* hex);
-
     SResult m_result;
     qint64 m_next = 1;
-    // The previous row's hash, 64 hex digits.
-    char m_previous[64];
-    QByteArray m_headHash;
+    QString m_previous = Origin();
     qint64 m_headId = 0;
-    CSha256 m_sha;
+    QString m_headHash;
 };

@@ -166,7 +166,7 @@ CAuditChain::SResult CAuditLog::Verify()
     QString headHash;
     ReadHead(m_strHeadPath, headId, headHash);
     CAuditChain chain(headId, headHash);
-    if (!CTableAuditLog(m_db).ForEachText([&chain](const SAuditRowText& row) { return chain.Add(row); }))
+    if (!CTableAuditLog(m_db).ForEach([&chain](const SAuditRow& row) { return chain.Add(row); }))
         return chain.Unreadable();
     return chain.Finish();
 }

@@ -19,19 +19,6 @@ void CSha256::Add(const char* data, qint64 size)
     EVP_DigestUpdate(m_ctx.get(), data, static_cast<size_t>(size));
 }
 
-void CSha256::HexDigestTo(char* hex)
-{
-    static constexpr char kDigits[] = "0123456789abcdef";
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_DigestFinal_ex(m_ctx.get(), digest, &length);
-    EVP_DigestInit_ex(m_ctx.get(), EVP_sha256(), nullptr);
-    for (unsigned int i = 0; i < 32; ++i) {
-        hex[2 * i] = kDigits[digest[i] >> 4];
-        hex[2 * i + 1] = kDigits[digest[i] & 15];
-    }
-}
-
 QByteArray CSha256::HexDigest()
 {
     unsigned char digest[EVP_MAX_MD_SIZE];

@@ -19,8 +19,6 @@ public:
     void Add(const char* data, qint64 size);
     // 64 lowercase hexadecimal digits; the object starts over afterwards.
     QByteArray HexDigest();
-    // The same into `hex` (64 characters, no terminator), without making an array.
-    void HexDigestTo(char* hex);
 
 private:
     struct SFree

@@ -73,14 +73,6 @@ IDbBackend::ERead CADODatabase::BulkRead(const QString& sql, const QVariantList&
     return m_pBackend->BulkRead(Connection(), sql, params, result);
 }
 
-IDbBackend::ERead CADODatabase::ReadText(const QString& sql, const QVariantList& params,
-                                         const IDbBackend::TextVisit& visit, QString& error)
-{
-    if (!m_bOpen || !m_bDirectReads)
-        return IDbBackend::ERead::Unavailable;
-    return m_pBackend->ReadText(Connection(), sql, params, visit, error);
-}
-
 void CADODatabase::Fail(const QString& description, int code)
 {
     m_strErrorDescription = description;

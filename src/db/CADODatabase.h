@@ -62,9 +62,6 @@ public:
     // Reads a whole result through the backend's fast way; Unavailable when there is none (or it is
     // switched off), and readers go through Qt's driver.
     IDbBackend::ERead BulkRead(const QString& sql, const QVariantList& params, IDbBackend::SResult& result);
-    // IDbBackend::ReadText on this connection (Unavailable when direct reads are off).
-    IDbBackend::ERead ReadText(const QString& sql, const QVariantList& params, const IDbBackend::TextVisit& visit,
-                               QString& error);
     // Whether BulkRead has a fast way here.
     bool DirectReads() const;
     void SetDirectReads(bool on) { m_bDirectReads = on; }

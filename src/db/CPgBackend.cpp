@@ -398,9 +398,3 @@ bool CPgBackend::CanBulkRead(const QSqlDatabase&) const
 {
     return false;
 }
-
-IDbBackend::ERead CPgBackend::ReadText(const QSqlDatabase&, const QString&, const QVariantList&, const TextVisit&,
-                                       QString&)
-{
-    return ERead::Unavailable;
-}

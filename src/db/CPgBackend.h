@@ -41,8 +41,6 @@ public:
     qint64 DataVersion(const QSqlDatabase& db) override;
     ERead BulkRead(const QSqlDatabase& db, const QString& sql, const QVariantList& params, SResult& result) override;
     bool CanBulkRead(const QSqlDatabase& db) const override;
-    ERead ReadText(const QSqlDatabase& db, const QString& sql, const QVariantList& params, const TextVisit& visit,
-                   QString& error) override;
 
     // Bracketed names outside string literals as quoted lower-case names.
     static QString QuoteNames(const QString& statement);

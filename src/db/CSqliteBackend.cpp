@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
-#include <QVarLengthArray>
 
 #if defined(Q_OS_LINUX)
 #include <sys/vfs.h>
@@ -252,34 +251,6 @@ qint64 CSqliteBackend::DataVersion(const QSqlDatabase& db)
 bool CSqliteBackend::CanBulkRead(const QSqlDatabase& db) const
 {
     return CSqliteStatement::HandleOf(db) != nullptr;
-}
-
-IDbBackend::ERead CSqliteBackend::ReadText(const QSqlDatabase& db, const QString& sql, const QVariantList& params,
-                                           const TextVisit& visit, QString& error)
-{
-    sqlite3* handle = CSqliteStatement::HandleOf(db);
-    if (!handle)
-        return ERead::Unavailable;
-    CSqliteStatement st(handle);
-    if (!st.Prepare(sql) || !st.Bind(params))
-        return ERead::Unavailable;
-    const int columns = st.ColumnCount();
-    QVarLengthArray<QByteArrayView, 16> values(columns);
-    for (;;) {
-        switch (st.Step()) {
-        case CSqliteStatement::Done:
-            return ERead::Read;
-        case CSqliteStatement::Failed:
-            error = st.ErrorText();
-            return ERead::Failed;
-        case CSqliteStatement::Row:
-            break;
-        }
-        for (int i = 0; i < columns; ++i)
-            values[i] = st.Text(i);
-        if (!visit(values.constData(), columns))
-            return ERead::Read;
-    }
 }
 
 IDbBackend::ERead CSqliteBackend::BulkRead(const QSqlDatabase& db, const QString& sql, const QVariantList& params,

@@ -43,8 +43,6 @@ public:
     qint64 DataVersion(const QSqlDatabase& db) override;
     ERead BulkRead(const QSqlDatabase& db, const QString& sql, const QVariantList& params, SResult& result) override;
     bool CanBulkRead(const QSqlDatabase& db) const override;
-    ERead ReadText(const QSqlDatabase& db, const QString& sql, const QVariantList& params, const TextVisit& visit,
-                   QString& error) override;
 
     // The name of a network file system by its statfs magic number (NFS, SMB, CIFS, FUSE); empty
     // for a local one. SQLite's locks and WAL are not safe there.

@@ -175,13 +175,6 @@ qint64 CSqliteStatement::Int64(int column) const
     return sqlite3_column_int64(m_pStmt, column);
 }
 
-QByteArrayView CSqliteStatement::Text(int column) const
-{
-    // The text first, then its length: that is the order SQLite asks for.
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_pStmt, column));
-    return text ? QByteArrayView(text, sqlite3_column_bytes(m_pStmt, column)) : QByteArrayView();
-}
-
 QString CSqliteStatement::ErrorText() const
 {
     return QString::fromUtf8(sqlite3_errmsg(m_pDb));

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArrayView>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -42,8 +41,6 @@ public:
     QString ColumnName(int column) const;
     QVariant Value(int column) const;
     qint64 Int64(int column) const;
-    // The value as SQLite's UTF-8 text, valid until the next step; empty for NULL.
-    QByteArrayView Text(int column) const;
 
     QString ErrorText() const;
     int ErrorCode() const;

@@ -169,38 +169,6 @@ bool CTableAuditLog::ForEach(const std::function<bool(const SAuditRow&)>& visit)
     }
 }
 
-bool CTableAuditLog::ForEachText(const std::function<bool(const SAuditRowText&)>& visit)
-{
-    CADODatabase* db = Database();
-    if (!db)
-        return false;
-    if (!db->TableExists(GetTableName()))
-        return true;
-    const QString sql = db->Backend().Translate(
-        QStringLiteral("SELECT %1 FROM [%2] ORDER BY [%3]").arg(Columns(), GetTableName(), GetFieldName(FieldId)));
-    QString error;
-    SAuditRowText text;
-    const IDbBackend::ERead read = db->ReadText(
-        sql, {},
-        [&](const QByteArrayView* values, int count) {
-            for (int i = 0; i < SAuditRowText::kFields; ++i)
-                text.fields[i] = i < count ? values[i] : QByteArrayView();
-            return visit(text);
-        },
-        error);
-    if (read != IDbBackend::ERead::Unavailable)
-        return read == IDbBackend::ERead::Read;
-    return ForEach([&](const SAuditRow& row) {
-        const QByteArray fields[SAuditRowText::kFields] = {
-            QByteArray::number(row.id), row.time.toUtf8(),    row.account.toUtf8(),   row.pc.toUtf8(),
-            row.action.toUtf8(),        row.patient.toUtf8(), row.photoPath.toUtf8(), row.photoSha256.toUtf8(),
-            row.result.toUtf8(),        row.detail.toUtf8(),  row.hash.toUtf8()};
-        for (int i = 0; i < SAuditRowText::kFields; ++i)
-            text.fields[i] = fields[i];
-        return visit(text);
-    });
-}
-
 QList<SAuditRow> CTableAuditLog::Select(const SFilter& filter)
 {
     QList<SAuditRow> rows;

@@ -55,9 +55,6 @@ public:
     std::optional<SAuditRow> Last(bool& ok);
     // Every row in order of its number, until `visit` returns false. False when reading failed.
     bool ForEach(const std::function<bool(const SAuditRow&)>& visit);
-    // The same with each row as its text, read the backend's streaming way where it has one: a
-    // million rows are read in about the time the database itself takes.
-    bool ForEachText(const std::function<bool(const SAuditRowText&)>& visit);
     // The rows that match, newest first.
     QList<SAuditRow> Select(const SFilter& filter);
     // The distinct values of a text column (accounts, actions), for the page's filters.

@@ -1,14 +1,11 @@
 #pragma once
 
-#include <QByteArrayView>
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
-
-#include <functional>
 
 // What differs between the database engines the tables can live in. The tables write their
 // statements in one form (bracketed names, "text (n)", "Memo", "Int", "Date", "TOP n"; see CJetSql)
@@ -98,11 +95,4 @@ public:
     virtual ERead BulkRead(const QSqlDatabase& db, const QString& sql, const QVariantList& params, SResult& result) = 0;
     // Whether BulkRead can be used on `db` at all.
     virtual bool CanBulkRead(const QSqlDatabase& db) const = 0;
-    // Runs a SELECT and hands each row to `visit` as it is read, every value as its UTF-8 text (an
-    // integer as its decimal digits, NULL as empty), valid only during the call; `visit` returns
-    // false to stop. For reading long results without making a value per field; Unavailable when
-    // there is no such way here (nothing was visited then).
-    using TextVisit = std::function<bool(const QByteArrayView* values, int count)>;
-    virtual ERead ReadText(const QSqlDatabase& db, const QString& sql, const QVariantList& params,
-                           const TextVisit& visit, QString& error) = 0;
 };

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArrayView>
 #include <QString>
 
 // One event of the audit trail as it is stored. `time` is UTC in ISO form with milliseconds;
@@ -18,13 +17,4 @@ struct SAuditRow
     QString result;
     QString detail;
     QString hash;
-};
-
-// The same row as its stored UTF-8 text, for reading a long trail without making a string per field:
-// the fields in the table's column order (number, time, account, PC, action, patient, photo path,
-// photo hash, result, detail, hash), valid only while the row is visited.
-struct SAuditRowText
-{
-    static constexpr int kFields = 11;
-    QByteArrayView fields[kFields];
 };

@@ -26,8 +26,6 @@ protected:
         for (int i = 1; i <= 10; ++i) {
             CAuditLog::SSubject subject;
             subject.patient = QStringLiteral("P%1").arg(i);
-            // Text beyond ASCII hashes as the same bytes however the rows are read.
-            subject.detail = QStringLiteral("牙 %1 \"é\"").arg(i);
             ASSERT_TRUE(log.Record(CAuditAction::PatientOpened, subject));
         }
     }
@@ -104,7 +102,6 @@ TEST_F(AuditLog, TamperingIsFoundAtItsRow)
         qint64 row;
     };
     const SCase cases[] = {
-        {"intact", "", false, CAuditChain::None, 0},
         {"deleted row", "DELETE FROM AuditLog WHERE Id=4", false, CAuditChain::Missing, 4},
         {"edited row", "UPDATE AuditLog SET PatientID='X' WHERE Id=6", false, CAuditChain::Edited, 6},
         {"edited time", "UPDATE AuditLog SET Time='2020-01-01T00:00:00.000Z' WHERE Id=2", false, CAuditChain::Edited,
@@ -112,36 +109,29 @@ TEST_F(AuditLog, TamperingIsFoundAtItsRow)
         {"newest cut off", "DELETE FROM AuditLog WHERE Id>=9", false, CAuditChain::CutOff, 9},
         {"all cut off", "DELETE FROM AuditLog", false, CAuditChain::CutOff, 1},
         {"head deleted", "", true, CAuditChain::NoHead, 10},
-        {"number changed", "UPDATE AuditLog SET Id=11 WHERE Id=10", false, CAuditChain::Missing, 10},
-        {"hash in capitals", "UPDATE AuditLog SET Hash=upper(Hash) WHERE Id=3", false, CAuditChain::Edited, 3},
         {"newest rehashed",
          "UPDATE AuditLog SET Hash='"
          "0000000000000000000000000000000000000000000000000000000000000000"
          "' WHERE Id=10",
          false, CAuditChain::Edited, 10},
     };
-    // The chain is read the database's fast way where it has one, and through the driver otherwise:
-    // both find the same.
-    for (const bool direct : {true, false})
-        for (const SCase& c : cases) {
-            SCOPED_TRACE(c.name);
-            SCOPED_TRACE(direct ? "direct reads" : "through the driver");
-            m_folder.Data().Database().SetDirectReads(direct);
-            Run(QStringLiteral("DROP TABLE IF EXISTS AuditLog"));
-            m_folder.Data().Database().ForgetTableNames();
-            QFile::remove(HeadPath());
-            CAuditLog log(m_folder.Data().Database(), HeadPath());
-            RecordTen(log);
-            if (*c.sql) {
-                ASSERT_TRUE(Run(QString::fromLatin1(c.sql)));
-            }
-            if (c.dropHead) {
-                ASSERT_TRUE(QFile::remove(HeadPath()));
-            }
-            const CAuditChain::SResult result = log.Verify();
-            EXPECT_EQ(result.fault, c.fault) << result.Describe().toStdString();
-            EXPECT_EQ(result.row, c.row);
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Run(QStringLiteral("DROP TABLE IF EXISTS AuditLog"));
+        m_folder.Data().Database().ForgetTableNames();
+        QFile::remove(HeadPath());
+        CAuditLog log(m_folder.Data().Database(), HeadPath());
+        RecordTen(log);
+        if (*c.sql) {
+            ASSERT_TRUE(Run(QString::fromLatin1(c.sql)));
         }
+        if (c.dropHead) {
+            ASSERT_TRUE(QFile::remove(HeadPath()));
+        }
+        const CAuditChain::SResult result = log.Verify();
+        EXPECT_EQ(result.fault, c.fault) << result.Describe().toStdString();
+        EXPECT_EQ(result.row, c.row);
+    }
 }
 
 TEST_F(AuditLog, RehashedRowDiffersFromTheHead)

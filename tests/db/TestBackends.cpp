@@ -233,29 +233,6 @@ TEST_P(Backend, BulkReadsMatchTheDriver)
         }
         Db().SetDirectReads(true);
         EXPECT_EQ(ways[0], ways[1]);
-
-        // Read as text, a row gives each value's UTF-8 text, NULL as empty; nothing where there is
-        // no such way.
-        QStringList driver;
-        for (const QString& value : std::as_const(ways[0]))
-            if (!value.startsWith(QStringLiteral("addable")))
-                driver << (value == QStringLiteral("<null>") ? QString() : value);
-        QStringList texts;
-        QString error;
-        const IDbBackend::ERead read = Db().ReadText(
-            Db().Backend().Translate(QString::fromUtf8(sql)), {},
-            [&texts](const QByteArrayView* values, int count) {
-                for (int k = 0; k < count; ++k)
-                    texts << QString::fromUtf8(values[k]);
-                return true;
-            },
-            error);
-        if (read == IDbBackend::ERead::Unavailable) {
-            EXPECT_TRUE(texts.isEmpty());
-        } else {
-            EXPECT_EQ(read, IDbBackend::ERead::Read) << error.toStdString();
-            EXPECT_EQ(texts, driver);
-        }
     }
 }
 
